@@ -1,0 +1,17 @@
+// Password hashes of the plant database's logins and role: Argon2id in
+// libsodium's self-describing text form ("$argon2id$v=19$m=...,t=...,p=...$salt$hash").
+#pragma once
+
+#include <QString>
+
+namespace plantdb {
+
+// A new salted hash of password. Throws std::runtime_error when libsodium
+// cannot start or runs out of memory.
+QString hashPassword(const QString &password);
+
+// Whether password matches hash. A malformed hash gives false. Runs in the
+// time the hash's own cost parameters ask for, whatever the outcome.
+bool verifyPassword(const QString &hash, const QString &password);
+
+}  // namespace plantdb

@@ -1,0 +1,46 @@
+// The connection's ordered name/value parameter list. Names are compared
+// without regard to case and keep the spelling they were first set with.
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <utility>
+
+namespace db {
+
+class ConnectionParams {
+public:
+    // Well-known names.
+    static inline const QString DriverID = QStringLiteral("DriverID");
+    static inline const QString Database = QStringLiteral("Database");
+    static inline const QString UserName = QStringLiteral("User_Name");
+    static inline const QString Password = QStringLiteral("Password");
+
+    // Setting an existing name replaces its value in place; a new name is appended.
+    void set(const QString &name, const QString &value);
+    // The value, or an empty text when absent.
+    QString value(const QString &name) const;
+    bool contains(const QString &name) const;
+    bool remove(const QString &name);
+    void clear() { items_.clear(); }
+
+    int count() const { return int(items_.size()); }
+    QString nameAt(int i) const { return items_.at(i).first; }
+    QString valueAt(int i) const { return items_.at(i).second; }
+    QStringList names() const;
+
+    // "name=value" lines; a line splits at its first '=', so values may hold '='.
+    // Lines without '=' are ignored.
+    static ConnectionParams fromText(const QString &text);
+    // The same form, one line per entry. Holds the password: never log it.
+    QString toText() const;
+
+    bool operator==(const ConnectionParams &o) const;
+
+private:
+    int indexOf(const QString &name) const;
+    QList<std::pair<QString, QString>> items_;
+};
+
+}  // namespace db
