@@ -1,0 +1,122 @@
+#pragma once
+// Page viewer: shows the pages of a report (or of a bare page model) with
+// paging, zoom, thumbnails, find-with-highlights, printing and PDF output.
+// Positions and ranges of its scroll area are in viewport pixels.
+
+#include "report/pagemodel.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <memory>
+
+class QAbstractScrollArea;
+class QListWidget;
+class QScrollBar;
+class QSplitter;
+
+namespace report {
+
+class Report;
+class PageCanvas;
+
+enum class ZoomMode { PageWidth, WholePage, Percentage };
+
+class PageViewer : public QWidget {
+    Q_OBJECT
+public:
+    explicit PageViewer(QWidget* parent = nullptr);
+    ~PageViewer() override;
+
+    // Binds to a report: the viewer shows its pages whenever it generates.
+    void setReport(Report* report);
+    Report* report() const;
+    // Shows a page model directly (no report behind it).
+    void setPageModel(std::shared_ptr<const PageModel> pages);
+    std::shared_ptr<const PageModel> pageModel() const { return m_pages; }
+
+    // The bound report's command that generates it to its devices.
+    void printToDevices();
+
+    // Paging; page numbers are absolute and 1-based. Out-of-range numbers are clamped.
+    int currentPage() const { return m_currentPage; }
+    int pageCount() const;
+    void firstPage();
+    void priorPage();
+    void nextPage();
+    void lastPage();
+    void goToPage(int absolutePage);
+
+    // Zoom; the percentage is that of the page's real size on this screen.
+    void setZoomPageWidth();
+    void setZoomWholePage();
+    void setZoomPercentage(int percent);
+    ZoomMode zoomMode() const { return m_zoomMode; }
+    // The effective percentage, whichever the mode.
+    int zoomPercentage() const;
+
+    QString statusText() const { return m_status; }
+
+    // Printing: the print dialog (with page range) then the printer.
+    void print();
+    // Writes the pages to a PDF file; an empty name asks with a file dialog,
+    // proposing "Report.pdf" in the documents folder. Returns the file written or empty.
+    QString savePdf(const QString& fileName = {});
+
+    // Find text in the pages and highlight the hits; returns the number of hits
+    // and shows the page of the first one. An empty text clears the highlights.
+    int findText(const QString& text);
+    int findNext();   // goes to the next hit, returns its 0-based index or -1
+    const std::vector<TextHit>& hits() const { return m_hits; }
+
+    void setThumbnailsVisible(bool visible);
+    bool thumbnailsVisible() const;
+
+    // Scroll area of the page: positions, small step, range and visible height.
+    QAbstractScrollArea* scrollArea() const;
+    int verticalPosition() const;
+    void setVerticalPosition(int pos);
+    int horizontalPosition() const;
+    void setHorizontalPosition(int pos);
+    int verticalStep() const;
+    int horizontalStep() const;
+    // Full height of the scrolled content, so that "bottom" = range - visible height.
+    int verticalRange() const;
+    int horizontalRange() const;
+    int visibleHeight() const;
+    int visibleWidth() const;
+
+    // Colours and space around the page.
+    void setPageMargin(int pixels);
+    void setBackgroundColor(const QColor& color);
+    void setPageColor(const QColor& color);
+
+signals:
+    void pageChanged(int absolutePage);
+    void statusChanged(const QString& text);
+    void pageCountChanged(int pages);
+    void zoomChanged(int percent);
+
+private:
+    void onGenerationStarted();
+    void onProgress(int pages);
+    void onGenerated();
+    void setStatus(const QString& text);
+    void refresh();
+    void rebuildThumbnails();
+    void updateStatusForPage();
+
+    QPointer<Report> m_report;
+    std::shared_ptr<const PageModel> m_pages;
+    QSplitter* m_splitter = nullptr;
+    QListWidget* m_thumbnails = nullptr;
+    PageCanvas* m_canvas = nullptr;
+    int m_currentPage = 1;
+    ZoomMode m_zoomMode = ZoomMode::PageWidth;
+    int m_percent = 100;
+    QString m_status;
+    std::vector<TextHit> m_hits;
+    int m_hitIndex = -1;
+};
+
+} // namespace report

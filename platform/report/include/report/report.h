@@ -1,0 +1,115 @@
+#pragma once
+// A report ready to run: its definition, the pipelines it reads, its event
+// handlers, and the pages of its last generation. Generation runs on the
+// calling thread, synchronously, calling the events as bands are generated.
+
+#include "report/definition.h"
+#include "report/pagemodel.h"
+#include "report/pipeline.h"
+
+#include <QObject>
+#include <QDate>
+#include <QLocale>
+#include <QString>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <stdexcept>
+
+class QPrinter;
+class QWidget;
+
+namespace report {
+
+// Raised when the user cancels a generation; the pages made so far are dropped.
+class GenerationCancelled : public std::runtime_error {
+public:
+    GenerationCancelled() : std::runtime_error("Geração do relatório cancelada pelo usuário.") {}
+};
+
+enum class Device { Screen, Printer, PdfFile };
+
+class Report : public QObject {
+    Q_OBJECT
+public:
+    explicit Report(QObject* parent = nullptr);
+    explicit Report(ReportDefinition definition, QObject* parent = nullptr);
+    ~Report() override;
+
+    ReportDefinition& definition() { return m_definition; }
+    const ReportDefinition& definition() const { return m_definition; }
+    void setDefinition(ReportDefinition definition);
+
+    // Pipelines are named row sources; the report does not own them.
+    void setPipeline(const QString& name, RowSource* source);
+    RowSource* pipeline(const QString& name) const;
+
+    // Events, called synchronously during generation.
+    using ReportEvent = std::function<void(Report&)>;
+    using BandEvent = std::function<void(Report&, Band&)>;
+    void setBeforePrint(ReportEvent handler) { m_beforePrint = std::move(handler); }
+    void setBeforeGenerate(const QString& bandName, BandEvent handler);
+    void setBandBeforePrint(const QString& bandName, BandEvent handler);
+
+    // Formatting of numbers and dates (separators of the workstation by default).
+    void setLocale(const QLocale& locale) { m_locale = locale; }
+    QLocale locale() const { return m_locale; }
+    // Short date format used for dates without a mask and the date variable.
+    void setShortDateFormat(const QString& format) { m_shortDate = format; }
+    QString shortDateFormat() const { return m_shortDate; }
+    // Date printed by the date system variable; today when not set.
+    void setToday(const QDate& date) { m_today = date; }
+
+    // Builds the pages. Throws GenerationCancelled when cancel() was called
+    // from a progress handler; other exceptions from events or pipelines pass through.
+    void generate();
+    void cancel() { m_cancelRequested = true; }
+    bool isGenerating() const { return m_generating; }
+
+    // Pages of the last generation (one blank page when the main pipeline was empty).
+    std::shared_ptr<const PageModel> pages() const { return m_pages; }
+
+    // Where printToDevices() sends the report.
+    void setDevice(Device device) { m_device = device; }
+    Device device() const { return m_device; }
+    void setPdfFileName(const QString& path) { m_pdfFile = path; }
+    QString pdfFileName() const;               // default: "Report.pdf" in the documents folder
+    static QString defaultPdfFileName();
+    // The printer used when the device is the printer; null: the system default with a dialog.
+    void setPrinter(QPrinter* printer) { m_printer = printer; }
+    void setDialogParent(QWidget* parent) { m_dialogParent = parent; }
+
+    // Generates the report and sends it to its device: the screen (viewers
+    // bound to this report show it), the printer (print dialog with a page
+    // range unless a printer was set), or a PDF file.
+    void printToDevices();
+
+signals:
+    void generationStarted();
+    // Pages done so far; a handler may call cancel().
+    void progress(int pagesDone);
+    // The first page is complete while the rest still generates.
+    void firstPageReady();
+    void generated();
+
+private:
+    friend class Generator;
+    ReportDefinition m_definition;
+    std::map<QString, RowSource*> m_pipelines;
+    ReportEvent m_beforePrint;
+    std::map<QString, BandEvent> m_beforeGenerate;
+    std::map<QString, BandEvent> m_bandBeforePrint;
+    QLocale m_locale;
+    QString m_shortDate = QStringLiteral("dd/MM/yyyy");
+    QDate m_today;
+    std::shared_ptr<const PageModel> m_pages;
+    Device m_device = Device::Screen;
+    QString m_pdfFile;
+    QPrinter* m_printer = nullptr;
+    QWidget* m_dialogParent = nullptr;
+    bool m_cancelRequested = false;
+    bool m_generating = false;
+};
+
+} // namespace report
