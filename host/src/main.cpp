@@ -1,0 +1,99 @@
+// r20-host: loads the report plug-in the way the plant suite's host does.
+//
+//   r20-host [--plugin LIB] [--company N] [--report [--modeless]] [--cycles N] SETTINGS_FILE
+//
+// SETTINGS_FILE is the host's connection-settings text (what
+// `r20-plantdb create` writes as connection.txt). The plug-in reads its
+// deployment settings itself (R20_CONFIG or R20_ROLE_PASSWORD).
+
+#include "Hospedeiro.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <stdexcept>
+#include <string>
+
+#ifndef R20_PLUGIN_PADRAO
+#define R20_PLUGIN_PADRAO "libr20_rastreabilidade.so"
+#endif
+
+namespace {
+
+void uso(std::ostream &out)
+{
+    out << "uso: r20-host [--plugin BIBLIOTECA] [--company N] [--report [--modeless]] [--cycles N] ARQUIVO_DE_CONEXAO\n"
+           "  --plugin BIBLIOTECA  o plug-in a carregar (padrão: " R20_PLUGIN_PADRAO ")\n"
+           "  --company N          chama SetEmpresa(N) depois de conectar\n"
+           "  --report             abre o relatório R20 (modal; --modeless para não modal)\n"
+           "  --cycles N           repete o ciclo inteiro (carregar ... descarregar) N vezes\n";
+}
+
+double numero(const char *texto, const char *opcao)
+{
+    char *fim = nullptr;
+    const double valor = std::strtod(texto, &fim);
+    if (fim == texto || *fim != '\0') throw std::invalid_argument(std::string("valor inválido para ") + opcao + ": " + texto);
+    return valor;
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    host::Opcoes opcoes;
+    opcoes.plugin = R20_PLUGIN_PADRAO;
+    long ciclos = 1;
+    std::string arquivo;
+    try {
+        for (int i = 1; i < argc; ++i) {
+            const std::string a = argv[i];
+            auto valor = [&]() -> const char * {
+                if (i + 1 >= argc) throw std::invalid_argument("falta o valor de " + a);
+                return argv[++i];
+            };
+            if (a == "--plugin") opcoes.plugin = valor();
+            else if (a == "--company") opcoes.empresa = numero(valor(), "--company");
+            else if (a == "--report") opcoes.relatorio = true;
+            else if (a == "--modeless") opcoes.modal = false;
+            else if (a == "--cycles") ciclos = long(numero(valor(), "--cycles"));
+            else if (a == "-h" || a == "--help") { uso(std::cout); return 0; }
+            else if (!a.empty() && a[0] == '-') throw std::invalid_argument("opção desconhecida: " + a);
+            else if (arquivo.empty()) arquivo = a;
+            else throw std::invalid_argument("mais de um arquivo de conexão");
+        }
+        if (arquivo.empty()) throw std::invalid_argument("falta o arquivo de conexão");
+        if (ciclos < 1) throw std::invalid_argument("--cycles deve ser ao menos 1");
+    } catch (const std::exception &e) {
+        std::cerr << "r20-host: " << e.what() << '\n';
+        uso(std::cerr);
+        return 2;
+    }
+
+    // Without a display the library's windows can still exist off screen;
+    // only a report window needs one to be seen.
+    if (!std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+        if (opcoes.relatorio) {
+            std::cerr << "r20-host: sem tela (DISPLAY) para mostrar o relatório\n";
+            return 1;
+        }
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    }
+
+    try {
+        opcoes.configuracao = host::leArquivo(arquivo);
+        const long antes = host::rssKiB();
+        for (long c = 1; c <= ciclos; ++c) {
+            opcoes.informarSessao = (c == 1);
+            host::executaCiclo(opcoes, std::cout);
+        }
+        if (ciclos > 1) {
+            std::cout << ciclos << " ciclos; memória residente " << antes << " KiB antes, " << host::rssKiB()
+                      << " KiB depois\n";
+        }
+    } catch (const std::exception &e) {
+        std::cerr << "r20-host: " << e.what() << '\n';
+        return 1;
+    }
+    return 0;
+}

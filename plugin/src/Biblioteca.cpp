@@ -1,0 +1,122 @@
+#include "Biblioteca.h"
+
+#include "ExibeRelatorio.h"
+#include "TextoConfiguracao.h"
+
+#include "session/FormatoData.h"
+#include "session/ObjetosBiblioteca.h"
+#include "session/RotinasBanco.h"
+#include "session/U_Global_Library.h"
+
+#include "db/connection_params.h"
+
+#if R20_COM_PESQUISA
+#include "search/C_PesquisaGlobal7.h"
+#include "search/C_PesquisaGlobal7Report.h"
+#endif
+#if R20_COM_PLANTDB
+#include "plantdb/embedded_driver.h"
+#endif
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <stdexcept>
+
+namespace {
+
+template <class T>
+void limpaEDestroi(T *&referencia)
+{
+    T *objeto = referencia;
+    referencia = nullptr;
+    delete objeto;  // parent-owned dialog, destroyed ahead of its owner on purpose
+}
+
+}  // namespace
+
+Biblioteca::Biblioteca()
+{
+#if R20_COM_PLANTDB
+    plantdb::registerEmbeddedDriver();
+#endif
+    dono();
+    global_ = std::make_unique<TGlobal_Library>();
+    Global_Library = global_.get();
+#if R20_COM_PESQUISA
+    F_PesquisaGlobal7 = new TF_PesquisaGlobal7(global_->DBXConnection, dono());
+    F_PesquisaGlobal7Report = new TF_PesquisaGlobal7Report(global_->DBXConnection, dono());
+#endif
+    session::DefinirFormatoDataCurto(QStringLiteral("dd/mm/yyyy"));
+}
+
+Biblioteca::~Biblioteca()
+{
+    destroiObjetos();
+    dono_.reset();
+    // Deferred deletions of the library's objects must run while their code is still loaded.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void Biblioteca::destroiObjetos()
+{
+#if R20_COM_PESQUISA
+    limpaEDestroi(F_PesquisaGlobal7);
+    limpaEDestroi(F_PesquisaGlobal7Report);
+#endif
+    Global_Library = nullptr;
+    global_.reset();
+}
+
+QWidget *Biblioteca::dono()
+{
+    if (!dono_) {
+        dono_ = std::make_unique<QWidget>();
+        dono_->setObjectName(QStringLiteral("r20_rastreabilidade"));
+        dono_->setAttribute(Qt::WA_DontShowOnScreen);
+    }
+    return dono_.get();
+}
+
+TGlobal_Library &Biblioteca::global()
+{
+    if (!global_) throw ErroEstado("A biblioteca já foi encerrada (LibExit); só resta descarregá-la.");
+    return *global_;
+}
+
+void Biblioteca::DBSyncXE(const char *texto)
+{
+    TGlobal_Library &g = global();
+    dono();
+    const ConfiguracaoConexao config = LeTextoConfiguracao(texto);
+    db::Connection &conexao = g.DBXConnection;
+    // A second call brings new settings: they take effect on a new session.
+    conexao.close();
+    conexao.params().set(db::ConnectionParams::Database, config.servidor);
+    conexao.params().set(db::ConnectionParams::UserName, config.usuario);
+    conexao.params().set(db::ConnectionParams::Password, config.senha);
+    if (config.empresaPadrao.isEmpty()) conexao.params().remove(TGlobal_Library::DefaultCompanyParam);
+    else conexao.params().set(TGlobal_Library::DefaultCompanyParam, config.empresaPadrao);
+    conexao.open();
+}
+
+void Biblioteca::SetEmpresa(double empresa)
+{
+    global().SetEmpresa(empresa);
+}
+
+void Biblioteca::AbreRelatorio(bool modal)
+{
+    global();
+    (void)modal;
+    throw ErroIndisponivel(
+        "A janela do relatório \"R20 - Rastreabilidade - Sintese de Produção (Desossa)\" ainda não está "
+        "disponível nesta versão da biblioteca.");
+}
+
+void Biblioteca::LibExit()
+{
+    global();
+    destroiObjetos();
+    encerrada_ = true;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}

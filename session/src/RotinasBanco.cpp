@@ -1,0 +1,128 @@
+#include "session/RotinasBanco.h"
+
+#include "db/connection.h"
+#include "db/db_error.h"
+#include "db/query.h"
+
+#include <QByteArray>
+#include <algorithm>
+#include <QDate>
+#include <QStringList>
+#include <QTime>
+#include <cmath>
+#include <stdexcept>
+
+namespace {
+
+const QDate kDayZero(1899, 12, 30);
+constexpr qint64 kMsecsPerDay = 24LL * 60 * 60 * 1000;
+
+}  // namespace
+
+std::optional<QImage> LogotipoEmpresa(db::Connection &connection)
+{
+    try {
+        db::Query query(connection);
+        query.addLine(QStringLiteral("SELECT LOGOTIPO FROM QUELM_FIS.EMPRESA"));
+        query.addLine(QStringLiteral(" WHERE CODIGO_EMPRESA = QUELM.PKG_QUELM.GET_EMPRESA"));
+        query.open();
+        if (query.eof()) return std::nullopt;
+        const db::Field logo = query.fieldByName(QStringLiteral("LOGOTIPO"));
+        if (logo.isNull()) return std::nullopt;
+        QImage image;
+        if (!image.loadFromData(logo.asBytes(), "BMP")) return std::nullopt;
+        return image;
+    } catch (const std::exception &) {
+        // A missing logo must never stop a report: every failure is no logo.
+        return std::nullopt;
+    }
+}
+
+db::TaggedValue BuscaCampo(db::Connection &connection, const QString &table, const QString &column,
+                           const QString &keyColumn, const QString &extraCondition, const db::TaggedValue &key)
+{
+    db::Query query(connection);
+    query.addLine(QStringLiteral("SELECT ") + column + QStringLiteral(" FROM ") + table + QStringLiteral(" WHERE ")
+                  + keyColumn + QStringLiteral(" = :1"));
+    if (!extraCondition.isEmpty()) query.addLine(QStringLiteral("AND (") + extraCondition + QStringLiteral(")"));
+    query.params().set(QStringLiteral("1"), key);
+    query.open();
+    if (query.eof()) return db::TaggedValue::null();
+    return db::TaggedValue::fromText(query.field(0).asString());
+}
+
+std::int32_t EmpresaAtual(db::Connection &connection)
+{
+    db::Query query(connection);
+    query.setSql(QStringLiteral("select QUELM.PKG_QUELM.Get_Empresa EMPRESA from dual"));
+    query.open();
+    if (query.eof()) return 0;
+    return query.fieldByName(QStringLiteral("EMPRESA")).asInt32();
+}
+
+double DataHoraServidor(db::Connection &connection)
+{
+    db::Query query(connection);
+    query.setSql(QStringLiteral("SELECT SYSDATE \"Data\" FROM DUAL"));
+    query.open();
+    const QDateTime value = query.eof() ? QDateTime() : query.fieldByName(QStringLiteral("Data")).asDateTime();
+    query.close();
+    if (!value.isValid()) throw db::DbError(QStringLiteral("O servidor não informou a data e a hora."));
+    return ParaDiaData(value);
+}
+
+void LimpaClausulaIn(db::Connection &connection, std::int32_t chave)
+{
+    db::Query query(connection);
+    query.setSql(QStringLiteral("DELETE QUELM.CLAUSULA_IN WHERE CHAVE = :Chave"));
+    query.params().setInt32(QStringLiteral("Chave"), chave);
+    query.execSQL();
+}
+
+void InsereClausulaIn(db::Connection &connection, std::int32_t chave, const db::TaggedValue &valor)
+{
+    using Kind = db::TaggedValue::Kind;
+    QString columnLine;
+    switch (valor.kind()) {
+    case Kind::Int16:
+    case Kind::Int32:
+    case Kind::UInt8:
+    case Kind::Float32:
+    case Kind::Float64:
+    case Kind::Currency:
+        columnLine = QStringLiteral("NUMERO ) ");
+        break;
+    case Kind::DateTime:
+        columnLine = QStringLiteral("DATA )");
+        break;
+    case Kind::AnsiText:
+    case Kind::WideText:
+        columnLine = QStringLiteral("CARACTER ) ");
+        break;
+    default:
+        throw std::invalid_argument("Tipo de dado inválido!");
+    }
+    db::Query query(connection);
+    query.addLine(QStringLiteral("INSERT INTO QUELM.CLAUSULA_IN ( CHAVE , "));
+    query.addLine(columnLine);
+    query.addLine(QStringLiteral("VALUES ( :CHAVE , :DADOS )"));
+    query.params().setInt32(QStringLiteral("CHAVE"), chave);
+    query.params().set(QStringLiteral("DADOS"), valor);
+    query.execSQL();
+}
+
+double ParaDiaData(const QDateTime &dateTime)
+{
+    const QDateTime local = dateTime.toLocalTime();
+    const double days = double(kDayZero.daysTo(local.date()));
+    return days + double(local.time().msecsSinceStartOfDay()) / double(kMsecsPerDay);
+}
+
+QDateTime DeDiaData(double dayNumber)
+{
+    const double whole = std::floor(dayNumber);
+    const qint64 msecs = qint64(std::llround((dayNumber - whole) * double(kMsecsPerDay)));
+    QDate date = kDayZero.addDays(qint64(whole));
+    QTime time = QTime::fromMSecsSinceStartOfDay(int(std::min(msecs, kMsecsPerDay - 1)));
+    return QDateTime(date, time);
+}
