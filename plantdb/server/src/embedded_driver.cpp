@@ -1,0 +1,591 @@
+#include "plantdb/embedded_driver.h"
+
+#include "db/db_error.h"
+#include "db/type_rules.h"
+#include "oracle_sql/functions.h"
+#include "oracle_sql/translator.h"
+#include "plantdb/password_hash.h"
+#include "plantdb/plant_catalog.h"
+#include "plantdb/schema.h"
+#include "plantdb/traceability_code.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <sqlite3.h>
+
+#include <cmath>
+#include <memory>
+#include <optional>
+
+namespace plantdb {
+
+namespace {
+
+using db::DbError;
+
+const QString kRole = QStringLiteral("QUELM_USER");
+
+int oraCodeOf(const QString &message)
+{
+    static const QRegularExpression ora(QStringLiteral("^ORA-(\\d{5})"));
+    const auto m = ora.match(message);
+    return m.hasMatch() ? m.captured(1).toInt() : 0;
+}
+
+struct StmtDeleter {
+    void operator()(sqlite3_stmt *s) const { sqlite3_finalize(s); }
+};
+using Stmt = std::unique_ptr<sqlite3_stmt, StmtDeleter>;
+
+// Everything one session owns. Cursors share it, so a cursor that outlives
+// its session object still finalizes its statement before the file closes.
+struct SessionState {
+    sqlite3 *db = nullptr;
+    oracle_sql::SessionContext context;
+    std::optional<PlantCatalog> catalog;
+    std::unique_ptr<oracle_sql::Translator> translator;
+    bool roleEnabled = false;
+    int internal = 0;              // our own statements pass the authorizer
+    QString denial;                // why the authorizer refused the last statement
+    int denialCode = 0;
+    bool hasCompany = false;       // QUELM.PKG_QUELM's per-session company
+    sqlite3_int64 companyInt = 0;
+    double companyReal = 0.0;
+    bool companyIsReal = false;
+
+    ~SessionState()
+    {
+        translator.reset();
+        if (db)
+            sqlite3_close_v2(db);
+    }
+
+    [[noreturn]] void fail(int rc) const
+    {
+        if (rc == SQLITE_AUTH && !denial.isEmpty())
+            throw DbError(denial, denialCode);
+        const QString msg = QString::fromUtf8(sqlite3_errmsg(db));
+        if ((rc & 0xff) == SQLITE_READONLY)
+            throw DbError(QStringLiteral("ORA-16000: database open for read-only access"), 16000);
+        throw DbError(msg, oraCodeOf(msg));
+    }
+};
+
+struct InternalScope {
+    explicit InternalScope(SessionState &s) : s_(s) { ++s_.internal; }
+    ~InternalScope() { --s_.internal; }
+    SessionState &s_;
+};
+
+Stmt prepareInternal(SessionState &s, const char *sql)
+{
+    sqlite3_stmt *raw = nullptr;
+    const int rc = sqlite3_prepare_v2(s.db, sql, -1, &raw, nullptr);
+    Stmt st(raw);
+    if (rc != SQLITE_OK)
+        s.fail(rc);
+    return st;
+}
+
+// ---- the authorizer ------------------------------------------------------
+
+int authorize(void *userData, int action, const char *a3, const char * /*column*/, const char *dbName, const char *inner)
+{
+    auto *s = static_cast<SessionState *>(userData);
+    if (s->internal > 0)
+        return SQLITE_OK;
+    const QString table = QString::fromUtf8(a3 ? a3 : "").toLower();
+    const QString database = QString::fromUtf8(dbName ? dbName : "");
+    auto deny = [&](const QString &why, int code) {
+        s->denial = why;
+        s->denialCode = code;
+        return SQLITE_DENY;
+    };
+    auto roleMissing = [&] {
+        return deny(QStringLiteral("ORA-01031: insufficient privileges (role %1 is not enabled in this session)")
+                        .arg(kRole),
+                    1031);
+    };
+    switch (action) {
+    case SQLITE_SELECT:
+    case SQLITE_FUNCTION:
+    case SQLITE_RECURSIVE:
+        return SQLITE_OK;
+    case SQLITE_READ: {
+        if (table.startsWith(QLatin1String("sqlite_")) || table == QLatin1String("dual"))
+            return SQLITE_OK;
+        if (table == QLatin1String("sys__user_companies") && inner
+            && QString::fromUtf8(inner).toLower() == QLatin1String("quelm__empresas_permitidas"))
+            return s->roleEnabled ? SQLITE_OK : roleMissing();
+        if (table.startsWith(QLatin1String("sys__")))
+            return deny(QStringLiteral("ORA-00942: table or view does not exist"), 942);
+        if (database == QLatin1String("temp"))
+            return SQLITE_OK;  // the session's own staging rows and helper tables
+        return s->roleEnabled ? SQLITE_OK : roleMissing();
+    }
+    case SQLITE_INSERT:
+    case SQLITE_UPDATE:
+    case SQLITE_DELETE:
+        if (database == QLatin1String("temp") && table == QLatin1String("quelm__clausula_in"))
+            return s->roleEnabled ? SQLITE_OK : roleMissing();
+        return deny(QStringLiteral("ORA-16000: database open for read-only access"), 16000);
+    default:
+        // DDL, PRAGMA, ATTACH and the like: statements of the plug-in never need them.
+        return deny(QStringLiteral("ORA-01031: insufficient privileges"), 1031);
+    }
+}
+
+// ---- session routines -----------------------------------------------------
+
+SessionState *stateOf(sqlite3_context *c) { return static_cast<SessionState *>(sqlite3_user_data(c)); }
+
+void setNlsParameters(sqlite3_context *c, int, sqlite3_value **)
+{
+    stateOf(c)->context.dateFormat = "DD/MM/YYYY";
+    sqlite3_result_null(c);
+}
+
+void setEmpresa(sqlite3_context *c, int, sqlite3_value **argv)
+{
+    SessionState *s = stateOf(c);
+    sqlite3_value *v = argv[0];
+    const int type = sqlite3_value_numeric_type(v);
+    if (type == SQLITE_NULL) {
+        s->hasCompany = false;
+    } else if (type == SQLITE_INTEGER) {
+        s->hasCompany = true;
+        s->companyIsReal = false;
+        s->companyInt = sqlite3_value_int64(v);
+    } else if (type == SQLITE_FLOAT) {
+        const double d = sqlite3_value_double(v);
+        s->hasCompany = true;
+        // A company given as a float (as the host passes it) reads back whole.
+        if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 9.0e15) {
+            s->companyIsReal = false;
+            s->companyInt = static_cast<sqlite3_int64>(d);
+        } else {
+            s->companyIsReal = true;
+            s->companyReal = d;
+        }
+    } else {
+        sqlite3_result_error(c, "ORA-06502: PL/SQL: numeric or value error: character to number conversion error", -1);
+        return;
+    }
+    sqlite3_result_null(c);
+}
+
+void getEmpresa(sqlite3_context *c, int, sqlite3_value **)
+{
+    const SessionState *s = stateOf(c);
+    if (!s->hasCompany)
+        sqlite3_result_null(c);
+    else if (s->companyIsReal)
+        sqlite3_result_double(c, s->companyReal);
+    else
+        sqlite3_result_int64(c, s->companyInt);
+}
+
+std::optional<qint64> intArg(sqlite3_value *v)
+{
+    const int type = sqlite3_value_numeric_type(v);
+    if (type == SQLITE_INTEGER)
+        return sqlite3_value_int64(v);
+    if (type == SQLITE_FLOAT)
+        return static_cast<qint64>(std::llround(sqlite3_value_double(v)));
+    return std::nullopt;
+}
+
+void resultText(sqlite3_context *c, const std::optional<QString> &text)
+{
+    if (!text) {
+        sqlite3_result_null(c);
+        return;
+    }
+    const QByteArray utf8 = text->toUtf8();
+    sqlite3_result_text(c, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+}
+
+void formataCodRastreabilidade(sqlite3_context *c, int, sqlite3_value **argv)
+{
+    const qint64 company = intArg(argv[0]).value_or(0);
+    const std::optional<qint64> sif = intArg(argv[1]);
+    QDate date;
+    if (sqlite3_value_type(argv[2]) == SQLITE_TEXT) {
+        const QString text = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(argv[2])));
+        date = QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd"));
+    }
+    resultText(c, formatTraceabilityCode(company, sif, date));
+}
+
+void reformataCodRastreabilidade(sqlite3_context *c, int, sqlite3_value **argv)
+{
+    const qint64 company = intArg(argv[0]).value_or(0);
+    if (sqlite3_value_type(argv[1]) == SQLITE_NULL) {
+        sqlite3_result_null(c);
+        return;
+    }
+    const QString stored = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(argv[1])));
+    resultText(c, reformatTraceabilityCode(company, stored));
+}
+
+void installRoutines(SessionState &s)
+{
+    struct Routine {
+        const char *name;
+        int args;
+        bool pure;
+        void (*fn)(sqlite3_context *, int, sqlite3_value **);
+    };
+    static const Routine routines[] = {
+        {"QUELM.SET_NLS_PARAMETERS", 0, false, setNlsParameters},
+        {"QUELM.PKG_QUELM.SET_EMPRESA", 1, false, setEmpresa},
+        {"QUELM.PKG_QUELM.GET_EMPRESA", 0, false, getEmpresa},
+        {"QUELM_PCP.PKG_PARAMETROS.FORMATA_COD_RASTREABILIDADE", 3, true, formataCodRastreabilidade},
+        {"QUELM_PCP.PKG_PARAMETROS.REFORMATA_COD_RASTREABILIDADE", 2, true, reformataCodRastreabilidade},
+    };
+    for (const Routine &r : routines) {
+        // Session state must never be folded into a constant; the code functions may.
+        const int flags = SQLITE_UTF8 | (r.pure ? SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS : 0);
+        const int rc = sqlite3_create_function_v2(s.db, r.name, r.args, flags, &s, r.fn, nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK)
+            s.fail(rc);
+    }
+}
+
+// ---- opening and logging in -----------------------------------------------
+
+const QString &dummyHash()
+{
+    // Verifying against it when the user is unknown costs what a real check
+    // costs, so the time taken does not tell which logins exist.
+    static const QString hash = hashPassword(QStringLiteral("no such login"));
+    return hash;
+}
+
+std::shared_ptr<SessionState> openPlantFile(const QString &path)
+{
+    const QString where = QDir::toNativeSeparators(path);
+    if (path.isEmpty())
+        throw DbError(QStringLiteral("Banco de dados da planta não informado (parâmetro Database vazio)"));
+    const QFileInfo info(path);
+    if (!info.exists())
+        throw DbError(QStringLiteral("Banco de dados da planta não encontrado: %1").arg(where));
+    if (!info.isFile())
+        throw DbError(QStringLiteral("%1 não é um banco de dados da planta (não é um arquivo)").arg(where));
+    if (!info.isReadable())
+        throw DbError(QStringLiteral("Sem permissão de leitura no banco de dados da planta: %1").arg(where));
+
+    auto s = std::make_shared<SessionState>();
+    // Read-only: never creates the file, never writes it, so many
+    // workstations can share one. The session's staging table lives in TEMP.
+    const QByteArray native = QFile::encodeName(path);
+    const int rc = sqlite3_open_v2(native.constData(), &s->db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK)
+        throw DbError(QStringLiteral("Não foi possível abrir o banco de dados da planta %1: %2")
+                          .arg(where, QString::fromUtf8(s->db ? sqlite3_errmsg(s->db) : sqlite3_errstr(rc))));
+    sqlite3_extended_result_codes(s->db, 1);
+    sqlite3_busy_timeout(s->db, 5000);
+    sqlite3_db_config(s->db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+
+    sqlite3_stmt *raw = nullptr;
+    int prc = sqlite3_prepare_v2(s->db, "PRAGMA main.application_id", -1, &raw, nullptr);
+    Stmt st(raw);
+    sqlite3_int64 appId = 0;
+    if (prc == SQLITE_OK) {
+        prc = sqlite3_step(st.get());
+        if (prc == SQLITE_ROW)
+            appId = sqlite3_column_int64(st.get(), 0);
+    }
+    if ((prc & 0xff) == SQLITE_NOTADB || (prc != SQLITE_ROW && prc != SQLITE_OK) || appId != schema::kApplicationId) {
+        if ((prc & 0xff) == SQLITE_CANTOPEN || (prc & 0xff) == SQLITE_PERM || (prc & 0xff) == SQLITE_IOERR)
+            throw DbError(QStringLiteral("Sem permissão de leitura no banco de dados da planta: %1").arg(where));
+        throw DbError(QStringLiteral("%1 não é um banco de dados da planta").arg(where));
+    }
+    return s;
+}
+
+void logIn(SessionState &s, const QString &user, const QString &password)
+{
+    const QString name = user.trimmed().toUpper();
+    QString hash;
+    {
+        InternalScope internal(s);
+        Stmt st = prepareInternal(s, "SELECT password_hash FROM main.sys__users WHERE username = ?1");
+        const QByteArray n = name.toUtf8();
+        sqlite3_bind_text(st.get(), 1, n.constData(), int(n.size()), SQLITE_TRANSIENT);
+        const int rc = sqlite3_step(st.get());
+        if (rc == SQLITE_ROW)
+            hash = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st.get(), 0)));
+        else if (rc != SQLITE_DONE)
+            s.fail(rc);
+    }
+    const bool known = !hash.isEmpty() && !name.isEmpty();
+    const bool ok = verifyPassword(known ? hash : dummyHash(), password) && known;
+    if (!ok)
+        throw DbError(QStringLiteral("ORA-01017: invalid username/password; logon denied"), 1017);
+    s.context.user = name.toStdString();
+}
+
+void enableRole(SessionState &s, const std::string &roleName, const std::string &password)
+{
+    const QString role = QString::fromStdString(roleName).toUpper();
+    QString hash;
+    {
+        InternalScope internal(s);
+        Stmt st = prepareInternal(s, "SELECT password_hash FROM main.sys__roles WHERE role = ?1");
+        const QByteArray r = role.toUtf8();
+        sqlite3_bind_text(st.get(), 1, r.constData(), int(r.size()), SQLITE_TRANSIENT);
+        const int rc = sqlite3_step(st.get());
+        if (rc == SQLITE_ROW)
+            hash = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st.get(), 0)));
+        else if (rc != SQLITE_DONE)
+            s.fail(rc);
+    }
+    if (hash.isEmpty())
+        throw DbError(QStringLiteral("ORA-01919: role '%1' does not exist").arg(role), 1919);
+    if (!verifyPassword(hash, QString::fromStdString(password)))
+        throw DbError(QStringLiteral("ORA-01979: missing or invalid password for role '%1'").arg(role), 1979);
+    s.roleEnabled = true;
+}
+
+// ---- statements -------------------------------------------------------------
+
+std::shared_ptr<const oracle_sql::Translation> translate(SessionState &s, const QString &statement)
+{
+    try {
+        return s.translator->translate(statement.toStdString());
+    } catch (const oracle_sql::OracleError &e) {
+        throw DbError(QString::fromStdString(e.what()), e.code());
+    }
+}
+
+void bindAll(SessionState &s, sqlite3_stmt *st, const oracle_sql::Translation &t, const db::Params &params)
+{
+    for (int i = 0; i < int(t.params.size()); ++i) {
+        const QString name = QString::fromStdString(t.params[i]);
+        const db::TaggedValue v = params.value(name);
+        const int idx = i + 1;
+        int rc = SQLITE_OK;
+        using K = db::TaggedValue::Kind;
+        switch (v.kind()) {
+        case K::Empty:
+            throw DbError(QStringLiteral("ORA-01008: not all variables bound (:%1)").arg(name), 1008);
+        case K::Null:
+            rc = sqlite3_bind_null(st, idx);
+            break;
+        case K::Boolean:
+            rc = sqlite3_bind_int(st, idx, v.toBool() ? 1 : 0);
+            break;
+        case K::Int8: case K::Int16: case K::Int32: case K::Int64:
+        case K::UInt8: case K::UInt16: case K::UInt32:
+            rc = sqlite3_bind_int64(st, idx, v.toInt64());
+            break;
+        case K::Float32: case K::Float64: case K::Currency:
+            rc = sqlite3_bind_double(st, idx, v.toDouble());
+            break;
+        case K::DateTime: {
+            const QByteArray text = v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();
+            rc = sqlite3_bind_text(st, idx, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        case K::AnsiText:
+        case K::WideText: {
+            const QByteArray text = v.kind() == K::AnsiText ? v.toAnsiText() : v.toString().toUtf8();
+            // Oracle holds no empty text: '' is NULL.
+            rc = text.isEmpty() ? sqlite3_bind_null(st, idx)
+                                : sqlite3_bind_text(st, idx, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        }
+        if (rc != SQLITE_OK)
+            s.fail(rc);
+    }
+}
+
+Stmt prepareUser(SessionState &s, const oracle_sql::Translation &t, const db::Params &params)
+{
+    s.denial.clear();
+    s.denialCode = 0;
+    sqlite3_stmt *raw = nullptr;
+    const char *tail = nullptr;
+    const int rc = sqlite3_prepare_v3(s.db, t.sql.c_str(), int(t.sql.size()), 0, &raw, &tail);
+    Stmt st(raw);
+    if (rc != SQLITE_OK)
+        s.fail(rc);
+    if (!st)
+        throw DbError(QStringLiteral("ORA-00900: invalid SQL statement"), 900);
+    if (tail && QString::fromUtf8(tail).trimmed().size() > 0)
+        throw DbError(QStringLiteral("ORA-00933: SQL command not properly ended"), 933);
+    bindAll(s, st.get(), t, params);
+    return st;
+}
+
+QVariant readValue(sqlite3_stmt *st, int col)
+{
+    switch (sqlite3_column_type(st, col)) {
+    case SQLITE_INTEGER:
+        return QVariant(qint64(sqlite3_column_int64(st, col)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(st, col));
+    case SQLITE_TEXT: {
+        const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(st, col));
+        return QVariant(QString::fromUtf8(p, sqlite3_column_bytes(st, col)));
+    }
+    case SQLITE_BLOB: {
+        const auto *p = static_cast<const char *>(sqlite3_column_blob(st, col));
+        return QVariant(QByteArray(p, sqlite3_column_bytes(st, col)));
+    }
+    default:
+        return {};
+    }
+}
+
+class EmbeddedCursor : public db::DriverCursor {
+public:
+    EmbeddedCursor(std::shared_ptr<SessionState> s, std::shared_ptr<const oracle_sql::Translation> t, Stmt st)
+        : state_(std::move(s)), translation_(std::move(t)), stmt_(std::move(st))
+    {
+        const int n = sqlite3_column_count(stmt_.get());
+        const bool named = int(translation_->columns.size()) == n;
+        const bool typed = int(translation_->columnTypes.size()) == n;
+        for (int i = 0; i < n; ++i) {
+            db::FieldDef d;
+            d.name = named ? QString::fromStdString(translation_->columns[i])
+                           : QString::fromUtf8(sqlite3_column_name(stmt_.get(), i));
+            if (typed && !translation_->columnTypes[i].empty()) {
+                d.declaredType = QString::fromStdString(translation_->columnTypes[i]);
+            } else if (const char *decl = sqlite3_column_decltype(stmt_.get(), i)) {
+                d.declaredType = QString::fromUtf8(decl).toUpper();
+            }
+            d.type = db::fieldTypeForDeclared(d.declaredType);
+            defs_.append(d);
+        }
+    }
+
+    ~EmbeddedCursor() override { stmt_.reset(); }
+
+    QList<db::FieldDef> fields() const override { return defs_; }
+
+    bool fetch(QList<QVariant> &row) override
+    {
+        if (done_)
+            return false;
+        const int rc = sqlite3_step(stmt_.get());
+        if (rc == SQLITE_DONE) {
+            done_ = true;
+            return false;
+        }
+        if (rc != SQLITE_ROW) {
+            done_ = true;
+            state_->fail(rc);
+        }
+        row.resize(defs_.size());
+        for (int i = 0; i < defs_.size(); ++i)
+            row[i] = readValue(stmt_.get(), i);
+        return true;
+    }
+
+private:
+    std::shared_ptr<SessionState> state_;
+    std::shared_ptr<const oracle_sql::Translation> translation_;
+    Stmt stmt_;
+    QList<db::FieldDef> defs_;
+    bool done_ = false;
+};
+
+class EmbeddedSession : public db::DriverSession {
+public:
+    explicit EmbeddedSession(std::shared_ptr<SessionState> s) : state_(std::move(s)) {}
+
+    std::unique_ptr<db::DriverCursor> openCursor(const QString &statement, const db::Params &params) override
+    {
+        auto t = translate(*state_, statement);
+        if (t->kind != oracle_sql::StatementKind::Query)
+            throw DbError(QStringLiteral("A instrução não devolve linhas; execute-a em vez de abri-la"));
+        Stmt st = prepareUser(*state_, *t, params);
+        return std::make_unique<EmbeddedCursor>(state_, t, std::move(st));
+    }
+
+    qint64 execute(const QString &statement, const db::Params &params) override
+    {
+        auto t = translate(*state_, statement);
+        if (t->kind == oracle_sql::StatementKind::SetRole) {
+            enableRole(*state_, t->role, t->rolePassword);
+            return 0;
+        }
+        Stmt st = prepareUser(*state_, *t, params);
+        int rc;
+        while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
+        }
+        if (rc != SQLITE_DONE)
+            state_->fail(rc);
+        return t->kind == oracle_sql::StatementKind::Dml ? qint64(sqlite3_changes64(state_->db)) : 0;
+    }
+
+    QString nativeSql(const QString &statement) override
+    {
+        auto t = translate(*state_, statement);
+        if (t->kind == oracle_sql::StatementKind::SetRole)
+            return QStringLiteral("-- SET ROLE %1 (checked by the session, never sent to SQLite)")
+                .arg(QString::fromStdString(t->role));
+        return QString::fromStdString(t->sql);
+    }
+
+private:
+    std::shared_ptr<SessionState> state_;
+};
+
+}  // namespace
+
+QString EmbeddedDriver::driverId() const { return QStringLiteral("Ora"); }
+
+bool EmbeddedDriver::accepts(const db::ConnectionParams &params) const
+{
+    const QString database = params.value(db::ConnectionParams::Database).trimmed();
+    return database.contains(QLatin1Char('/')) || database.endsWith(QLatin1String(".db"), Qt::CaseInsensitive);
+}
+
+std::unique_ptr<db::DriverSession> EmbeddedDriver::connect(const db::ConnectionParams &params)
+{
+    auto s = openPlantFile(params.value(db::ConnectionParams::Database).trimmed());
+    logIn(*s, params.value(db::ConnectionParams::UserName), params.value(db::ConnectionParams::Password));
+    {
+        InternalScope internal(*s);
+        try {
+            oracle_sql::installFunctions(s->db, &s->context);
+        } catch (const oracle_sql::OracleError &e) {
+            throw DbError(QString::fromStdString(e.what()), e.code());
+        }
+        installRoutines(*s);
+        char *err = nullptr;
+        if (sqlite3_exec(s->db, std::string(schema::stagingTableDdl()).c_str(), nullptr, nullptr, &err) != SQLITE_OK) {
+            const QString msg = QString::fromUtf8(err ? err : sqlite3_errmsg(s->db));
+            sqlite3_free(err);
+            throw DbError(QStringLiteral("Não foi possível preparar a sessão: %1").arg(msg));
+        }
+        try {
+            s->catalog = PlantCatalog::fromDatabase(s->db);
+        } catch (const std::exception &e) {
+            throw DbError(QStringLiteral("Não foi possível ler o esquema do banco de dados da planta: %1")
+                              .arg(QString::fromUtf8(e.what())));
+        }
+    }
+    s->translator = std::make_unique<oracle_sql::Translator>(*s->catalog);
+    sqlite3_set_authorizer(s->db, authorize, s.get());
+    return std::make_unique<EmbeddedSession>(std::move(s));
+}
+
+void registerEmbeddedDriver()
+{
+    static const bool once = [] {
+        db::DriverRegistry::instance().add(QStringLiteral("embedded"), std::make_shared<EmbeddedDriver>());
+        return true;
+    }();
+    (void)once;
+}
+
+}  // namespace plantdb
