@@ -2,8 +2,13 @@
 // A report definition as plain data: page set-up, bands, groups and objects,
 // every band and object reachable by name so event code can change captions,
 // visibility, pictures, tags and font sizes while the report generates.
-// Positions and sizes are millimetres: left from the left margin (or the
-// enclosing sub-report/region), top from the top of the enclosing band.
+// Positions and sizes are millimetres: left from the left margin (or from the
+// left of the enclosing sub-report), top from the top of the enclosing band;
+// objects inside a region keep the band's coordinates. A region's height is
+// its design height plus the growth of what it holds, so objects below it move
+// down with it; a band holding a sub-report is split around it: what lies
+// above prints first, then the sub-report's bands flow inline (across pages),
+// then what lies below the sub-report's region follows.
 
 #include "report/pagemodel.h"
 
@@ -68,7 +73,7 @@ struct ReportObject {
     SystemVariable variable = SystemVariable::PageNumber;
     QString resetGroup;       // Total: group whose break restarts it; empty: the whole report
 
-    std::vector<ReportObject> children;            // Region
+    std::vector<ReportObject> children;            // Region; placed in the band's coordinates
     std::shared_ptr<SubReportDefinition> subReport; // SubReport
 
     static ReportObject label(QString name, QString caption, QRectF mm, FontSpec font = {}, Align align = Align::Left);

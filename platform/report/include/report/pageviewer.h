@@ -5,20 +5,22 @@
 
 #include "report/pagemodel.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QWidget>
 
 #include <memory>
 
 class QAbstractScrollArea;
-class QListWidget;
-class QScrollBar;
+class QListView;
+class QProgressDialog;
 class QSplitter;
 
 namespace report {
 
 class Report;
 class PageCanvas;
+class ThumbnailModel;
 
 enum class ZoomMode { PageWidth, WholePage, Percentage };
 
@@ -102,15 +104,20 @@ private:
     void onProgress(int pages);
     void onGenerated();
     void setStatus(const QString& text);
-    void refresh();
-    void rebuildThumbnails();
+    void showPages(std::shared_ptr<const PageModel> pages, bool toFirst);
+    void showPage(int page);
+    void applyZoom();
     void updateStatusForPage();
 
     QPointer<Report> m_report;
     std::shared_ptr<const PageModel> m_pages;
     QSplitter* m_splitter = nullptr;
-    QListWidget* m_thumbnails = nullptr;
+    QListView* m_thumbnailView = nullptr;
+    ThumbnailModel* m_thumbnailModel = nullptr;
     PageCanvas* m_canvas = nullptr;
+    QPointer<QProgressDialog> m_progress;
+    QElapsedTimer m_clock;
+    bool m_generating = false;
     int m_currentPage = 1;
     ZoomMode m_zoomMode = ZoomMode::PageWidth;
     int m_percent = 100;

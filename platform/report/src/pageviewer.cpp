@@ -1,0 +1,347 @@
+#include "report/pageviewer.h"
+
+#include "pagecanvas.h"
+#include "report/render.h"
+#include "report/report.h"
+
+#include <QAbstractListModel>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QListView>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPrinter>
+#include <QProgressDialog>
+#include <QScrollBar>
+#include <QSplitter>
+
+#include <cmath>
+#include <map>
+
+namespace report {
+
+// Thumbnails drawn only when the list asks for them (the visible ones).
+class ThumbnailModel final : public QAbstractListModel {
+public:
+    using QAbstractListModel::QAbstractListModel;
+
+    void setPages(std::shared_ptr<const PageModel> pages)
+    {
+        beginResetModel();
+        m_pages = std::move(pages);
+        m_cache.clear();
+        endResetModel();
+    }
+
+    int rowCount(const QModelIndex& parent = {}) const override
+    {
+        return parent.isValid() || !m_pages ? 0 : m_pages->pageCount();
+    }
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (!m_pages || !index.isValid())
+            return {};
+        if (role == Qt::DisplayRole)
+            return QString::number(index.row() + 1);
+        if (role != Qt::DecorationRole)
+            return {};
+        auto it = m_cache.find(index.row());
+        if (it != m_cache.end())
+            return it->second;
+        const QSizeF paper = m_pages->paperSize();
+        const double scale = kThumbWidth / paper.width();
+        QImage img(kThumbWidth, static_cast<int>(paper.height() * scale), QImage::Format_RGB32);
+        img.fill(Qt::white);
+        {
+            QPainter p(&img);
+            p.scale(scale, scale);
+            paintPage(p, *m_pages, index.row());
+        }
+        QPixmap pix = QPixmap::fromImage(img);
+        if (m_cache.size() > 200)
+            m_cache.clear();
+        m_cache.emplace(index.row(), pix);
+        return pix;
+    }
+
+    static constexpr int kThumbWidth = 90;
+
+private:
+    std::shared_ptr<const PageModel> m_pages;
+    mutable std::map<int, QPixmap> m_cache;
+};
+
+PageViewer::PageViewer(QWidget* parent) : QWidget(parent)
+{
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_splitter = new QSplitter(Qt::Horizontal, this);
+    m_thumbnailView = new QListView(m_splitter);
+    m_thumbnailModel = new ThumbnailModel(m_thumbnailView);
+    m_thumbnailView->setModel(m_thumbnailModel);
+    m_thumbnailView->setViewMode(QListView::IconMode);
+    m_thumbnailView->setFlow(QListView::TopToBottom);
+    m_thumbnailView->setWrapping(false);
+    m_thumbnailView->setUniformItemSizes(true);
+    m_thumbnailView->setIconSize(QSize(ThumbnailModel::kThumbWidth, ThumbnailModel::kThumbWidth * 297 / 210));
+    m_thumbnailView->setMovement(QListView::Static);
+    m_thumbnailView->setMaximumWidth(ThumbnailModel::kThumbWidth + 40);
+    connect(m_thumbnailView, &QListView::clicked, this, [this](const QModelIndex& i) { goToPage(i.row() + 1); });
+    m_canvas = new PageCanvas(m_splitter);
+    m_canvas->onResized = [this] { applyZoom(); };
+    m_splitter->addWidget(m_thumbnailView);
+    m_splitter->addWidget(m_canvas);
+    m_splitter->setStretchFactor(1, 1);
+    layout->addWidget(m_splitter);
+    setStatus(QStringLiteral("..."));
+}
+
+PageViewer::~PageViewer() = default;
+
+Report* PageViewer::report() const
+{
+    return m_report.data();
+}
+
+void PageViewer::setReport(Report* r)
+{
+    if (m_report)
+        disconnect(m_report, nullptr, this, nullptr);
+    m_report = r;
+    if (!r) {
+        setPageModel(nullptr);
+        return;
+    }
+    connect(r, &Report::generationStarted, this, &PageViewer::onGenerationStarted);
+    connect(r, &Report::progress, this, &PageViewer::onProgress);
+    connect(r, &Report::firstPageReady, this, [this] { showPages(m_report->pages(), false); });
+    connect(r, &Report::generated, this, &PageViewer::onGenerated);
+    if (r->pages())
+        setPageModel(r->pages());
+}
+
+void PageViewer::setPageModel(std::shared_ptr<const PageModel> pages)
+{
+    showPages(std::move(pages), true);
+}
+
+void PageViewer::showPages(std::shared_ptr<const PageModel> pages, bool toFirst)
+{
+    const int before = pageCount();
+    m_pages = std::move(pages);
+    m_hits.clear();
+    m_hitIndex = -1;
+    m_canvas->setPages(m_pages);
+    m_thumbnailModel->setPages(m_pages);
+    applyZoom();
+    if (pageCount() != before)
+        emit pageCountChanged(pageCount());
+    const int target = toFirst ? 1 : std::clamp(m_currentPage, 1, std::max(1, pageCount()));
+    m_currentPage = 0;   // forces the change signal
+    showPage(target);
+}
+
+void PageViewer::printToDevices()
+{
+    if (!m_report)
+        return;
+    m_report->setDialogParent(this);
+    m_report->printToDevices();
+}
+
+int PageViewer::pageCount() const
+{
+    return m_pages ? m_pages->pageCount() : 0;
+}
+
+void PageViewer::showPage(int page)
+{
+    const int clamped = std::clamp(page, 1, std::max(1, pageCount()));
+    const bool changed = clamped != m_currentPage;
+    m_currentPage = clamped;
+    m_canvas->setPageIndex(clamped - 1);
+    if (m_thumbnailModel->rowCount() >= clamped)
+        m_thumbnailView->setCurrentIndex(m_thumbnailModel->index(clamped - 1));
+    if (changed)
+        emit pageChanged(clamped);
+    if (!m_generating)
+        updateStatusForPage();
+}
+
+void PageViewer::firstPage() { showPage(1); }
+void PageViewer::priorPage() { showPage(m_currentPage - 1); }
+void PageViewer::nextPage() { showPage(m_currentPage + 1); }
+void PageViewer::lastPage() { showPage(pageCount()); }
+void PageViewer::goToPage(int absolutePage) { showPage(absolutePage); }
+
+void PageViewer::applyZoom()
+{
+    double scale = m_canvas->naturalScale() * m_percent / 100.0;
+    if (m_zoomMode == ZoomMode::PageWidth)
+        scale = m_canvas->pageWidthScale();
+    else if (m_zoomMode == ZoomMode::WholePage)
+        scale = m_canvas->wholePageScale();
+    if (std::abs(scale - m_canvas->scale()) > 1e-9) {
+        m_canvas->setScale(scale);
+        emit zoomChanged(zoomPercentage());
+    }
+}
+
+void PageViewer::setZoomPageWidth()
+{
+    m_zoomMode = ZoomMode::PageWidth;
+    applyZoom();
+}
+
+void PageViewer::setZoomWholePage()
+{
+    m_zoomMode = ZoomMode::WholePage;
+    applyZoom();
+}
+
+void PageViewer::setZoomPercentage(int percent)
+{
+    m_zoomMode = ZoomMode::Percentage;
+    m_percent = std::clamp(percent, 1, 1000);
+    applyZoom();
+}
+
+int PageViewer::zoomPercentage() const
+{
+    return static_cast<int>(std::lround(m_canvas->scale() / m_canvas->naturalScale() * 100.0));
+}
+
+void PageViewer::setStatus(const QString& text)
+{
+    if (text == m_status)
+        return;
+    m_status = text;
+    emit statusChanged(m_status);
+}
+
+void PageViewer::updateStatusForPage()
+{
+    if (!m_pages)
+        setStatus(QStringLiteral("..."));
+    else if (m_pages->isBlank())
+        setStatus(QStringLiteral("Nenhum dado para imprimir"));
+    else
+        setStatus(QStringLiteral("Página %1 de %2").arg(m_currentPage).arg(pageCount()));
+}
+
+void PageViewer::onGenerationStarted()
+{
+    m_generating = true;
+    m_clock.start();
+    setStatus(QStringLiteral("Gerando o relatório..."));
+}
+
+void PageViewer::onProgress(int pages)
+{
+    setStatus(QStringLiteral("Gerando página %1...").arg(pages));
+    // Long generations show a modal progress box with a cancel button; the box
+    // being modal, nothing but it takes input while the pages are made.
+    if (!m_progress && m_clock.elapsed() > 500) {
+        m_progress = new QProgressDialog(QStringLiteral("Gerando o relatório..."), QStringLiteral("Cancelar"), 0, 0, this);
+        m_progress->setWindowModality(Qt::WindowModal);
+        m_progress->setMinimumDuration(0);
+        m_progress->show();
+    }
+    if (m_progress) {
+        m_progress->setLabelText(QStringLiteral("Gerando página %1...").arg(pages));
+        QCoreApplication::processEvents();
+        if (m_progress && m_progress->wasCanceled() && m_report)
+            m_report->cancel();
+    }
+}
+
+void PageViewer::onGenerated()
+{
+    m_generating = false;
+    if (m_progress) {
+        m_progress->deleteLater();
+        m_progress = nullptr;
+    }
+    showPages(m_report ? m_report->pages() : nullptr, true);
+    updateStatusForPage();
+}
+
+void PageViewer::print()
+{
+    if (!m_pages)
+        return;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(m_pages->documentName());
+    printWithDialog(*m_pages, printer, this);
+}
+
+QString PageViewer::savePdf(const QString& fileName)
+{
+    if (!m_pages)
+        return {};
+    QString name = fileName;
+    if (name.isEmpty()) {
+        name = QFileDialog::getSaveFileName(this, QStringLiteral("Salvar como PDF"), Report::defaultPdfFileName(),
+                                            QStringLiteral("PDF (*.pdf)"));
+        if (name.isEmpty())
+            return {};
+    }
+    writePdf(*m_pages, name);
+    return name;
+}
+
+int PageViewer::findText(const QString& text)
+{
+    m_hits = m_pages ? m_pages->find(text) : std::vector<TextHit>{};
+    m_hitIndex = m_hits.empty() ? -1 : 0;
+    m_canvas->setHighlights(m_hits, m_hitIndex);
+    if (m_hitIndex >= 0)
+        showPage(m_hits.front().page + 1);
+    return static_cast<int>(m_hits.size());
+}
+
+int PageViewer::findNext()
+{
+    if (m_hits.empty())
+        return -1;
+    m_hitIndex = (m_hitIndex + 1) % static_cast<int>(m_hits.size());
+    m_canvas->setHighlights(m_hits, m_hitIndex);
+    showPage(m_hits[static_cast<std::size_t>(m_hitIndex)].page + 1);
+    return m_hitIndex;
+}
+
+void PageViewer::setThumbnailsVisible(bool visible)
+{
+    m_thumbnailView->setVisible(visible);
+}
+
+bool PageViewer::thumbnailsVisible() const
+{
+    return !m_thumbnailView->isHidden();
+}
+
+QAbstractScrollArea* PageViewer::scrollArea() const { return m_canvas; }
+int PageViewer::verticalPosition() const { return m_canvas->verticalScrollBar()->value(); }
+void PageViewer::setVerticalPosition(int pos) { m_canvas->verticalScrollBar()->setValue(pos); }
+int PageViewer::horizontalPosition() const { return m_canvas->horizontalScrollBar()->value(); }
+void PageViewer::setHorizontalPosition(int pos) { m_canvas->horizontalScrollBar()->setValue(pos); }
+int PageViewer::verticalStep() const { return m_canvas->verticalScrollBar()->singleStep(); }
+int PageViewer::horizontalStep() const { return m_canvas->horizontalScrollBar()->singleStep(); }
+int PageViewer::verticalRange() const { return m_canvas->verticalScrollBar()->maximum() + visibleHeight(); }
+int PageViewer::horizontalRange() const { return m_canvas->horizontalScrollBar()->maximum() + visibleWidth(); }
+int PageViewer::visibleHeight() const { return m_canvas->viewport()->height(); }
+int PageViewer::visibleWidth() const { return m_canvas->viewport()->width(); }
+
+void PageViewer::setPageMargin(int pixels)
+{
+    m_canvas->setMargin(pixels);
+    applyZoom();
+}
+
+void PageViewer::setBackgroundColor(const QColor& color) { m_canvas->setBackground(color); }
+void PageViewer::setPageColor(const QColor& color) { m_canvas->setPageColor(color); }
+
+} // namespace report
