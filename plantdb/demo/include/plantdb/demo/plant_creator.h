@@ -1,0 +1,45 @@
+// Creates a plant database in a folder, with the settings a host and the
+// plug-in need to reach it:
+//   plant.db        the database (schema, role, one administrator, and the demo plant on request)
+//   connection.txt  the host's settings: SERVER NAME, USER NAME, PASSWORD, DEFAULT COMPANY
+//   r20.conf        the plug-in's deployment setting ROLE PASSWORD
+// Passwords are random and stored in the database only as Argon2id hashes; both
+// settings files are readable by their owner only. Nothing replaces an existing
+// file unless asked to; the three files appear together or not at all.
+#pragma once
+
+#include "plantdb/demo/plant_generator.h"
+
+#include <QString>
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+namespace plantdb::demo {
+
+inline constexpr const char *kAdministrator = "ADMIN";
+
+class CreateError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct CreateRequest {
+    QString directory;
+    std::optional<DemoOptions> demo;  // empty: schema, role and administrator only
+    bool force = false;               // replace existing files
+};
+
+struct CreateResult {
+    QString databasePath;
+    QString connectionPath;
+    QString configPath;
+    QString userName;
+    RowCounts rows;  // demo rows per table; empty for an empty plant
+};
+
+// Throws CreateError with a message naming the file or the database's error.
+CreateResult createPlant(const CreateRequest &request);
+
+}  // namespace plantdb::demo
