@@ -11,6 +11,7 @@
 
 class QAction;
 class QComboBox;
+class QFrame;
 class QLineEdit;
 class QMenu;
 class QRadioButton;
@@ -75,15 +76,19 @@ public:
     virtual void FormShow();
     virtual void cdsMainAfterOpen();
 
+    // 1 while a use shows the search panel, 0 otherwise; the show handler reads it.
+    int Tag = 0;
+
 protected:
     void showEvent(QShowEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    enum class SearchEnd { Continue, Ended };
     void buildControls();
     void reopen();
-    bool runSearch();
-    void showError(const QString &message);
+    SearchEnd runSearch();
+    void guarded(const std::function<void()> &command);
     search::CaseMode caseMode() const;
 
     db::Connection &connection_;
@@ -96,8 +101,7 @@ private:
     QToolButton *B_OK = nullptr;
     QToolButton *B_Cancela = nullptr;
     QToolButton *B_Localiza = nullptr;
-    QAction *localizaSeparator_ = nullptr;
-    QAction *localizaAction_ = nullptr;
+    QFrame *localizaDivider_ = nullptr;
     QComboBox *ComboBox1 = nullptr;
     QComboBox *ComboBox2 = nullptr;
     QLineEdit *Word_Search = nullptr;

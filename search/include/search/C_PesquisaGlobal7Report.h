@@ -82,18 +82,28 @@ public:
     virtual void b_DesmarcarTodosClick();
     virtual void b_InverterSelecaoClick();
 
+    // Always 1 after Open: the show handler focuses the search box.
+    int Tag = 0;
+
 protected:
     void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+public:
+    // The dialog's close hook: a use that ends without "OK" resets the record.
     void done(int result) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    enum class SearchEnd { Continue, Ended };
     void buildControls();
     void LimpaParametros();
     void MontaConsulta();
-    bool runSearch();
-    void tick(int mode);
-    QStringList collectResult();
+    SearchEnd runSearch();
+    void guarded(const std::function<void()> &command);
+    void goToFirstRow();
+    int currentSourceRow() const;
+    QList<int> displayedRows() const;
+    void applyLayout(const QStringList &fieldNames);
 
     db::Connection &connection_;
     std::unique_ptr<db::Query> query_;
@@ -101,6 +111,8 @@ private:
     MessageBox errorBox_;
     MessageBox informationBox_;
     bool vAtualizandoCheck = false;
+    bool activeFilterShown_ = false;
+    int selField_ = -1;
 
     search::ResultTableModel *model_ = nullptr;
     QSortFilterProxyModel *proxy_ = nullptr;

@@ -25,6 +25,14 @@ struct SearchLine {
     QString value;
 };
 
+// The case mode the radio buttons choose (upper case when neither of the others is checked).
+inline CaseMode caseModeOf(bool minusculas, bool identico)
+{
+    if (minusculas) return CaseMode::Minusculas;
+    if (identico) return CaseMode::Identico;
+    return CaseMode::Maiusculas;
+}
+
 // The name of the bound parameter of every search line.
 inline constexpr const char *kSearchParameter = "VALOR";
 
