@@ -1,0 +1,461 @@
+// Emission of SQLite SQL from a resolved tree. Every column is written
+// qualified by its FROM item's own alias (unique in the statement), every
+// Oracle function through the ORA_* functions that installFunctions registers,
+// and each statement on a few lines, one clause a line, so that a printed
+// translation is easy to read and stable from run to run.
+#include "engine.h"
+
+#include <functional>
+
+namespace oracle_sql {
+
+namespace {
+
+std::string pad(int indent) { return "\n" + std::string(static_cast<size_t>(indent), ' '); }
+
+std::string quoteText(const std::string &s)
+{
+    std::string out = "'";
+    for (char c : s) {
+        out += c;
+        if (c == '\'')
+            out += '\'';
+    }
+    return out + "'";
+}
+
+bool isComparison(const std::string &op)
+{
+    return op == "=" || op == "<>" || op == "<" || op == ">" || op == "<=" || op == ">=";
+}
+
+}  // namespace
+
+std::string quoteIdentifier(const std::string &name)
+{
+    std::string out = "\"";
+    for (char c : name) {
+        out += c;
+        if (c == '"')
+            out += '"';
+    }
+    return out + "\"";
+}
+
+void Engine::translate(Statement &st)
+{
+    switch (st.type) {
+    case StatementType::Select: {
+        resolveQuery(*st.query, nullptr);
+        out_.kind = StatementKind::Query;
+        out_.sql = emitQuery(*st.query, 0, true);
+        for (const SourceColumn &c : st.query->columns) {
+            out_.columns.push_back(c.name);
+            out_.columnTypes.push_back(c.declaredType);
+        }
+        return;
+    }
+    case StatementType::Call: {
+        Scope scope;
+        scope.select = &st.scope;
+        std::string sql = "SELECT ";
+        for (size_t i = 0; i < st.calls.size(); ++i) {
+            Expr &c = *st.calls[i];
+            try {
+                resolveExpr(c, scope);
+            } catch (const OracleError &) {
+                c.ref = RefKind::Unresolved;
+            }
+            if (c.ref != RefKind::Routine) {
+                std::string name;
+                for (size_t k = 0; k < c.names.size(); ++k)
+                    name += (k ? "." : "") + c.names[k];
+                throw OracleError(6550, "ORA-06550: PLS-00201: identifier '" + name + "' must be declared");
+            }
+            sql += (i ? ", " : "") + emitExpr(c);
+        }
+        out_.kind = StatementKind::Call;
+        out_.sql = sql;
+        return;
+    }
+    default:
+        break;
+    }
+
+    // INSERT, DELETE, UPDATE: the target is the one FROM item of st.scope.
+    Source &target = *st.scope.from.front();
+    resolveSource(target, nullptr);
+    if (!target.table)
+        throw OracleError(942, "ORA-00942: table or view does not exist");
+    target.emitAlias.clear();  // DML names its target's columns unqualified
+    Scope scope;
+    scope.select = &st.scope;
+    out_.kind = StatementKind::Dml;
+    const std::string table = target.table->sqliteName;
+
+    if (st.type == StatementType::Insert) {
+        std::vector<int> cols;
+        if (st.insertColumns.empty()) {
+            for (size_t i = 0; i < target.columns.size(); ++i)
+                cols.push_back(static_cast<int>(i));
+        } else {
+            for (const std::string &c : st.insertColumns) {
+                int idx = target.findColumn(c);
+                if (idx < 0)
+                    throwInvalidIdentifier({c});
+                cols.push_back(idx);
+            }
+        }
+        std::string sql = "INSERT INTO " + table + " (";
+        for (size_t i = 0; i < cols.size(); ++i)
+            sql += (i ? ", " : "") + quoteIdentifier(target.columns[cols[i]].name);
+        sql += ")";
+        if (st.query) {
+            resolveQuery(*st.query, nullptr);
+            if (st.query->columns.size() != cols.size())
+                throw OracleError(913, st.query->columns.size() > cols.size() ? "ORA-00913: too many values"
+                                                                              : "ORA-00947: not enough values");
+            out_.sql = sql + pad(0) + emitQuery(*st.query, 0, false);
+            return;
+        }
+        if (st.values.size() != cols.size())
+            throw OracleError(st.values.size() > cols.size() ? 913 : 947,
+                              st.values.size() > cols.size() ? "ORA-00913: too many values"
+                                                             : "ORA-00947: not enough values");
+        for (size_t i = 0; i < st.values.size(); ++i) {
+            resolveExpr(*st.values[i], scope);
+            if (st.values[i]->kind == ExprKind::Bind && !bindTypes_.count(st.values[i]->text)) {
+                ValueType t = target.columns[cols[i]].type;
+                if (t == ValueType::Date || t == ValueType::Number)
+                    bindTypes_[st.values[i]->text] = t;
+            }
+        }
+        sql += " VALUES (";
+        for (size_t i = 0; i < st.values.size(); ++i)
+            sql += (i ? ", " : "") + emitCoerced(*st.values[i], target.columns[cols[i]].type);
+        out_.sql = sql + ")";
+        return;
+    }
+    if (st.type == StatementType::Delete) {
+        if (st.where)
+            resolveExpr(*st.where, scope);
+        out_.sql = "DELETE FROM " + table + (st.where ? " WHERE " + emitExpr(*st.where) : "");
+        return;
+    }
+    std::string sql = "UPDATE " + table + " SET ";
+    for (size_t i = 0; i < st.assignments.size(); ++i) {
+        Assignment &a = st.assignments[i];
+        int idx = target.findColumn(a.column);
+        if (idx < 0)
+            throwInvalidIdentifier({a.column});
+        resolveExpr(*a.value, scope);
+        sql += (i ? ", " : "") + quoteIdentifier(target.columns[idx].name) + " = "
+               + emitCoerced(*a.value, target.columns[idx].type);
+    }
+    if (st.where) {
+        resolveExpr(*st.where, scope);
+        sql += " WHERE " + emitExpr(*st.where);
+    }
+    out_.sql = sql;
+}
+
+// ---- queries ------------------------------------------------------------------
+
+std::string Engine::emitQuery(const Query &q, int indent, bool top)
+{
+    std::string out;
+    for (size_t i = 0; i < q.selects.size(); ++i) {
+        if (i)
+            out += pad(indent) + q.setOps[i - 1] + pad(indent);
+        out += emitSelect(*q.selects[i], indent, top);
+    }
+    if (!q.orderBy.empty()) {
+        out += pad(indent) + "ORDER BY ";
+        for (size_t i = 0; i < q.orderBy.size(); ++i) {
+            const OrderItem &o = q.orderBy[i];
+            std::string term;
+            if (o.expr->kind == ExprKind::Number) {
+                term = o.expr->text;
+            } else if (o.expr->ref == RefKind::OutputAlias) {
+                if (q.selects.size() > 1) {
+                    for (size_t k = 0; k < q.columns.size(); ++k)
+                        if (q.columns[k].name == o.expr->names[0]) {
+                            term = std::to_string(k + 1);
+                            break;
+                        }
+                } else {
+                    term = quoteIdentifier(o.expr->names[0]);
+                }
+            } else {
+                term = emitExpr(*o.expr);
+            }
+            // Oracle sorts NULLs as the largest value.
+            bool nullsFirst = o.nulls ? o.nulls == 1 : o.desc;
+            out += (i ? ", " : "") + term + (o.desc ? " DESC" : " ASC") + (nullsFirst ? " NULLS FIRST" : " NULLS LAST");
+        }
+    }
+    return out;
+}
+
+std::string Engine::emitNested(const Query &q)
+{
+    int saved = indent_;
+    std::string out = pad(saved + 4) + emitQuery(q, saved + 4, false) + pad(saved + 2);
+    indent_ = saved;
+    return out;
+}
+
+std::string Engine::emitSelect(const Select &s, int indent, bool top)
+{
+    struct Restore {
+        int &ref;
+        int old;
+        ~Restore() { ref = old; }
+    } restore{indent_, indent_};
+    indent_ = indent;
+    JoinPlan plan = planJoins(s);
+    std::string out = s.distinct ? "SELECT DISTINCT " : "SELECT ";
+    for (size_t i = 0; i < s.outputs.size(); ++i) {
+        const OutputColumn &o = s.outputs[i];
+        std::string value;
+        if (o.expr) {
+            value = emitExpr(*o.expr);
+            // Whole numbers come back as integers, as Oracle writes them.
+            bool tableColumn = o.expr->kind == ExprKind::Column && o.expr->ref == RefKind::Column
+                               && o.expr->source->table;
+            if (top && !tableColumn && typeOf(*o.expr) == ValueType::Number)
+                value = "ORA_NUMBER_OUT(" + value + ")";
+        } else {
+            value = emitColumn(*o.source, o.column);
+        }
+        out += (i ? ", " : "") + value + " AS " + quoteIdentifier(o.name);
+    }
+    out += pad(indent) + "FROM ";
+    for (size_t i = 0; i < plan.plain.size(); ++i)
+        out += (i ? ", " : "") + emitSource(*plan.plain[i], indent);
+    for (const Source *src : plan.outer)
+        out += pad(indent) + "LEFT JOIN " + emitSource(*src, indent) + " ON " + emitTerms(plan.on.at(src));
+    if (!plan.where.empty())
+        out += pad(indent) + "WHERE " + emitTerms(plan.where);
+    if (!s.groupBy.empty()) {
+        out += pad(indent) + "GROUP BY ";
+        for (size_t i = 0; i < s.groupBy.size(); ++i)
+            out += (i ? ", " : "") + emitExpr(*s.groupBy[i]);
+    }
+    if (s.having)
+        out += pad(indent) + "HAVING " + emitExpr(*s.having);
+    return out;
+}
+
+std::string Engine::emitSource(const Source &src, int indent)
+{
+    if (src.view)
+        return "(" + pad(indent + 2) + emitQuery(*src.view, indent + 2, false) + pad(indent) + ") AS "
+               + quoteIdentifier(src.emitAlias);
+    if (src.dual)
+        return "(SELECT 'X' AS \"DUMMY\") AS " + quoteIdentifier(src.emitAlias);
+    return src.table->sqliteName + " AS " + quoteIdentifier(src.emitAlias);
+}
+
+std::string Engine::emitTerms(const std::vector<const Expr *> &terms)
+{
+    std::string out;
+    for (size_t i = 0; i < terms.size(); ++i)
+        out += (i ? " AND " : "") + emitExpr(*terms[i]);
+    return out;
+}
+
+// ---- expressions ----------------------------------------------------------------
+
+std::string Engine::emitColumn(const Source &src, int col) const
+{
+    const std::string name = quoteIdentifier(src.columns[col].name);
+    if (src.emitAlias.empty())
+        return name;
+    return quoteIdentifier(src.emitAlias) + "." + name;
+}
+
+std::string Engine::emitBind(const std::string &name)
+{
+    auto it = bindIndex_.find(name);
+    int index;
+    if (it == bindIndex_.end()) {
+        out_.params.push_back(name);
+        index = static_cast<int>(out_.params.size());
+        bindIndex_[name] = index;
+    } else {
+        index = it->second;
+    }
+    // An empty text bound to a parameter is NULL, as in Oracle.
+    return "NULLIF(?" + std::to_string(index) + ", '')";
+}
+
+// A text literal or parameter compared with a date or a number is converted
+// the way Oracle converts it: with the session's date format, or as a number
+// (ORA-01722 when it is not one).
+std::string Engine::emitCoerced(const Expr &e, ValueType wanted)
+{
+    if (wanted == ValueType::Date) {
+        if (e.kind == ExprKind::String && !e.text.empty())
+            return "ORA_TO_DATE(" + quoteText(e.text) + ")";
+        if (e.kind == ExprKind::Bind)
+            return "ORA_DATE_ARG(" + emitBind(e.text) + ")";
+    } else if (wanted == ValueType::Number) {
+        if (e.kind == ExprKind::String && !e.text.empty())
+            return "ORA_TO_NUMBER(" + quoteText(e.text) + ")";
+        if (e.kind == ExprKind::Bind)
+            return "ORA_NUMBER_ARG(" + emitBind(e.text) + ")";
+    }
+    return emitExpr(e);
+}
+
+std::string Engine::emitConcat(const Expr &e)
+{
+    std::vector<const Expr *> parts;
+    // Flatten a || b || c left to right.
+    std::function<void(const Expr *)> flatten = [&](const Expr *x) {
+        if (x->kind == ExprKind::Binary && x->text == "||") {
+            flatten(x->args[0].get());
+            flatten(x->args[1].get());
+        } else {
+            parts.push_back(x);
+        }
+    };
+    flatten(&e);
+    std::string out = "ORA_CONCAT(";
+    for (size_t i = 0; i < parts.size(); ++i) {
+        std::string p = emitExpr(*parts[i]);
+        if (typeOf(*parts[i]) == ValueType::Date)
+            p = "ORA_DATE_TO_CHAR(" + p + ")";
+        out += (i ? ", " : "") + p;
+    }
+    return out + ")";
+}
+
+std::string Engine::emitFunction(const Expr &e)
+{
+    if (e.ref == RefKind::Routine) {
+        std::string out = quoteIdentifier(e.routine) + "(";
+        for (size_t i = 0; i < e.args.size(); ++i)
+            out += (i ? ", " : "") + emitExpr(*e.args[i]);
+        return out + ")";
+    }
+    const BuiltinFunction *f = findBuiltin(e.routine);
+    std::string name = f->sqliteName;
+    // TO_DATE of a date is that date (Oracle's round trip through the session format).
+    if (e.routine == "TO_DATE" && e.args.size() == 1 && typeOf(*e.args[0]) == ValueType::Date)
+        return emitExpr(*e.args[0]);
+    if ((e.routine == "TO_CHAR") && typeOf(*e.args[0]) == ValueType::Date)
+        name = "ORA_DATE_TO_CHAR";
+    std::string out = name + "(";
+    if (e.star)
+        return out + "*)";
+    if (e.distinct)
+        out += "DISTINCT ";
+    for (size_t i = 0; i < e.args.size(); ++i)
+        out += (i ? ", " : "") + emitExpr(*e.args[i]);
+    return out + ")";
+}
+
+std::string Engine::emitExpr(const Expr &e)
+{
+    switch (e.kind) {
+    case ExprKind::Number:
+        return e.text;
+    case ExprKind::String:
+        return e.text.empty() ? "NULL" : quoteText(e.text);
+    case ExprKind::Null:
+        return "NULL";
+    case ExprKind::Bind:
+        return emitBind(e.text);
+    case ExprKind::Column:
+        if (e.ref == RefKind::Column)
+            return emitColumn(*e.source, e.column);
+        if (e.ref == RefKind::OutputAlias)
+            return quoteIdentifier(e.names[0]);
+        if (e.ref == RefKind::Pseudo)
+            return e.routine == "USER" ? "ORA_USER()" : "ORA_SYSDATE()";
+        return quoteIdentifier(e.routine) + "()";
+    case ExprKind::Unary:
+        if (e.text == "NOT")
+            return "NOT " + emitExpr(*e.args[0]);
+        if (e.text == "-")
+            return "-(" + emitExpr(*e.args[0]) + ")";
+        return emitExpr(*e.args[0]);
+    case ExprKind::Binary: {
+        const std::string &op = e.text;
+        if (op == "||")
+            return emitConcat(e);
+        const Expr &l = *e.args[0];
+        const Expr &r = *e.args[1];
+        if (op == "AND" || op == "OR")
+            return "(" + emitExpr(l) + " " + op + " " + emitExpr(r) + ")";
+        if (isComparison(op))
+            return "(" + emitCoerced(l, typeOf(r)) + " " + op + " " + emitCoerced(r, typeOf(l)) + ")";
+        ValueType lt = typeOf(l), rt = typeOf(r);
+        if (op == "/")
+            return "ORA_DIV(" + emitExpr(l) + ", " + emitExpr(r) + ")";
+        if ((op == "+" || op == "-") && (lt == ValueType::Date || rt == ValueType::Date)) {
+            if (op == "-" && lt == ValueType::Date && rt == ValueType::Date)
+                return "ORA_DATE_DIFF(" + emitExpr(l) + ", " + emitExpr(r) + ")";
+            if (lt == ValueType::Date)
+                return "ORA_DATE_ADD(" + emitExpr(l) + ", " + (op == "-" ? "-(" + emitExpr(r) + ")" : emitExpr(r)) + ")";
+            if (op == "+")
+                return "ORA_DATE_ADD(" + emitExpr(r) + ", " + emitExpr(l) + ")";
+        }
+        return "(" + emitExpr(l) + " " + op + " " + emitExpr(r) + ")";
+    }
+    case ExprKind::Function:
+        return emitFunction(e);
+    case ExprKind::Case: {
+        std::string out = "CASE";
+        size_t i = 0;
+        ValueType operandType = ValueType::Unknown;
+        if (e.caseOperand) {
+            operandType = typeOf(*e.args[0]);
+            out += " " + emitExpr(*e.args[i++]);
+        }
+        size_t pairsEnd = e.args.size() - (e.caseElse ? 1 : 0);
+        for (; i + 2 <= pairsEnd; i += 2)
+            out += " WHEN " + (e.caseOperand ? emitCoerced(*e.args[i], operandType) : emitExpr(*e.args[i])) + " THEN "
+                   + emitExpr(*e.args[i + 1]);
+        if (e.caseElse)
+            out += " ELSE " + emitExpr(*e.args.back());
+        return out + " END";
+    }
+    case ExprKind::Between: {
+        ValueType t = typeOf(*e.args[0]);
+        if (t == ValueType::Unknown)
+            t = typeOf(*e.args[1]) != ValueType::Unknown ? typeOf(*e.args[1]) : typeOf(*e.args[2]);
+        return "(" + emitCoerced(*e.args[0], t) + (e.negated ? " NOT BETWEEN " : " BETWEEN ")
+               + emitCoerced(*e.args[1], t) + " AND " + emitCoerced(*e.args[2], t) + ")";
+    }
+    case ExprKind::In: {
+        ValueType t = typeOf(*e.args[0]);
+        std::string out = "(" + emitExpr(*e.args[0]) + (e.negated ? " NOT IN (" : " IN (");
+        if (e.query) {
+            out += emitNested(*e.query);
+        } else {
+            for (size_t i = 1; i < e.args.size(); ++i)
+                out += (i > 1 ? ", " : "") + emitCoerced(*e.args[i], t);
+        }
+        return out + "))";
+    }
+    case ExprKind::Like: {
+        std::string out = std::string(e.negated ? "NOT " : "") + "ORA_LIKE(" + emitExpr(*e.args[0]) + ", "
+                          + emitExpr(*e.args[1]);
+        if (e.args.size() > 2)
+            out += ", " + emitExpr(*e.args[2]);
+        return out + ")";
+    }
+    case ExprKind::IsNull:
+        return "(" + emitExpr(*e.args[0]) + (e.negated ? " IS NOT NULL)" : " IS NULL)");
+    case ExprKind::Exists:
+        return "EXISTS (" + emitNested(*e.query) + ")";
+    case ExprKind::Subquery:
+        return "(" + emitNested(*e.query) + ")";
+    }
+    return "NULL";
+}
+
+}  // namespace oracle_sql

@@ -1,0 +1,93 @@
+// From a parsed statement to SQLite SQL, in three passes over one tree:
+// name resolution (every column tied to one FROM item, result columns named
+// and typed), the (+) outer-join plan of each query block, and emission.
+#pragma once
+
+#include "ast.h"
+
+#include <oracle_sql/translator.h>
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace oracle_sql {
+
+// Oracle built-in functions the layer knows, by upper-case name.
+struct BuiltinFunction {
+    const char *name;
+    int minArgs;
+    int maxArgs;     // -1: any number
+    bool aggregate;  // emitted as SQLite's own aggregate of the same name
+    const char *sqliteName;
+};
+const BuiltinFunction *findBuiltin(const std::string &name);
+
+// How one query block's FROM list is joined.
+struct JoinPlan {
+    std::vector<Source *> plain;                        // comma-joined, written order
+    std::vector<Source *> outer;                        // LEFT JOINs, in dependency order
+    std::map<const Source *, std::vector<const Expr *>> on;  // ON terms of each outer source
+    std::vector<const Expr *> where;                    // terms left in WHERE
+};
+
+class Engine {
+public:
+    Engine(const Catalog &catalog, Translation &out) : catalog_(catalog), out_(out) {}
+
+    void translate(Statement &st);
+
+    // Exposed for the reference tests of the join planner.
+    static JoinPlan planJoins(const Select &s);
+
+private:
+    struct Scope {
+        Select *select = nullptr;
+        const Scope *parent = nullptr;
+        const Query *query = nullptr;  // the query whose ORDER BY is being resolved
+    };
+
+    // Resolution.
+    void resolveQuery(Query &q, const Scope *parent);
+    void resolveSelect(Select &s, const Scope *parent);
+    void resolveSource(Source &src, const Scope *parent);
+    void resolveExpr(Expr &e, const Scope &scope);
+    void resolveName(Expr &e, const Scope &scope);
+    void resolveFunction(Expr &e, const Scope &scope);
+    void resolveOrderBy(Query &q, const Scope &scope);
+    void noteBindType(const Expr &a, const Expr &b);
+    std::string uniqueAlias(const std::string &wanted);
+
+    // Types.
+    ValueType typeOf(const Expr &e) const;
+    ValueType columnType(const Source &src, int col) const;
+    std::string declaredTypeOf(const Expr &e) const;
+    std::string columnDeclaredType(const Source &src, int col) const;
+
+    // Emission.
+    std::string emitQuery(const Query &q, int indent, bool top);
+    std::string emitSelect(const Select &s, int indent, bool top);
+    std::string emitSource(const Source &src, int indent);
+    std::string emitNested(const Query &q);
+    std::string emitExpr(const Expr &e);
+    std::string emitCoerced(const Expr &e, ValueType wanted);
+    std::string emitColumn(const Source &src, int col) const;
+    std::string emitBind(const std::string &name);
+    std::string emitConcat(const Expr &e);
+    std::string emitFunction(const Expr &e);
+    std::string emitTerms(const std::vector<const Expr *> &terms);
+
+    const Catalog &catalog_;
+    Translation &out_;
+    std::map<std::string, ValueType> bindTypes_;
+    std::map<std::string, int> bindIndex_;
+    std::set<std::string> aliases_;
+    int indent_ = 0;
+};
+
+[[noreturn]] void throwInvalidIdentifier(const std::vector<std::string> &names);
+ValueType typeFromDeclared(const std::string &declared);
+std::string quoteIdentifier(const std::string &name);
+
+}  // namespace oracle_sql

@@ -1,0 +1,708 @@
+// The SQLite functions that carry Oracle's meaning. The emitter writes every
+// Oracle built-in as one of these ORA_* functions; their errors use Oracle's
+// messages ("ORA-01476: divisor is equal to zero"), which SQLite hands back
+// as the statement's error text.
+#include <oracle_sql/functions.h>
+#include <oracle_sql/translator.h>
+
+#include "values.h"
+
+#include <QList>
+#include <QString>
+
+#include <sqlite3.h>
+
+#include <cctype>
+#include <cmath>
+#include <ctime>
+#include <limits>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace oracle_sql {
+
+namespace {
+
+SessionContext &session(sqlite3_context *ctx)
+{
+    return *static_cast<SessionContext *>(sqlite3_user_data(ctx));
+}
+
+bool isNull(sqlite3_value *v) { return sqlite3_value_type(v) == SQLITE_NULL; }
+
+bool isNumeric(sqlite3_value *v)
+{
+    int t = sqlite3_value_type(v);
+    return t == SQLITE_INTEGER || t == SQLITE_FLOAT;
+}
+
+std::string rawText(sqlite3_value *v)
+{
+    const unsigned char *p = sqlite3_value_text(v);
+    int n = sqlite3_value_bytes(v);
+    return p ? std::string(reinterpret_cast<const char *>(p), static_cast<size_t>(n)) : std::string();
+}
+
+// The text Oracle would see for a value: numbers in their canonical form.
+std::optional<std::string> textOf(sqlite3_value *v)
+{
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_NULL:
+        return std::nullopt;
+    case SQLITE_INTEGER:
+        return std::to_string(sqlite3_value_int64(v));
+    case SQLITE_FLOAT:
+        return canonicalNumber(sqlite3_value_double(v));
+    default: {
+        std::string s = rawText(v);
+        if (s.empty())
+            return std::nullopt;
+        return s;
+    }
+    }
+}
+
+struct FunctionError {
+    std::string message;
+};
+
+[[noreturn]] void fail(const std::string &message) { throw FunctionError{message}; }
+
+[[noreturn]] void invalidNumber() { fail("ORA-01722: invalid number"); }
+
+// The value as a number; text must read as one (ORA-01722).
+std::optional<double> numberOf(sqlite3_value *v)
+{
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_NULL:
+        return std::nullopt;
+    case SQLITE_INTEGER:
+        return static_cast<double>(sqlite3_value_int64(v));
+    case SQLITE_FLOAT:
+        return sqlite3_value_double(v);
+    default: {
+        std::string s = rawText(v);
+        if (s.empty())
+            return std::nullopt;
+        auto n = parseNumber(s);
+        if (!n)
+            invalidNumber();
+        return n;
+    }
+    }
+}
+
+void resultNumber(sqlite3_context *ctx, double v)
+{
+    if (std::isfinite(v) && v == std::floor(v) && std::fabs(v) < 9.0e15)
+        sqlite3_result_int64(ctx, static_cast<sqlite3_int64>(v));
+    else
+        sqlite3_result_double(ctx, v);
+}
+
+void resultText(sqlite3_context *ctx, const std::string &s)
+{
+    if (s.empty())
+        sqlite3_result_null(ctx);  // Oracle has no empty text
+    else
+        sqlite3_result_text(ctx, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+}
+
+DateTime today(sqlite3_context *ctx)
+{
+    std::time_t t = std::chrono::system_clock::to_time_t(session(ctx).clock());
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    DateTime d;
+    d.year = tm.tm_year + 1900;
+    d.month = tm.tm_mon + 1;
+    d.day = tm.tm_mday;
+    d.hour = tm.tm_hour;
+    d.minute = tm.tm_min;
+    d.second = tm.tm_sec;
+    return d;
+}
+
+// A stored date; a text that is not one is read with the session's format.
+std::optional<DateTime> dateOf(sqlite3_context *ctx, sqlite3_value *v)
+{
+    if (isNull(v))
+        return std::nullopt;
+    if (isNumeric(v))
+        fail("ORA-00932: inconsistent datatypes: expected DATE got NUMBER");
+    std::string s = rawText(v);
+    if (s.empty())
+        return std::nullopt;
+    if (auto d = parseStorageDate(s))
+        return d;
+    try {
+        return parseDate(s, session(ctx).dateFormat, today(ctx));
+    } catch (const OracleError &e) {
+        fail(e.what());
+    }
+}
+
+using Impl = void (*)(sqlite3_context *, int, sqlite3_value **);
+
+template <Impl F>
+void guarded(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    try {
+        F(ctx, argc, argv);
+    } catch (const FunctionError &e) {
+        sqlite3_result_error(ctx, e.message.c_str(), -1);
+    } catch (const OracleError &e) {
+        sqlite3_result_error(ctx, e.what(), -1);
+    } catch (const std::bad_alloc &) {
+        sqlite3_result_error_nomem(ctx);
+    } catch (const std::exception &e) {
+        sqlite3_result_error(ctx, e.what(), -1);
+    }
+}
+
+// ---- the functions ---------------------------------------------------------------
+
+void fnNvl(sqlite3_context *ctx, int, sqlite3_value **a)
+{
+    sqlite3_result_value(ctx, isNull(a[0]) ? a[1] : a[0]);
+}
+
+void fnNvl2(sqlite3_context *ctx, int, sqlite3_value **a)
+{
+    sqlite3_result_value(ctx, isNull(a[0]) ? a[2] : a[1]);
+}
+
+// DECODE compares with the type of its first search value; NULL matches NULL.
+void fnDecode(sqlite3_context *ctx, int argc, sqlite3_value **a)
+{
+    bool numeric = false;
+    for (int i = 1; i + 1 < argc; i += 2)
+        if (!isNull(a[i])) {
+            numeric = isNumeric(a[i]);
+            break;
+        }
+    for (int i = 1; i + 1 < argc; i += 2) {
+        bool match;
+        if (isNull(a[0]) || isNull(a[i])) {
+            match = isNull(a[0]) && isNull(a[i]);
+        } else if (numeric) {
+            match = *numberOf(a[0]) == *numberOf(a[i]);
+        } else {
+            match = textOf(a[0]) == textOf(a[i]);
+        }
+        if (match) {
+            sqlite3_result_value(ctx, a[i + 1]);
+            return;
+        }
+    }
+    if (argc % 2 == 0)
+        sqlite3_result_value(ctx, a[argc - 1]);
+    else
+        sqlite3_result_null(ctx);
+}
+
+void fnToChar(sqlite3_context *ctx, int argc, sqlite3_value **a)
+{
+    if (isNull(a[0]) || (argc > 1 && isNull(a[1]))) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    if (isNumeric(a[0])) {
+        double v = sqlite3_value_double(a[0]);
+        if (argc == 1) {
+            resultText(ctx, *textOf(a[0]));
+            return;
+        }
+        resultText(ctx, formatNumber(v, rawText(a[1])));
+        return;
+    }
+    std::string s = rawText(a[0]);
+    if (argc == 1) {
+        resultText(ctx, s);
+        return;
+    }
+    if (auto d = parseStorageDate(s)) {
+        resultText(ctx, formatDate(*d, rawText(a[1])));
+        return;
+    }
+    auto n = parseNumber(s);
+    if (!n)
+        invalidNumber();
+    resultText(ctx, formatNumber(*n, rawText(a[1])));
+}
+
+void fnDateToChar(sqlite3_context *ctx, int argc, sqlite3_value **a)
+{
+    if (isNull(a[0]) || (argc > 1 && isNull(a[1]))) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    auto d = dateOf(ctx, a[0]);
+    if (!d) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    resultText(ctx, formatDate(*d, argc > 1 ? rawText(a[1]) : session(ctx).dateFormat));
+}
+
+void fnToNumber(sqlite3_context *ctx, int, sqlite3_value **a)
+{
+    auto n = numberOf(a[0]);
+    if (!n)
+        sqlite3_result_null(ctx);
+    else if (sqlite3_value_type(a[0]) == SQLITE_INTEGER)
+        sqlite3_result_int64(ctx, sqlite3_value_int64(a[0]));
+    else
+        resultNumber(ctx, *n);
+}
+
+void fnNumberArg(sqlite3_context *ctx, int argc, sqlite3_value **a)
+{
+    if (sqlite3_value_type(a[0]) == SQLITE_INTEGER || sqlite3_value_type(a[0]) == SQLITE_FLOAT)
+        sqlite3_result_value(ctx, a[0]);
+    else
+        fnToNumber(ctx, argc, a);
+}
+
+// TO_DATE(text [, format]): strictly through the format (the session's by default).
+void fnToDate(sqlite3_context *ctx, int argc, sqlite3_value **a)
+{
+    auto text = textOf(a[0]);
+    if (!text || (argc > 1 && isNull(a[1]))) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    std::string fmt = argc > 1 ? rawText(a[1]) : session(ctx).dateFormat;
+    resultText(ctx, toStorage(parseDate(*text, fmt, today(ctx))));
+}
+
+// A date parameter: the storage form as bound, or a text the user typed,
+// read with the session's format.
+void fnDateArg(sqlite3_context *ctx, int, sqlite3_value **a)
+{
+    auto d = dateOf(ctx, a[0]);
+    if (!d)
+        sqlite3_result_null(ctx);
+    else
+        resultText(ctx, toStorage(*d));
+}
+
+DateTime truncDate(DateTime d, const std::string &fmtIn)
+{
+    std::string fmt;
+    for (char c : fmtIn)
+        fmt += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (fmt == "YYYY" || fmt == "YEAR" || fmt == "YY" || fmt == "Y" || fmt == "RRRR" || fmt == "RR") {
+        d.month = 1;
+        d.day = 1;
+    } else if (fmt == "MM" || fmt == "MON" || fmt == "MONTH") {
+        d.day = 1;
+    } else if (fmt == "HH" || fmt == "HH24" || fmt == "HH12") {
+        d.minute = d.second = 0;
+        return d;
+    } else if (fmt == "MI") {
+        d.second = 0;
+        return d;
+    } else if (!(fmt == "DD" || fmt == "DDD" || fmt == "J")) {
+        fail("ORA-01898: too many precision specifiers");
+    }
+    d.hour = d.minute = d.second = 0;
+    return d;
+}
+
+int placesOf(sqlite3_value *v)
+{
+    auto p = numberOf(v);
+    return p ? static_cast<int>(std::trunc(std::max(-100.0, std::min(100.0, *p)))) : 0;
+}
+
+void fnTrunc(sqlite3_context *ctx, int argc, sqlite3_value **a)
+{
+    if (isNull(a[0]) || (argc > 1 && isNull(a[1]))) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    if (!isNumeric(a[0])) {
+        if (auto d = parseStorageDate(rawText(a[0]))) {
+            resultText(ctx, toStorage(truncDate(*d, argc > 1 ? rawText(a[1]) : "DD")));
+            return;
+        }
+    }
+    auto n = numberOf(a[0]);
+    resultNumber(ctx, truncDecimal(*n, argc > 1 ? placesOf(a[1]) : 0));
+}
+
+void fnRound(sqlite3_context *ctx, int argc, sqlite3_value **a)
+{
+    if (isNull(a[0]) || (argc > 1 && isNull(a[1]))) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    if (!isNumeric(a[0])) {
+        if (auto d = parseStorageDate(rawText(a[0]))) {
+            bool up = d->hour >= 12;
+            DateTime day = truncDate(*d, "DD");
+            resultText(ctx, toStorage(up ? civilFromSeconds(toSeconds(day) + 86400) : day));
+            return;
+        }
+    }
+    auto n = numberOf(a[0]);
+    resultNumber(ctx, roundDecimal(*n, argc > 1 ? placesOf(a[1]) : 0));
+}
+
+void fnReplace(sqlite3_context *ctx, int argc, sqlite3_value **a)
+{
+    auto s = textOf(a[0]);
+    if (!s) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    auto from = textOf(a[1]);
+    std::string to = argc > 2 ? textOf(a[2]).value_or("") : "";
+    if (!from) {
+        resultText(ctx, *s);
+        return;
+    }
+    std::string out;
+    size_t pos = 0;
+    for (;;) {
+        size_t hit = s->find(*from, pos);
+        if (hit == std::string::npos)
+            break;
+        out += s->substr(pos, hit - pos) + to;
+        pos = hit + from->size();
+    }
+    out += s->substr(pos);
+    resultText(ctx, out);
+}
+
+void fnUpper(sqlite3_context *ctx, int, sqlite3_value **a)
+{
+    auto s = textOf(a[0]);
+    if (!s)
+        sqlite3_result_null(ctx);
+    else
+        resultText(ctx, QString::fromUtf8(s->data(), static_cast<qsizetype>(s->size())).toUpper().toStdString());
+}
+
+void fnLower(sqlite3_context *ctx, int, sqlite3_value **a)
+{
+    auto s = textOf(a[0]);
+    if (!s)
+        sqlite3_result_null(ctx);
+    else
+        resultText(ctx, QString::fromUtf8(s->data(), static_cast<qsizetype>(s->size())).toLower().toStdString());
+}
+
+std::u32string utf32(const std::string &s)
+{
+    QList<uint> ucs = QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())).toUcs4();
+    return std::u32string(ucs.begin(), ucs.end());
+}
+
+std::string utf8(const std::u32string &s)
+{
+    return QString::fromUcs4(s.data(), static_cast<qsizetype>(s.size())).toStdString();
+}
+
+void fnSubstr(sqlite3_context *ctx, int argc, sqlite3_value **a)
+{
+    auto s = textOf(a[0]);
+    auto p = numberOf(a[1]);
+    std::optional<double> len;
+    if (argc > 2) {
+        len = numberOf(a[2]);
+        if (!len) {
+            sqlite3_result_null(ctx);
+            return;
+        }
+    }
+    if (!s || !p) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    std::u32string u = utf32(*s);
+    long long n = static_cast<long long>(u.size());
+    long long start = static_cast<long long>(std::trunc(*p));
+    if (start == 0)
+        start = 1;
+    if (start < 0)
+        start = n + start + 1;
+    if (start < 1 || start > n || (len && *len < 1)) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    long long count = len ? static_cast<long long>(std::trunc(*len)) : n;
+    resultText(ctx, utf8(u.substr(static_cast<size_t>(start - 1), static_cast<size_t>(std::min(count, n)))));
+}
+
+void fnLength(sqlite3_context *ctx, int, sqlite3_value **a)
+{
+    auto s = textOf(a[0]);
+    if (!s)
+        sqlite3_result_null(ctx);
+    else
+        sqlite3_result_int64(ctx, static_cast<sqlite3_int64>(utf32(*s).size()));
+}
+
+void trimImpl(sqlite3_context *ctx, sqlite3_value *v, bool left, bool right)
+{
+    auto s = textOf(v);
+    if (!s) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    size_t b = 0, e = s->size();
+    if (left)
+        while (b < e && (*s)[b] == ' ')
+            ++b;
+    if (right)
+        while (e > b && (*s)[e - 1] == ' ')
+            --e;
+    resultText(ctx, s->substr(b, e - b));
+}
+
+void fnTrim(sqlite3_context *ctx, int, sqlite3_value **a) { trimImpl(ctx, a[0], true, true); }
+void fnLtrim(sqlite3_context *ctx, int, sqlite3_value **a) { trimImpl(ctx, a[0], true, false); }
+void fnRtrim(sqlite3_context *ctx, int, sqlite3_value **a) { trimImpl(ctx, a[0], false, true); }
+
+void fnAbs(sqlite3_context *ctx, int, sqlite3_value **a)
+{
+    auto n = numberOf(a[0]);
+    if (!n)
+        sqlite3_result_null(ctx);
+    else
+        resultNumber(ctx, std::fabs(*n));
+}
+
+void fnMod(sqlite3_context *ctx, int, sqlite3_value **a)
+{
+    auto x = numberOf(a[0]);
+    auto y = numberOf(a[1]);
+    if (!x || !y)
+        sqlite3_result_null(ctx);
+    else if (*y == 0)
+        resultNumber(ctx, *x);
+    else
+        resultNumber(ctx, *x - *y * std::trunc(*x / *y));
+}
+
+void extremum(sqlite3_context *ctx, int argc, sqlite3_value **a, bool greatest)
+{
+    for (int i = 0; i < argc; ++i)
+        if (isNull(a[i])) {
+            sqlite3_result_null(ctx);
+            return;
+        }
+    int best = 0;
+    bool numeric = isNumeric(a[0]);
+    for (int i = 1; i < argc; ++i) {
+        bool better;
+        if (numeric)
+            better = greatest ? *numberOf(a[i]) > *numberOf(a[best]) : *numberOf(a[i]) < *numberOf(a[best]);
+        else
+            better = greatest ? *textOf(a[i]) > *textOf(a[best]) : *textOf(a[i]) < *textOf(a[best]);
+        if (better)
+            best = i;
+    }
+    sqlite3_result_value(ctx, a[best]);
+}
+
+void fnGreatest(sqlite3_context *ctx, int argc, sqlite3_value **a) { extremum(ctx, argc, a, true); }
+void fnLeast(sqlite3_context *ctx, int argc, sqlite3_value **a) { extremum(ctx, argc, a, false); }
+
+void fnSysdate(sqlite3_context *ctx, int, sqlite3_value **)
+{
+    resultText(ctx, toStorage(today(ctx)));
+}
+
+void fnUser(sqlite3_context *ctx, int, sqlite3_value **)
+{
+    resultText(ctx, session(ctx).user);
+}
+
+// a || b: NULL counts as empty text; an empty result is NULL.
+void fnConcat(sqlite3_context *ctx, int argc, sqlite3_value **a)
+{
+    std::string out;
+    for (int i = 0; i < argc; ++i)
+        if (auto t = textOf(a[i]))
+            out += *t;
+    resultText(ctx, out);
+}
+
+// Exact division; a zero divisor rejects the statement.
+void fnDiv(sqlite3_context *ctx, int, sqlite3_value **a)
+{
+    auto x = numberOf(a[0]);
+    auto y = numberOf(a[1]);
+    if (!x || !y) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    if (*y == 0)
+        fail("ORA-01476: divisor is equal to zero");
+    resultNumber(ctx, *x / *y);
+}
+
+void fnNumberOut(sqlite3_context *ctx, int, sqlite3_value **a)
+{
+    if (sqlite3_value_type(a[0]) == SQLITE_FLOAT)
+        resultNumber(ctx, sqlite3_value_double(a[0]));
+    else
+        sqlite3_result_value(ctx, a[0]);
+}
+
+void fnDateAdd(sqlite3_context *ctx, int, sqlite3_value **a)
+{
+    auto d = dateOf(ctx, a[0]);
+    auto n = numberOf(a[1]);
+    if (!d || !n) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    auto secs = static_cast<std::int64_t>(std::llround(*n * 86400.0));
+    resultText(ctx, toStorage(civilFromSeconds(toSeconds(*d) + secs)));
+}
+
+void fnDateDiff(sqlite3_context *ctx, int, sqlite3_value **a)
+{
+    auto x = dateOf(ctx, a[0]);
+    auto y = dateOf(ctx, a[1]);
+    if (!x || !y)
+        sqlite3_result_null(ctx);
+    else
+        resultNumber(ctx, static_cast<double>(toSeconds(*x) - toSeconds(*y)) / 86400.0);
+}
+
+// Case-sensitive LIKE over characters (not bytes), with an optional escape.
+bool likeMatch(const std::u32string &s, size_t si, const std::u32string &p, size_t pi, char32_t esc, int depth)
+{
+    if (depth > 1000)
+        fail("ORA-01424: padrão LIKE complexo demais");
+    while (pi < p.size()) {
+        char32_t c = p[pi];
+        if (esc && c == esc) {
+            if (pi + 1 >= p.size())
+                fail("ORA-01424: missing or illegal character following the escape character");
+            if (si >= s.size() || s[si] != p[pi + 1])
+                return false;
+            pi += 2;
+            ++si;
+            continue;
+        }
+        if (c == U'%') {
+            while (pi < p.size() && p[pi] == U'%')
+                ++pi;
+            if (pi == p.size())
+                return true;
+            for (size_t k = si; k <= s.size(); ++k)
+                if (likeMatch(s, k, p, pi, esc, depth + 1))
+                    return true;
+            return false;
+        }
+        if (si >= s.size())
+            return false;
+        if (c != U'_' && c != s[si])
+            return false;
+        ++pi;
+        ++si;
+    }
+    return si == s.size();
+}
+
+void fnLike(sqlite3_context *ctx, int argc, sqlite3_value **a)
+{
+    auto s = textOf(a[0]);
+    auto p = textOf(a[1]);
+    if (!s || !p) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    char32_t esc = 0;
+    if (argc > 2) {
+        auto e = textOf(a[2]);
+        if (!e) {
+            sqlite3_result_null(ctx);
+            return;
+        }
+        std::u32string eu = utf32(*e);
+        if (eu.size() != 1)
+            fail("ORA-01425: escape character must be character string of length 1");
+        esc = eu[0];
+    }
+    sqlite3_result_int(ctx, likeMatch(utf32(*s), 0, utf32(*p), 0, esc, 0) ? 1 : 0);
+}
+
+struct Registration {
+    const char *name;
+    int args;  // -1: any
+    void (*fn)(sqlite3_context *, int, sqlite3_value **);
+};
+
+const Registration kFunctions[] = {
+    {"ORA_NVL", 2, guarded<fnNvl>},
+    {"ORA_NVL2", 3, guarded<fnNvl2>},
+    {"ORA_DECODE", -1, guarded<fnDecode>},
+    {"ORA_TO_CHAR", 1, guarded<fnToChar>},
+    {"ORA_TO_CHAR", 2, guarded<fnToChar>},
+    {"ORA_DATE_TO_CHAR", 1, guarded<fnDateToChar>},
+    {"ORA_DATE_TO_CHAR", 2, guarded<fnDateToChar>},
+    {"ORA_TO_NUMBER", 1, guarded<fnToNumber>},
+    {"ORA_NUMBER_ARG", 1, guarded<fnNumberArg>},
+    {"ORA_TO_DATE", 1, guarded<fnToDate>},
+    {"ORA_TO_DATE", 2, guarded<fnToDate>},
+    {"ORA_DATE_ARG", 1, guarded<fnDateArg>},
+    {"ORA_TRUNC", 1, guarded<fnTrunc>},
+    {"ORA_TRUNC", 2, guarded<fnTrunc>},
+    {"ORA_ROUND", 1, guarded<fnRound>},
+    {"ORA_ROUND", 2, guarded<fnRound>},
+    {"ORA_REPLACE", 2, guarded<fnReplace>},
+    {"ORA_REPLACE", 3, guarded<fnReplace>},
+    {"ORA_UPPER", 1, guarded<fnUpper>},
+    {"ORA_LOWER", 1, guarded<fnLower>},
+    {"ORA_SUBSTR", 2, guarded<fnSubstr>},
+    {"ORA_SUBSTR", 3, guarded<fnSubstr>},
+    {"ORA_LENGTH", 1, guarded<fnLength>},
+    {"ORA_TRIM", 1, guarded<fnTrim>},
+    {"ORA_LTRIM", 1, guarded<fnLtrim>},
+    {"ORA_RTRIM", 1, guarded<fnRtrim>},
+    {"ORA_ABS", 1, guarded<fnAbs>},
+    {"ORA_MOD", 2, guarded<fnMod>},
+    {"ORA_GREATEST", -1, guarded<fnGreatest>},
+    {"ORA_LEAST", -1, guarded<fnLeast>},
+    {"ORA_SYSDATE", 0, guarded<fnSysdate>},
+    {"ORA_USER", 0, guarded<fnUser>},
+    {"USER", 0, guarded<fnUser>},
+    {"ORA_CONCAT", -1, guarded<fnConcat>},
+    {"ORA_DIV", 2, guarded<fnDiv>},
+    {"ORA_NUMBER_OUT", 1, guarded<fnNumberOut>},
+    {"ORA_DATE_ADD", 2, guarded<fnDateAdd>},
+    {"ORA_DATE_DIFF", 2, guarded<fnDateDiff>},
+    {"ORA_LIKE", 2, guarded<fnLike>},
+    {"ORA_LIKE", 3, guarded<fnLike>},
+};
+
+}  // namespace
+
+void installFunctions(sqlite3 *db, SessionContext *sessionContext)
+{
+    if (!db || !sessionContext)
+        throw OracleError(0, "installFunctions: conexão ou sessão ausente");
+    for (const Registration &r : kFunctions) {
+        int rc = sqlite3_create_function_v2(db, r.name, r.args, SQLITE_UTF8, sessionContext, r.fn, nullptr, nullptr,
+                                            nullptr);
+        if (rc != SQLITE_OK)
+            throw OracleError(0, std::string("installFunctions: ") + sqlite3_errmsg(db));
+    }
+    char *err = nullptr;
+    int rc = sqlite3_exec(db, "CREATE TEMP VIEW IF NOT EXISTS dual AS SELECT 'X' AS DUMMY", nullptr, nullptr, &err);
+    if (rc != SQLITE_OK) {
+        std::string msg = err ? err : "?";
+        sqlite3_free(err);
+        throw OracleError(0, "installFunctions: " + msg);
+    }
+}
+
+}  // namespace oracle_sql

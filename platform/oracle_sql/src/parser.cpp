@@ -1,0 +1,659 @@
+#include "parser.h"
+
+#include <oracle_sql/translator.h>
+
+#include <set>
+
+namespace oracle_sql {
+
+namespace {
+
+// Words that end an expression or a list: never taken as an alias.
+const std::set<std::string, std::less<>> kReserved = {
+    "ALL",    "AND",   "AS",     "ASC",    "BETWEEN", "BY",    "CASE",      "CONNECT", "CROSS",  "DELETE",
+    "DESC",   "DISTINCT", "ELSE", "END",   "ESCAPE",  "EXISTS", "FOR",      "FROM",    "FULL",   "GROUP",
+    "HAVING", "IN",    "INNER",  "INSERT", "INTERSECT", "INTO", "IS",       "JOIN",    "LEFT",   "LIKE",
+    "MINUS",  "NOT",   "NULL",   "NULLS",  "ON",      "OR",    "ORDER",     "OUTER",   "PRIOR",  "RIGHT",
+    "SELECT", "SET",   "START",  "THEN",   "UNION",   "UNIQUE", "UPDATE",   "VALUES",  "WHEN",   "WHERE",
+    "WITH",
+};
+
+std::string describe(const Token &t)
+{
+    switch (t.kind) {
+    case TokenKind::End:
+        return "fim do comando";
+    case TokenKind::String:
+        return "'" + t.text + "'";
+    case TokenKind::QuotedIdentifier:
+        return "\"" + t.text + "\"";
+    case TokenKind::Bind:
+        return ":" + t.text;
+    default:
+        return "\"" + t.text + "\"";
+    }
+}
+
+class Parser {
+public:
+    explicit Parser(std::string_view text) : toks_(tokenize(text)) {}
+
+    Statement statement()
+    {
+        Statement st;
+        const Token &t = cur();
+        if (t.isWord("SELECT") || t.isSymbol("(")) {
+            st.type = StatementType::Select;
+            st.query = query(nullptr);
+        } else if (t.isWord("INSERT")) {
+            insert(st);
+        } else if (t.isWord("DELETE")) {
+            del(st);
+        } else if (t.isWord("UPDATE")) {
+            update(st);
+        } else if (t.isWord("BEGIN")) {
+            block(st);
+            return st;
+        } else {
+            fail("comando não suportado");
+        }
+        if (cur().isSymbol(";"))
+            next();
+        if (cur().kind != TokenKind::End)
+            fail("esperado o fim do comando");
+        return st;
+    }
+
+private:
+    const Token &cur() const { return toks_[i_]; }
+    const Token &peek(size_t k = 1) const { return toks_[std::min(i_ + k, toks_.size() - 1)]; }
+    void next()
+    {
+        if (i_ + 1 < toks_.size())
+            ++i_;
+    }
+
+    [[noreturn]] void fail(const std::string &what) const { failAt(cur(), what); }
+
+    [[noreturn]] static void failAt(const Token &t, const std::string &what)
+    {
+        std::string msg = "Erro de sintaxe SQL na linha " + std::to_string(t.pos.line) + ", coluna "
+                          + std::to_string(t.pos.column) + ", em " + describe(t);
+        if (t.kind == TokenKind::Illegal)
+            msg += ": símbolo inválido";
+        else
+            msg += ": " + what;
+        throw OracleError(0, msg);
+    }
+
+    bool acceptWord(std::string_view w)
+    {
+        if (cur().isWord(w)) {
+            next();
+            return true;
+        }
+        return false;
+    }
+    bool acceptSymbol(std::string_view s)
+    {
+        if (cur().isSymbol(s)) {
+            next();
+            return true;
+        }
+        return false;
+    }
+    void expectWord(std::string_view w)
+    {
+        if (!acceptWord(w))
+            fail("esperado " + std::string(w));
+    }
+    void expectSymbol(std::string_view s)
+    {
+        if (!acceptSymbol(s))
+            fail("esperado \"" + std::string(s) + "\"");
+    }
+
+    bool isName(const Token &t) const
+    {
+        return t.kind == TokenKind::QuotedIdentifier || (t.kind == TokenKind::Identifier && !kReserved.count(t.text));
+    }
+
+    std::string name(const char *what)
+    {
+        if (!isName(cur()))
+            fail(std::string("esperado ") + what);
+        std::string n = cur().text;
+        next();
+        return n;
+    }
+
+    // Guards against statements nested deeply enough to exhaust the stack.
+    struct Depth {
+        explicit Depth(Parser &p) : p_(p)
+        {
+            if (++p_.depth_ > 200)
+                p_.fail("comando aninhado demais");
+        }
+        ~Depth() { --p_.depth_; }
+        Parser &p_;
+    };
+
+    // ---- queries -------------------------------------------------------------
+
+    std::unique_ptr<Query> query(Select *outer)
+    {
+        Depth d(*this);
+        auto q = std::make_unique<Query>();
+        q->selects.push_back(selectBlock(outer));
+        for (;;) {
+            std::string op;
+            if (cur().isWord("UNION")) {
+                next();
+                op = acceptWord("ALL") ? "UNION ALL" : "UNION";
+            } else if (cur().isWord("MINUS") || cur().isWord("INTERSECT")) {
+                op = cur().text;
+                next();
+            } else {
+                break;
+            }
+            q->setOps.push_back(op);
+            q->selects.push_back(selectBlock(outer));
+        }
+        if (cur().isWord("ORDER")) {
+            next();
+            expectWord("BY");
+            do {
+                OrderItem o;
+                o.expr = expr(outer ? outer : nullptr);
+                if (acceptWord("DESC"))
+                    o.desc = true;
+                else
+                    acceptWord("ASC");
+                if (acceptWord("NULLS")) {
+                    if (acceptWord("FIRST"))
+                        o.nulls = 1;
+                    else if (acceptWord("LAST"))
+                        o.nulls = 2;
+                    else
+                        fail("esperado FIRST ou LAST");
+                }
+                q->orderBy.push_back(std::move(o));
+            } while (acceptSymbol(","));
+        }
+        return q;
+    }
+
+    std::unique_ptr<Select> selectBlock(Select *outer)
+    {
+        if (cur().isSymbol("(") && peek().isWord("SELECT")) {
+            fail("consulta entre parênteses não suportada aqui");
+        }
+        auto s = std::make_unique<Select>();
+        s->outer = outer;
+        s->pos = cur().pos;
+        expectWord("SELECT");
+        if (acceptWord("DISTINCT") || acceptWord("UNIQUE"))
+            s->distinct = true;
+        else
+            acceptWord("ALL");
+        do {
+            SelectItem it;
+            it.pos = cur().pos;
+            if (cur().isSymbol("*")) {
+                next();
+                it.star = true;
+            } else if (isName(cur()) && peek().isSymbol(".") && peek(2).isSymbol("*")) {
+                it.star = true;
+                it.starQualifier = cur().text;
+                next();
+                next();
+                next();
+            } else {
+                it.expr = expr(s.get());
+                if (acceptWord("AS"))
+                    it.alias = name("apelido");
+                else if (isName(cur()))
+                    it.alias = name("apelido");
+            }
+            s->items.push_back(std::move(it));
+        } while (acceptSymbol(","));
+        expectWord("FROM");
+        do {
+            s->from.push_back(source(s.get()));
+        } while (acceptSymbol(","));
+        if (cur().isWord("JOIN") || cur().isWord("LEFT") || cur().isWord("RIGHT") || cur().isWord("INNER")
+            || cur().isWord("FULL") || cur().isWord("CROSS"))
+            fail("junção ANSI não suportada");
+        if (acceptWord("WHERE"))
+            s->where = expr(s.get());
+        if (cur().isWord("GROUP")) {
+            next();
+            expectWord("BY");
+            do {
+                s->groupBy.push_back(expr(s.get()));
+            } while (acceptSymbol(","));
+        }
+        if (acceptWord("HAVING"))
+            s->having = expr(s.get());
+        return s;
+    }
+
+    std::unique_ptr<Source> source(Select *owner)
+    {
+        auto src = std::make_unique<Source>();
+        src->pos = cur().pos;
+        if (acceptSymbol("(")) {
+            src->view = query(owner);
+            expectSymbol(")");
+        } else {
+            src->nameParts.push_back(name("nome de tabela"));
+            if (acceptSymbol("."))
+                src->nameParts.push_back(name("nome de tabela"));
+        }
+        if (isName(cur()))
+            src->alias = name("apelido");
+        return src;
+    }
+
+    // ---- expressions ---------------------------------------------------------
+
+    ExprPtr make(ExprKind k, const SourcePos &pos)
+    {
+        auto e = std::make_unique<Expr>();
+        e->kind = k;
+        e->pos = pos;
+        return e;
+    }
+
+    ExprPtr binary(std::string op, ExprPtr l, ExprPtr r, const SourcePos &pos)
+    {
+        auto e = make(ExprKind::Binary, pos);
+        e->text = std::move(op);
+        e->args.push_back(std::move(l));
+        e->args.push_back(std::move(r));
+        return e;
+    }
+
+    ExprPtr expr(Select *scope)
+    {
+        Depth d(*this);
+        return orExpr(scope);
+    }
+
+    ExprPtr orExpr(Select *scope)
+    {
+        ExprPtr l = andExpr(scope);
+        while (cur().isWord("OR")) {
+            SourcePos p = cur().pos;
+            next();
+            l = binary("OR", std::move(l), andExpr(scope), p);
+        }
+        return l;
+    }
+
+    ExprPtr andExpr(Select *scope)
+    {
+        ExprPtr l = notExpr(scope);
+        while (cur().isWord("AND")) {
+            SourcePos p = cur().pos;
+            next();
+            l = binary("AND", std::move(l), notExpr(scope), p);
+        }
+        return l;
+    }
+
+    ExprPtr notExpr(Select *scope)
+    {
+        if (cur().isWord("NOT")) {
+            Depth d(*this);
+            SourcePos p = cur().pos;
+            next();
+            auto e = make(ExprKind::Unary, p);
+            e->text = "NOT";
+            e->args.push_back(notExpr(scope));
+            return e;
+        }
+        return predicate(scope);
+    }
+
+    ExprPtr predicate(Select *scope)
+    {
+        ExprPtr l = additive(scope);
+        const Token &t = cur();
+        SourcePos p = t.pos;
+        if (t.kind == TokenKind::Symbol
+            && (t.text == "=" || t.text == "<>" || t.text == "!=" || t.text == "^=" || t.text == "<" || t.text == ">"
+                || t.text == "<=" || t.text == ">=")) {
+            std::string op = t.text == "!=" || t.text == "^=" ? "<>" : t.text;
+            next();
+            return binary(op, std::move(l), additive(scope), p);
+        }
+        if (t.isWord("IS")) {
+            next();
+            auto e = make(ExprKind::IsNull, p);
+            e->negated = acceptWord("NOT");
+            expectWord("NULL");
+            e->args.push_back(std::move(l));
+            return e;
+        }
+        bool negated = false;
+        if (t.isWord("NOT") && (peek().isWord("IN") || peek().isWord("LIKE") || peek().isWord("BETWEEN"))) {
+            negated = true;
+            next();
+        }
+        if (acceptWord("BETWEEN")) {
+            auto e = make(ExprKind::Between, p);
+            e->negated = negated;
+            e->args.push_back(std::move(l));
+            e->args.push_back(additive(scope));
+            expectWord("AND");
+            e->args.push_back(additive(scope));
+            return e;
+        }
+        if (acceptWord("LIKE")) {
+            auto e = make(ExprKind::Like, p);
+            e->negated = negated;
+            e->args.push_back(std::move(l));
+            e->args.push_back(additive(scope));
+            if (acceptWord("ESCAPE"))
+                e->args.push_back(additive(scope));
+            return e;
+        }
+        if (acceptWord("IN")) {
+            auto e = make(ExprKind::In, p);
+            e->negated = negated;
+            e->args.push_back(std::move(l));
+            expectSymbol("(");
+            if (cur().isWord("SELECT")) {
+                e->query = query(scope);
+            } else {
+                do {
+                    e->args.push_back(expr(scope));
+                } while (acceptSymbol(","));
+            }
+            expectSymbol(")");
+            return e;
+        }
+        if (negated)
+            fail("esperado IN, LIKE ou BETWEEN");
+        return l;
+    }
+
+    ExprPtr additive(Select *scope)
+    {
+        ExprPtr l = multiplicative(scope);
+        while (cur().isSymbol("+") || cur().isSymbol("-") || cur().isSymbol("||")) {
+            SourcePos p = cur().pos;
+            std::string op = cur().text;
+            next();
+            l = binary(op, std::move(l), multiplicative(scope), p);
+        }
+        return l;
+    }
+
+    ExprPtr multiplicative(Select *scope)
+    {
+        ExprPtr l = unary(scope);
+        while (cur().isSymbol("*") || cur().isSymbol("/")) {
+            SourcePos p = cur().pos;
+            std::string op = cur().text;
+            next();
+            l = binary(op, std::move(l), unary(scope), p);
+        }
+        return l;
+    }
+
+    ExprPtr unary(Select *scope)
+    {
+        if (cur().isSymbol("-") || cur().isSymbol("+")) {
+            Depth d(*this);
+            SourcePos p = cur().pos;
+            std::string op = cur().text;
+            next();
+            auto e = make(ExprKind::Unary, p);
+            e->text = op;
+            e->args.push_back(unary(scope));
+            return e;
+        }
+        return primary(scope);
+    }
+
+    // "(+)" written with or without blanks inside.
+    bool acceptOuterMarker()
+    {
+        if (cur().isSymbol("(") && peek().isSymbol("+") && peek(2).isSymbol(")")) {
+            next();
+            next();
+            next();
+            return true;
+        }
+        return false;
+    }
+
+    ExprPtr primary(Select *scope)
+    {
+        const Token &t = cur();
+        SourcePos p = t.pos;
+        switch (t.kind) {
+        case TokenKind::Number: {
+            auto e = make(ExprKind::Number, p);
+            e->text = t.text;
+            next();
+            return e;
+        }
+        case TokenKind::String: {
+            auto e = make(ExprKind::String, p);
+            e->text = t.text;
+            next();
+            return e;
+        }
+        case TokenKind::Bind: {
+            auto e = make(ExprKind::Bind, p);
+            e->text = t.text;
+            next();
+            return e;
+        }
+        case TokenKind::Symbol:
+            if (t.text == "(") {
+                next();
+                ExprPtr e;
+                if (cur().isWord("SELECT")) {
+                    e = make(ExprKind::Subquery, p);
+                    e->query = query(scope);
+                } else {
+                    e = expr(scope);
+                    if (cur().isSymbol(","))
+                        fail("lista de expressões não suportada aqui");
+                }
+                expectSymbol(")");
+                return e;
+            }
+            fail("esperada uma expressão");
+        case TokenKind::Identifier:
+            if (t.text == "NULL") {
+                next();
+                return make(ExprKind::Null, p);
+            }
+            if (t.text == "CASE")
+                return caseExpr(scope);
+            if (t.text == "EXISTS") {
+                next();
+                auto e = make(ExprKind::Exists, p);
+                expectSymbol("(");
+                e->query = query(scope);
+                expectSymbol(")");
+                return e;
+            }
+            if (kReserved.count(t.text))
+                fail("esperada uma expressão");
+            return nameExpr(scope);
+        case TokenKind::QuotedIdentifier:
+            return nameExpr(scope);
+        default:
+            fail("esperada uma expressão");
+        }
+    }
+
+    ExprPtr nameExpr(Select *scope)
+    {
+        SourcePos p = cur().pos;
+        std::vector<std::string> names;
+        names.push_back(name("nome"));
+        while (cur().isSymbol(".") && names.size() < 4) {
+            next();
+            names.push_back(name("nome"));
+        }
+        if (names.size() > 3)
+            fail("nome com partes demais");
+        if (cur().isSymbol("(") && !(peek().isSymbol("+") && peek(2).isSymbol(")"))) {
+            next();
+            auto e = make(ExprKind::Function, p);
+            e->names = std::move(names);
+            if (acceptSymbol("*")) {
+                e->star = true;
+            } else if (!cur().isSymbol(")")) {
+                if (acceptWord("DISTINCT"))
+                    e->distinct = true;
+                else
+                    acceptWord("ALL");
+                do {
+                    e->args.push_back(expr(scope));
+                } while (acceptSymbol(","));
+            }
+            expectSymbol(")");
+            return e;
+        }
+        auto e = make(ExprKind::Column, p);
+        e->names = std::move(names);
+        e->outerMark = acceptOuterMarker();
+        return e;
+    }
+
+    ExprPtr caseExpr(Select *scope)
+    {
+        auto e = make(ExprKind::Case, cur().pos);
+        next();
+        if (!cur().isWord("WHEN")) {
+            e->caseOperand = true;
+            e->args.push_back(expr(scope));
+        }
+        if (!cur().isWord("WHEN"))
+            fail("esperado WHEN");
+        while (acceptWord("WHEN")) {
+            e->args.push_back(expr(scope));
+            expectWord("THEN");
+            e->args.push_back(expr(scope));
+        }
+        if (acceptWord("ELSE")) {
+            e->caseElse = true;
+            e->args.push_back(expr(scope));
+        }
+        expectWord("END");
+        return e;
+    }
+
+    // ---- other statements ----------------------------------------------------
+
+    void target(Statement &st)
+    {
+        auto src = std::make_unique<Source>();
+        src->pos = cur().pos;
+        src->nameParts.push_back(name("nome de tabela"));
+        if (acceptSymbol("."))
+            src->nameParts.push_back(name("nome de tabela"));
+        if (isName(cur()))
+            src->alias = name("apelido");
+        st.scope.from.push_back(std::move(src));
+    }
+
+    void insert(Statement &st)
+    {
+        st.type = StatementType::Insert;
+        next();
+        expectWord("INTO");
+        target(st);
+        if (acceptSymbol("(")) {
+            do {
+                st.insertColumns.push_back(name("nome de coluna"));
+            } while (acceptSymbol(","));
+            expectSymbol(")");
+        }
+        if (acceptWord("VALUES")) {
+            expectSymbol("(");
+            do {
+                st.values.push_back(expr(&st.scope));
+            } while (acceptSymbol(","));
+            expectSymbol(")");
+        } else if (cur().isWord("SELECT")) {
+            st.query = query(nullptr);
+        } else {
+            fail("esperado VALUES ou SELECT");
+        }
+    }
+
+    void del(Statement &st)
+    {
+        st.type = StatementType::Delete;
+        next();
+        acceptWord("FROM");
+        target(st);
+        if (acceptWord("WHERE"))
+            st.where = expr(&st.scope);
+    }
+
+    void update(Statement &st)
+    {
+        st.type = StatementType::Update;
+        next();
+        target(st);
+        expectWord("SET");
+        do {
+            Assignment a;
+            a.column = name("nome de coluna");
+            expectSymbol("=");
+            a.value = expr(&st.scope);
+            st.assignments.push_back(std::move(a));
+        } while (acceptSymbol(","));
+        if (acceptWord("WHERE"))
+            st.where = expr(&st.scope);
+    }
+
+    // BEGIN routine[(args)]; ... END;  -- only calls of stored routines.
+    void block(Statement &st)
+    {
+        st.type = StatementType::Call;
+        next();
+        while (!cur().isWord("END")) {
+            if (acceptWord("NULL")) {
+                expectSymbol(";");
+                continue;
+            }
+            if (!isName(cur()))
+                fail("esperada a chamada de uma rotina");
+            ExprPtr call = nameExpr(&st.scope);
+            if (call->outerMark)
+                fail("esperado \";\"");
+            st.calls.push_back(std::move(call));
+            expectSymbol(";");
+        }
+        next();
+        acceptSymbol(";");
+        if (cur().kind != TokenKind::End)
+            fail("esperado o fim do bloco");
+        if (st.calls.empty())
+            fail("bloco sem chamada");
+    }
+
+    std::vector<Token> toks_;
+    size_t i_ = 0;
+    int depth_ = 0;
+};
+
+}  // namespace
+
+Statement parseStatement(std::string_view text)
+{
+    return Parser(text).statement();
+}
+
+}  // namespace oracle_sql

@@ -1,0 +1,234 @@
+#include "tokenizer.h"
+
+namespace oracle_sql {
+
+std::string asciiUpper(std::string_view s)
+{
+    std::string out(s);
+    for (char &c : out)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    return out;
+}
+
+namespace {
+
+bool isIdentStart(unsigned char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c >= 0x80;
+}
+
+bool isIdentPart(unsigned char c)
+{
+    return isIdentStart(c) || (c >= '0' && c <= '9') || c == '_' || c == '$' || c == '#';
+}
+
+bool isDigit(unsigned char c) { return c >= '0' && c <= '9'; }
+
+class Scanner {
+public:
+    explicit Scanner(std::string_view text) : s_(text) {}
+
+    std::vector<Token> run()
+    {
+        std::vector<Token> out;
+        for (;;) {
+            skipBlanksAndComments(out);
+            Token t;
+            t.pos = pos_;
+            if (i_ >= s_.size()) {
+                t.kind = TokenKind::End;
+                out.push_back(std::move(t));
+                return out;
+            }
+            scanOne(t);
+            out.push_back(std::move(t));
+        }
+    }
+
+private:
+    unsigned char peek(size_t k = 0) const { return i_ + k < s_.size() ? static_cast<unsigned char>(s_[i_ + k]) : 0; }
+
+    void advance()
+    {
+        if (s_[i_] == '\n') {
+            ++pos_.line;
+            pos_.column = 1;
+        } else {
+            ++pos_.column;
+        }
+        ++i_;
+    }
+
+    void skipBlanksAndComments(std::vector<Token> &out)
+    {
+        while (i_ < s_.size()) {
+            unsigned char c = peek();
+            if (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v') {
+                advance();
+            } else if (c == '-' && peek(1) == '-') {
+                while (i_ < s_.size() && s_[i_] != '\n')
+                    advance();
+            } else if (c == '/' && peek(1) == '*') {
+                SourcePos start = pos_;
+                advance();
+                advance();
+                bool closed = false;
+                while (i_ < s_.size()) {
+                    if (peek() == '*' && peek(1) == '/') {
+                        advance();
+                        advance();
+                        closed = true;
+                        break;
+                    }
+                    advance();
+                }
+                if (!closed) {
+                    Token t;
+                    t.kind = TokenKind::Illegal;
+                    t.text = "/*";
+                    t.pos = start;
+                    out.push_back(std::move(t));
+                }
+            } else {
+                return;
+            }
+        }
+    }
+
+    void scanOne(Token &t)
+    {
+        unsigned char c = peek();
+        size_t start = i_;
+        if ((c == 'N' || c == 'n') && peek(1) == '\'') {
+            advance();  // national text literal: the same as a plain one here
+            scanString(t);
+            return;
+        }
+        if (isIdentStart(c)) {
+            while (i_ < s_.size() && isIdentPart(peek()))
+                advance();
+            t.kind = TokenKind::Identifier;
+            t.text = asciiUpper(s_.substr(start, i_ - start));
+            return;
+        }
+        if (isDigit(c) || (c == '.' && isDigit(peek(1)))) {
+            while (isDigit(peek()))
+                advance();
+            if (peek() == '.' && peek(1) != '.') {
+                advance();
+                while (isDigit(peek()))
+                    advance();
+            }
+            if ((peek() == 'e' || peek() == 'E')
+                && (isDigit(peek(1)) || ((peek(1) == '+' || peek(1) == '-') && isDigit(peek(2))))) {
+                advance();
+                if (peek() == '+' || peek() == '-')
+                    advance();
+                while (isDigit(peek()))
+                    advance();
+            }
+            t.kind = TokenKind::Number;
+            t.text = std::string(s_.substr(start, i_ - start));
+            return;
+        }
+        if (c == '\'') {
+            scanString(t);
+            return;
+        }
+        if (c == '"') {
+            advance();
+            std::string text;
+            for (;;) {
+                if (i_ >= s_.size()) {
+                    t.kind = TokenKind::Illegal;
+                    t.text = "\"";
+                    return;
+                }
+                if (peek() == '"') {
+                    if (peek(1) == '"') {
+                        text += '"';
+                        advance();
+                        advance();
+                        continue;
+                    }
+                    advance();
+                    break;
+                }
+                text += s_[i_];
+                advance();
+            }
+            t.kind = text.empty() ? TokenKind::Illegal : TokenKind::QuotedIdentifier;
+            t.text = text.empty() ? std::string("\"\"") : text;
+            return;
+        }
+        if (c == ':' && (isIdentStart(peek(1)) || isDigit(peek(1)))) {
+            advance();
+            size_t nameStart = i_;
+            while (i_ < s_.size() && isIdentPart(peek()))
+                advance();
+            t.kind = TokenKind::Bind;
+            t.text = asciiUpper(s_.substr(nameStart, i_ - nameStart));
+            return;
+        }
+        static const char *two[] = {"||", "<>", "!=", "^=", "<=", ">="};
+        for (const char *op : two) {
+            if (c == static_cast<unsigned char>(op[0]) && peek(1) == static_cast<unsigned char>(op[1])) {
+                advance();
+                advance();
+                t.kind = TokenKind::Symbol;
+                t.text = op;
+                return;
+            }
+        }
+        if (std::string_view("(),.;+-*/=<>").find(static_cast<char>(c)) != std::string_view::npos) {
+            advance();
+            t.kind = TokenKind::Symbol;
+            t.text = std::string(1, static_cast<char>(c));
+            return;
+        }
+        advance();
+        t.kind = TokenKind::Illegal;
+        t.text = std::string(s_.substr(start, 1));
+    }
+
+    void scanString(Token &t)
+    {
+        advance();  // opening quote
+        std::string text;
+        for (;;) {
+            if (i_ >= s_.size()) {
+                t.kind = TokenKind::Illegal;
+                t.text = "'";
+                return;
+            }
+            if (peek() == '\'') {
+                if (peek(1) == '\'') {
+                    text += '\'';
+                    advance();
+                    advance();
+                    continue;
+                }
+                advance();
+                break;
+            }
+            text += s_[i_];
+            advance();
+        }
+        t.kind = TokenKind::String;
+        t.text = std::move(text);
+    }
+
+    std::string_view s_;
+    size_t i_ = 0;
+    SourcePos pos_;
+};
+
+}  // namespace
+
+std::vector<Token> tokenize(std::string_view text)
+{
+    return Scanner(text).run();
+}
+
+}  // namespace oracle_sql

@@ -1,0 +1,155 @@
+// The translator's contract: result names, parameters, errors in Oracle's
+// words, parse errors with line and token, SET ROLE kept out of every text,
+// the cache.
+#include "fixture.h"
+#include "parser.h"
+
+#include <gtest/gtest.h>
+
+namespace oracle_sql::testing {
+namespace {
+
+class TranslatorTest : public ::testing::Test {
+protected:
+    FixtureCatalog catalog;
+    FixtureDb db{catalog};
+
+    std::string errorOf(const std::string &oracle, int *code = nullptr)
+    {
+        try {
+            db.translator().translate(oracle);
+        } catch (const OracleError &e) {
+            if (code)
+                *code = e.code();
+            return e.what();
+        }
+        return "(no error)";
+    }
+};
+
+TEST_F(TranslatorTest, ResultColumnsAreNamedAsOracleNamesThem)
+{
+    auto t = db.translator().translate(
+        "select t.id_tabela_pcp, t.descricao \"Descrição\", 0 sel, t.Data_Programacao as data, count(1) "
+        "from quelm_pcp.tabela_pcp t group by t.id_tabela_pcp, t.descricao, t.Data_Programacao");
+    EXPECT_EQ(t->kind, StatementKind::Query);
+    EXPECT_EQ(t->columns, (std::vector<std::string>{"ID_TABELA_PCP", "Descrição", "SEL", "DATA", "COUNT(1)"}));
+    EXPECT_EQ(t->columnTypes, (std::vector<std::string>{"NUMBER(10)", "VARCHAR2(60)", "NUMBER", "DATE", "NUMBER"}));
+}
+
+TEST_F(TranslatorTest, NamedParametersUsedSeveralTimesTakeOneSlot)
+{
+    auto t = db.translator().translate(
+        "select 1 from quelm_ven.produto p where p.codigo_produto = decode(:cod, 0, p.codigo_produto, :cod) "
+        "and p.sequencial_produto > :1");
+    EXPECT_EQ(t->params, (std::vector<std::string>{"COD", "1"}));
+    EXPECT_EQ(t->sql.find("?3"), std::string::npos);
+}
+
+TEST_F(TranslatorTest, StarExpandsToTheSourcesColumns)
+{
+    EXPECT_EQ(db.columnsOf("select * from quelm_pcp.familia"),
+              (std::vector<std::string>{"ID_FAMILIA", "REFERENCIA_RASTREABILIDADE"}));
+    EXPECT_EQ(db.columnsOf("SELECT T.*  FROM (select 0 SEL, f.id_familia \"Família\" from quelm_pcp.familia f) T"),
+              (std::vector<std::string>{"SEL", "Família"}));
+}
+
+TEST_F(TranslatorTest, ErrorsInOraclesWords)
+{
+    struct Case {
+        const char *sql;
+        int code;
+        const char *message;
+    } cases[] = {
+        {"select x from quelm_pcp.nada", 942, "ORA-00942: table or view does not exist"},
+        {"select nada from quelm_pcp.familia", 904, "ORA-00904: \"NADA\": invalid identifier"},
+        {"select f.nada from quelm_pcp.familia f", 904, "ORA-00904: \"F\".\"NADA\": invalid identifier"},
+        {"select descricao from quelm_pcp.linha_producao, quelm_pcp.tabela_pcp", 918,
+         "ORA-00918: column ambiguously defined"},
+        {"select nvl(1) from dual", 909, "ORA-00909: invalid number of arguments"},
+        {"select quelm.pkg_nada.f(1) from dual", 904, "ORA-00904: \"QUELM\".\"PKG_NADA\".\"F\": invalid identifier"},
+        {"select 1 from quelm_pcp.grupo g, quelm_pcp.familia f where g.id_familia(+) = f.id_familia and "
+         "f.id_familia(+) = g.id_familia",
+         1416, "ORA-01416: two tables cannot be outer-joined to each other"},
+        {"select 1 from quelm_pcp.grupo g, quelm_pcp.familia f where g.id_familia(+) = f.id_familia(+)", 1468,
+         "ORA-01468: a predicate may reference only one outer-joined table"},
+        {"select 1 from quelm_pcp.grupo g, quelm_pcp.familia f where g.id_familia(+) = f.id_familia or g.id_grupo = 1",
+         1719, "ORA-01719: outer join operator (+) not allowed in operand of OR or IN"},
+        {"select g.id_familia(+) from quelm_pcp.grupo g", 30563,
+         "ORA-30563: outer join operator (+) is not allowed here"},
+        {"BEGIN QUELM.NAO_EXISTE; END;", 6550, "ORA-06550: PLS-00201: identifier 'QUELM.NAO_EXISTE' must be declared"},
+    };
+    for (const Case &c : cases) {
+        int code = -1;
+        EXPECT_EQ(errorOf(c.sql, &code), c.message) << c.sql;
+        EXPECT_EQ(code, c.code) << c.sql;
+    }
+}
+
+TEST_F(TranslatorTest, ParseErrorsNameLineColumnAndToken)
+{
+    int code = -1;
+    EXPECT_EQ(errorOf("select 1\n  from dual\n where ) x", &code),
+              "Erro de sintaxe SQL na linha 3, coluna 8, em \")\": esperada uma expressão");
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(errorOf("select 'abc from dual"), "Erro de sintaxe SQL na linha 1, coluna 8, em \"'\": símbolo inválido");
+    EXPECT_EQ(errorOf("select 1 from dual where 1 = 1 @"),
+              "Erro de sintaxe SQL na linha 1, coluna 32, em \"@\": símbolo inválido");
+    EXPECT_EQ(errorOf("select a from"), "Erro de sintaxe SQL na linha 1, coluna 14, em fim do comando: esperado nome de tabela");
+    EXPECT_EQ(errorOf("select 1 from dual /* sem fim"),
+              "Erro de sintaxe SQL na linha 1, coluna 20, em \"/*\": símbolo inválido");
+}
+
+TEST_F(TranslatorTest, SetRoleKeepsThePasswordOutOfSqlAndErrors)
+{
+    auto t = db.translator().translate("SET ROLE QUELM_USER IDENTIFIED BY 9SEGREDO0ABC");
+    EXPECT_EQ(t->kind, StatementKind::SetRole);
+    EXPECT_EQ(t->role, "QUELM_USER");
+    EXPECT_EQ(t->rolePassword, "9SEGREDO0ABC");
+    EXPECT_TRUE(t->sql.empty());
+    // Never cached: two translations are two objects.
+    EXPECT_NE(t, db.translator().translate("SET ROLE QUELM_USER IDENTIFIED BY 9SEGREDO0ABC"));
+    std::string err = errorOf("SET ROLE QUELM_USER IDENTIFIED BY 9SEGREDO0ABC EXTRA");
+    EXPECT_EQ(err.find("SEGREDO"), std::string::npos) << err;
+    err = errorOf("SET ROLE QUELM_USER IDENTIFICADO 9SEGREDO0ABC");
+    EXPECT_EQ(err.find("SEGREDO"), std::string::npos) << err;
+}
+
+TEST_F(TranslatorTest, TranslationsAreCachedByText)
+{
+    const char *sql = "select descricao from quelm_pcp.procedencia";
+    auto a = db.translator().translate(sql);
+    EXPECT_EQ(a, db.translator().translate(sql));
+    db.translator().clearCache();
+    EXPECT_NE(a, db.translator().translate(sql));
+}
+
+TEST_F(TranslatorTest, CallsBecomeOneSelectOfTheRoutines)
+{
+    auto t = db.translator().translate("BEGIN QUELM.PKG_QUELM.SET_EMPRESA(:empresa); END;");
+    EXPECT_EQ(t->kind, StatementKind::Call);
+    EXPECT_EQ(t->sql, "SELECT \"QUELM.PKG_QUELM.SET_EMPRESA\"(NULLIF(?1, ''))");
+    EXPECT_EQ(t->params, std::vector<std::string>{"EMPRESA"});
+}
+
+TEST_F(TranslatorTest, DmlWithoutFromAndInsertValues)
+{
+    EXPECT_EQ(db.sqlOf("DELETE QUELM.CLAUSULA_IN WHERE CHAVE = :Chave"),
+              "DELETE FROM temp.quelm__clausula_in WHERE (\"CHAVE\" = ORA_NUMBER_ARG(NULLIF(?1, '')))");
+    EXPECT_EQ(db.sqlOf("INSERT INTO QUELM.CLAUSULA_IN ( CHAVE , \nDATA )\nVALUES ( :CHAVE , :DADOS )"),
+              "INSERT INTO temp.quelm__clausula_in (\"CHAVE\", \"DATA\") VALUES (ORA_NUMBER_ARG(NULLIF(?1, '')), "
+              "ORA_DATE_ARG(NULLIF(?2, '')))");
+}
+
+TEST_F(TranslatorTest, PrintedTreeParsesBackToTheSameTranslation)
+{
+    const char *sql = "select a.id_grupo, nvl(f.referencia_rastreabilidade, 0) r from quelm_pcp.grupo a, "
+                      "quelm_pcp.familia f where a.id_familia = f.id_familia ( + ) and f.id_familia in (1, 2) "
+                      "and not exists (select 1 from dual where a.id_grupo between 1 and 3) order by 2 desc";
+    std::string printed = parseStatement(sql).toString();
+    EXPECT_EQ(db.sqlOf(printed), db.sqlOf(sql)) << printed;
+    EXPECT_NE(db.sqlOf(sql).find("LEFT JOIN quelm_pcp__familia AS \"F\" ON"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace oracle_sql::testing
