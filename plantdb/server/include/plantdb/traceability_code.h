@@ -8,7 +8,7 @@
 //   EE      the company code, at least two digits, zero-padded
 //   V       a check digit, modulo 11 over every digit before it (weights 2..9
 //           from the right, cycling; a remainder giving 10 or 11 writes 0)
-// Example: inspection 1234, 15/12/2026, company 1 -> "1234-151226-01-5".
+// Example: inspection 1234, 15/12/2026, company 1 -> "1234-151226-01-9".
 //
 // A stored code (the column RASTREABILIDADE of the order items) is written
 // by the slaughter floor as the ten digits "SSSSDDMMAA", with or without

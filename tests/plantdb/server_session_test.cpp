@@ -1,0 +1,185 @@
+// Session objects: staging rows, company, date format, permitted companies,
+// binding, column types and the traceability-code functions.
+#include "server_fixture.h"
+
+#include "plantdb/traceability_code.h"
+
+#include <gtest/gtest.h>
+
+using namespace plantdbtest;
+
+namespace {
+
+std::unique_ptr<db::Connection> connect(const QString &user, const QString &password, double company = 1)
+{
+    auto c = std::make_unique<db::Connection>();
+    c->params() = params(PlantFile::shared().path(), user, password);
+    c->setAfterConnect([company](db::Connection &cn) { prepareSession(cn, Logins::rolePassword, company); });
+    return c;
+}
+
+void stage(db::Connection &c, int key, const db::TaggedValue &value, const char *column)
+{
+    db::Query q(c);
+    q.sql() << "INSERT INTO QUELM.CLAUSULA_IN ( CHAVE , " << QString::fromLatin1(column) + " ) "
+            << "VALUES ( :CHAVE , :DADOS )";
+    q.params().setInt32("CHAVE", key).set("DADOS", value);
+    q.execSQL();
+}
+
+QStringList column(db::Connection &c, const QString &sql, const QString &field)
+{
+    db::Query q(c);
+    q.setSql(sql);
+    QStringList out;
+    for (q.open(); !q.eof(); q.next())
+        out << q.fieldByName(field).asString();
+    return out;
+}
+
+}  // namespace
+
+TEST(ServerSession, StagingRowsArePrivateToEachConnectionAndOutliveEachStatement)
+{
+    auto ana = connect("ana", Logins::anaPassword);
+    auto bruno = connect("bruno", Logins::brunoPassword);
+    stage(*ana, 1, db::TaggedValue::fromInt32(101), "NUMERO");
+    stage(*ana, 3, db::TaggedValue::fromText("MI"), "CARACTER");
+    stage(*bruno, 1, db::TaggedValue::fromFloat64(202), "NUMERO");
+    const QString byKey = "SELECT NUMERO, CARACTER FROM QUELM.CLAUSULA_IN WHERE CHAVE = 1";
+    EXPECT_EQ(column(*ana, byKey, "NUMERO"), QStringList{"101"});
+    EXPECT_EQ(column(*bruno, byKey, "NUMERO"), QStringList{"202"});
+
+    // Clearing one key in one session touches nothing else.
+    db::Query del(*bruno);
+    del.setSql("DELETE QUELM.CLAUSULA_IN WHERE CHAVE = :Chave");
+    del.params().setInt32("Chave", 1);
+    EXPECT_EQ(del.execSQL(), 1);
+    EXPECT_TRUE(column(*bruno, byKey, "NUMERO").isEmpty());
+    EXPECT_EQ(column(*ana, byKey, "NUMERO"), QStringList{"101"});
+    EXPECT_EQ(column(*ana, "SELECT CARACTER FROM QUELM.CLAUSULA_IN WHERE CHAVE = 3", "CARACTER"), QStringList{"MI"});
+
+    // A new session starts empty.
+    ana->close();
+    EXPECT_TRUE(column(*ana, byKey, "NUMERO").isEmpty());
+}
+
+TEST(ServerSession, TheCompanyIsPerSessionAndReadBackWhole)
+{
+    auto one = connect("ana", Logins::anaPassword, 12);
+    auto two = connect("ana", Logins::anaPassword, 0);
+    const QString sql = "select QUELM.PKG_QUELM.Get_Empresa EMPRESA from dual";
+    EXPECT_EQ(column(*one, sql, "EMPRESA"), QStringList{"12"});
+    EXPECT_EQ(column(*two, sql, "EMPRESA"), QStringList{"0"});
+    db::Query set(*two);
+    set.setSql("BEGIN QUELM.PKG_QUELM.SET_EMPRESA(:empresa); END;");
+    set.params().setFloat("empresa", 5.0);
+    set.execSQL();
+    db::Query get(*two);
+    get.setSql(sql);
+    get.open();
+    EXPECT_EQ(get.fieldByName("EMPRESA").asInt32(), 5);
+    EXPECT_EQ(column(*one, sql, "EMPRESA"), QStringList{"12"});
+}
+
+TEST(ServerSession, PermittedCompaniesFollowTheLogin)
+{
+    auto ana = connect("ana", Logins::anaPassword);
+    auto bruno = connect("BRUNO", Logins::brunoPassword);
+    const QString sql = "SELECT CODIGO_EMPRESA FROM QUELM.EMPRESAS_PERMITIDAS ORDER BY CODIGO_EMPRESA";
+    EXPECT_EQ(column(*ana, sql, "CODIGO_EMPRESA"), (QStringList{"1", "2"}));
+    EXPECT_EQ(column(*bruno, sql, "CODIGO_EMPRESA"), QStringList{"3"});
+}
+
+TEST(ServerSession, LoginTablesStayOutOfReachAfterTheRole)
+{
+    auto ana = connect("ana", Logins::anaPassword);
+    db::Query q(*ana);
+    q.setSql("SELECT password_hash FROM sys__users");
+    EXPECT_THROW(q.open(), db::DbError);
+    q.setSql("SELECT CODIGO_EMPRESA FROM QUELM.EMPRESAS_PERMITIDAS");
+    q.open();
+    EXPECT_FALSE(q.eof());
+}
+
+TEST(ServerSession, ANameUsedTwiceTakesOneValue)
+{
+    auto ana = connect("ana", Logins::anaPassword);
+    db::Query q(*ana);
+    q.sql() << "SELECT CODIGO_EMPRESA FROM QUELM_FIS.EMPRESA"
+            << " WHERE CODIGO_EMPRESA = DECODE(:EMP, 0, CODIGO_EMPRESA, :EMP)"
+            << " ORDER BY CODIGO_EMPRESA";
+    q.params().setInt32("emp", 2);
+    QStringList got;
+    for (q.open(); !q.eof(); q.next())
+        got << q.fieldByName("codigo_empresa").asString();
+    EXPECT_EQ(got, QStringList{"2"});
+    q.params().setInt32("EMP", 0);
+    got.clear();
+    for (q.open(); !q.eof(); q.next())
+        got << q.fieldByName("codigo_empresa").asString();
+    EXPECT_EQ(got, (QStringList{"1", "2", "3"}));
+    q.params().clear();
+    try {
+        q.open();
+        ADD_FAILURE() << "opened with an unbound name";
+    } catch (const db::DbError &e) {
+        EXPECT_EQ(e.oraCode(), 1008);
+    }
+}
+
+TEST(ServerSession, ColumnsAreTypedByTheirDeclaredOracleTypes)
+{
+    auto ana = connect("ana", Logins::anaPassword);
+    stage(*ana, 4, db::TaggedValue::fromDateTime(QDateTime(QDate(2026, 12, 15), QTime(6, 7, 8))), "DATA");
+    db::Query q(*ana);
+    q.setSql("SELECT CODIGO_EMPRESA, SIF, RAZAO_SOCIAL, LOGOTIPO FROM QUELM_FIS.EMPRESA WHERE CODIGO_EMPRESA = 1");
+    q.open();
+    EXPECT_EQ(q.fieldByName("CODIGO_EMPRESA").type(), db::FieldType::Int64);  // NUMBER(10)
+    EXPECT_EQ(q.fieldByName("SIF").type(), db::FieldType::Int32);             // NUMBER(6)
+    EXPECT_EQ(q.fieldByName("RAZAO_SOCIAL").type(), db::FieldType::String);
+    EXPECT_EQ(q.fieldByName("LOGOTIPO").type(), db::FieldType::Blob);
+    EXPECT_TRUE(q.fieldByName("LOGOTIPO").isNull());
+    q.setSql("SELECT CHAVE, DATA FROM QUELM.CLAUSULA_IN WHERE CHAVE = 4");
+    q.open();
+    EXPECT_EQ(q.fieldByName("DATA").type(), db::FieldType::DateTime);
+    EXPECT_EQ(q.fieldByName("DATA").asDateTime(), QDateTime(QDate(2026, 12, 15), QTime(6, 7, 8)));
+    EXPECT_EQ(q.fieldByName("CHAVE").type(), db::FieldType::Int64);  // NUMBER(10)
+}
+
+TEST(ServerSession, TraceabilityFunctionsInStatements)
+{
+    auto ana = connect("ana", Logins::anaPassword);
+    db::Query q(*ana);
+    q.sql() << "SELECT QUELM_PCP.PKG_PARAMETROS.FORMATA_COD_RASTREABILIDADE(E.CODIGO_EMPRESA, E.SIF, :DIA) COD,"
+            << "       QUELM_PCP.PKG_PARAMETROS.REFORMATA_COD_RASTREABILIDADE(E.CODIGO_EMPRESA, :GUARDADO) REF"
+            << "  FROM QUELM_FIS.EMPRESA E WHERE E.CODIGO_EMPRESA = :EMP";
+    q.params()
+        .setDateTime("DIA", QDateTime(QDate(2026, 12, 15), QTime(0, 0)))
+        .setText("GUARDADO", "4321151226")
+        .setInt32("EMP", 1);
+    q.open();
+    EXPECT_EQ(q.fieldByName("COD").asString(), *plantdb::formatTraceabilityCode(1, 1234, QDate(2026, 12, 15)));
+    EXPECT_EQ(q.fieldByName("REF").asString(), *plantdb::reformatTraceabilityCode(1, "4321151226"));
+    q.params().setInt32("EMP", 3);  // no inspection number: no code
+    q.open();
+    EXPECT_TRUE(q.fieldByName("COD").isNull());
+}
+
+TEST(TraceabilityCode, FormatIsDeterministicWithACheckDigit)
+{
+    EXPECT_EQ(plantdb::formatTraceabilityCode(1, 1234, QDate(2026, 12, 15)), QString("1234-151226-01-9"));
+    EXPECT_EQ(plantdb::formatTraceabilityCode(7, 56, QDate(2026, 1, 2)),
+              plantdb::formatTraceabilityCode(7, 56, QDate(2026, 1, 2)));
+    EXPECT_TRUE(plantdb::formatTraceabilityCode(7, 56, QDate(2026, 1, 2))->startsWith("0056-020126-07-"));
+    EXPECT_FALSE(plantdb::formatTraceabilityCode(1, std::nullopt, QDate(2026, 1, 2)));
+    EXPECT_FALSE(plantdb::formatTraceabilityCode(1, 1234, QDate()));
+    // Stored forms all come back in full form for the company asked.
+    const QString full = *plantdb::formatTraceabilityCode(2, 1234, QDate(2026, 12, 15));
+    for (const char *stored : {"1234151226", "1234-151226", " 1234-151226 ", "1234-151226-01-9"})
+        EXPECT_EQ(plantdb::reformatTraceabilityCode(2, stored), full) << stored;
+    EXPECT_EQ(plantdb::reformatTraceabilityCode(2, " LOTE ANTIGO 7 "), QString("LOTE ANTIGO 7"));
+    EXPECT_EQ(plantdb::reformatTraceabilityCode(2, "1234-311326"), QString("1234-311326"));  // no such date
+    EXPECT_FALSE(plantdb::reformatTraceabilityCode(2, "  "));
+    EXPECT_EQ(plantdb::traceabilityCheckDigit("0"), 0);
+}
