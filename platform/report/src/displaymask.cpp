@@ -41,7 +41,7 @@ QStringList splitSections(const QString& mask)
 
 } // namespace
 
-DisplayMask::Section DisplayMask::parseSection(const QString& text)
+DisplayMask::Section DisplayMask::parseSection(const QString& text, bool requireDigits)
 {
     Section s;
     bool seenDigit = false, seenPoint = false, afterDigits = false;
@@ -87,7 +87,8 @@ DisplayMask::Section DisplayMask::parseSection(const QString& text)
             s.prefix += literal;
         }
     }
-    if (!seenDigit)
+    s.literalOnly = !seenDigit;
+    if (!seenDigit && requireDigits)
         throw std::invalid_argument(("display mask without digits: " + text).toStdString());
     return s;
 }
@@ -95,15 +96,17 @@ DisplayMask::Section DisplayMask::parseSection(const QString& text)
 DisplayMask::DisplayMask(const QString& mask)
 {
     const QStringList parts = splitSections(mask);
-    m_positive = parseSection(parts.value(0));
+    m_positive = parseSection(parts.value(0), true);
     if (parts.size() > 1 && !parts[1].isEmpty())
-        m_negative = parseSection(parts[1]);
+        m_negative = parseSection(parts[1], false);
     if (parts.size() > 2 && !parts[2].isEmpty())
-        m_zero = parseSection(parts[2]);
+        m_zero = parseSection(parts[2], false);
 }
 
 QString DisplayMask::apply(const Section& s, double absValue, const QLocale& locale) const
 {
+    if (s.literalOnly)
+        return s.prefix;
     // Round half away from zero at the mask's decimals, then lay out the digits.
     const double scale = std::pow(10.0, s.maxDecimals);
     const double rounded = std::floor(absValue * scale + 0.5 + 1e-9) / scale;

@@ -650,7 +650,7 @@ struct Generator::Impl {
         collectFields(def.pageFooter.objects, fields);
         pageFields = std::make_shared<const QStringList>(fields);
 
-        walk(&def.title, def.groups, def.detail, def.summary, *main, 0, true);
+        walk(&def.title, def.groups, def.detail, def.summary, *main, ps.marginsMm.left(), true);
         while (keepDepth > 0)
             endKeep();
         if (page)

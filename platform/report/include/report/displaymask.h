@@ -13,7 +13,7 @@ namespace report {
 
 class DisplayMask {
 public:
-    // Throws std::invalid_argument when a section has no digit placeholder.
+    // Throws std::invalid_argument when the positive section has no digit placeholder.
     explicit DisplayMask(const QString& mask);
 
     QString format(double value, const QLocale& locale) const;
@@ -25,8 +25,9 @@ private:
         int minIntegerDigits = 0;
         int minDecimals = 0;
         int maxDecimals = 0;
+        bool literalOnly = false;   // a negative or zero section of text alone
     };
-    static Section parseSection(const QString& text);
+    static Section parseSection(const QString& text, bool requireDigits);
     QString apply(const Section& s, double absValue, const QLocale& locale) const;
 
     Section m_positive;
