@@ -375,7 +375,7 @@ INSERT INTO quelm_pcp__ordem_producao VALUES
 INSERT INTO quelm_pec__lote_abate VALUES (600, 1);
 INSERT INTO quelm_pec__registro_abate VALUES
   (400, 600, '2024-03-04 00:00:00', 11, NULL, NULL), (401, 600, '2024-03-03 00:00:00', 12, 2, 1),
-  (402, 600, '2024-03-02 00:00:00', 13, NULL, NULL), (403, NULL, '2024-03-05 00:00:00', 14, NULL, NULL);
+  (402, 600, '2024-03-02 00:00:00', 13, NULL, NULL), (403, 600, '2024-03-05 00:00:00', 14, NULL, NULL);
 INSERT INTO quelm_pec__historico_abertura_camara VALUES (700, 1), (701, 0), (702, 0);
 INSERT INTO quelm_pec__historico_abertura_camara_item VALUES (700, 400, 1), (701, 400, 2), (702, 402, 2);
 INSERT INTO quelm_pcp__quarteio VALUES (800, 5000, 1);
