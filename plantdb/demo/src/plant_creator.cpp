@@ -2,9 +2,9 @@
 
 #include "plantdb/demo/secrets.h"
 #include "plantdb/demo/table_writer.h"
+#include "plantdb/password_hash.h"
 #include "plantdb/schema.h"
 
-#include <sodium.h>
 #include <sqlite3.h>
 
 #include <QDir>
@@ -75,13 +75,11 @@ void writePrivateFile(const QString &path, const std::string &content)
 
 std::string hashSecret(const std::string &secret)
 {
-    if (sodium_init() < 0)
-        throw CreateError("cannot initialise libsodium");
-    char hash[crypto_pwhash_STRBYTES];
-    if (crypto_pwhash_str(hash, secret.data(), secret.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                          crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
-        throw CreateError("out of memory while hashing a password");
-    return hash;
+    try {
+        return plantdb::hashPassword(QString::fromStdString(secret)).toStdString();
+    } catch (const std::exception &e) {
+        throw CreateError(e.what());
+    }
 }
 
 struct SqliteCloser {
