@@ -72,6 +72,7 @@ struct SelectItem {
 
 struct SourceColumn {
     std::string name;          // as Oracle reports it
+    std::string emitName;      // inline view: the name written in SQLite (unique without case)
     std::string declaredType;  // "NUMBER(10)", ... or empty
     ValueType type = ValueType::Unknown;
     const Expr *definition = nullptr;  // inline view: the expression of the first branch

@@ -167,7 +167,7 @@ std::string Engine::emitQuery(const Query &q, int indent, bool top)
     for (size_t i = 0; i < q.selects.size(); ++i) {
         if (i)
             out += pad(indent) + q.setOps[i - 1] + pad(indent);
-        out += emitSelect(*q.selects[i], indent, top);
+        out += emitSelect(*q.selects[i], indent, top, q.columns);
     }
     if (!q.orderBy.empty()) {
         out += pad(indent) + "ORDER BY ";
@@ -177,15 +177,12 @@ std::string Engine::emitQuery(const Query &q, int indent, bool top)
             if (o.expr->kind == ExprKind::Number) {
                 term = o.expr->text;
             } else if (o.expr->ref == RefKind::OutputAlias) {
-                if (q.selects.size() > 1) {
-                    for (size_t k = 0; k < q.columns.size(); ++k)
-                        if (q.columns[k].name == o.expr->names[0]) {
-                            term = std::to_string(k + 1);
-                            break;
-                        }
-                } else {
-                    term = quoteIdentifier(o.expr->names[0]);
-                }
+                // By position: SQLite matches result names without case.
+                for (size_t k = 0; k < q.columns.size(); ++k)
+                    if (q.columns[k].name == o.expr->names[0]) {
+                        term = std::to_string(k + 1);
+                        break;
+                    }
             } else {
                 term = emitExpr(*o.expr);
             }
@@ -205,7 +202,7 @@ std::string Engine::emitNested(const Query &q)
     return out;
 }
 
-std::string Engine::emitSelect(const Select &s, int indent, bool top)
+std::string Engine::emitSelect(const Select &s, int indent, bool top, const std::vector<SourceColumn> &names)
 {
     struct Restore {
         int &ref;
@@ -228,7 +225,7 @@ std::string Engine::emitSelect(const Select &s, int indent, bool top)
         } else {
             value = emitColumn(*o.source, o.column);
         }
-        out += (i ? ", " : "") + value + " AS " + quoteIdentifier(o.name);
+        out += (i ? ", " : "") + value + " AS " + quoteIdentifier(top ? o.name : names[i].emitName);
     }
     out += pad(indent) + "FROM ";
     for (size_t i = 0; i < plan.plain.size(); ++i)
@@ -269,7 +266,7 @@ std::string Engine::emitTerms(const std::vector<const Expr *> &terms)
 
 std::string Engine::emitColumn(const Source &src, int col) const
 {
-    const std::string name = quoteIdentifier(src.columns[col].name);
+    const std::string name = quoteIdentifier(src.columns[col].emitName);
     if (src.emitAlias.empty())
         return name;
     return quoteIdentifier(src.emitAlias) + "." + name;

@@ -105,6 +105,15 @@ void Engine::resolveQuery(Query &q, const Scope *parent)
         c.viaColumn = o.column;
         q.columns.push_back(std::move(c));
     }
+    // SQLite compares column names without case; Oracle's "Sel" and SEL are two.
+    std::set<std::string> seen;
+    for (SourceColumn &c : q.columns) {
+        std::string candidate = c.name;
+        for (int n = 2; seen.count(asciiUpper(candidate)); ++n)
+            candidate = c.name + "_" + std::to_string(n);
+        seen.insert(asciiUpper(candidate));
+        c.emitName = candidate;
+    }
     Scope scope;
     scope.select = q.selects.size() == 1 ? q.selects.front().get() : nullptr;
     scope.parent = parent;
@@ -137,6 +146,7 @@ void Engine::resolveSource(Source &src, const Scope *parent)
         src.dual = true;
         SourceColumn c;
         c.name = "DUMMY";
+        c.emitName = "DUMMY";
         c.declaredType = "VARCHAR2(1)";
         c.type = ValueType::Text;
         src.columns.push_back(c);
@@ -149,6 +159,7 @@ void Engine::resolveSource(Source &src, const Scope *parent)
     for (const ColumnInfo &ci : t->columns) {
         SourceColumn c;
         c.name = asciiUpper(ci.name);
+        c.emitName = c.name;
         c.declaredType = ci.declaredType;
         c.type = typeFromDeclared(ci.declaredType);
         src.columns.push_back(std::move(c));
