@@ -1,0 +1,193 @@
+// r20-sql: its command line, CSV output, and the whole tool against a demo plant.
+#include "csv_output.h"
+#include "session_setup.h"
+#include "sql_command_line.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+using db::TaggedValue;
+
+TEST(R20Sql, ParameterValuesAreTypedByTheirForm)
+{
+    const std::pair<const char *, TaggedValue> cases[] = {
+        {"12", TaggedValue::fromInt32(12)},
+        {"-7", TaggedValue::fromInt32(-7)},
+        {"5000000000", TaggedValue::fromInt64(5000000000LL)},
+        {"12.5", TaggedValue::fromFloat64(12.5)},
+        {"12,5", TaggedValue::fromFloat64(12.5)},
+        {"15/12/2026", TaggedValue::fromDateTime(QDateTime(QDate(2026, 12, 15), QTime(0, 0)))},
+        {"15/12/2026 08:30:00", TaggedValue::fromDateTime(QDateTime(QDate(2026, 12, 15), QTime(8, 30)))},
+        {"31/02/2026", TaggedValue::fromText("31/02/2026")},
+        {"NULL", TaggedValue::null()},
+        {"'12'", TaggedValue::fromText("12")},
+        {"MI", TaggedValue::fromText("MI")},
+        {"a=b", TaggedValue::fromText("a=b")},
+        {"", TaggedValue::fromText("")},
+    };
+    for (const auto &[text, expected] : cases)
+        EXPECT_EQ(r20sql::valueByForm(text), expected) << text;
+}
+
+TEST(R20Sql, CommandLine)
+{
+    const auto c = r20sql::parseArguments(
+        {"--settings", "conn.txt", "--param", "EMP=1", "--param=:Sigla=x=y", "select 1 from dual"});
+    EXPECT_EQ(c.settingsPath, "conn.txt");
+    ASSERT_EQ(c.params.size(), 2);
+    EXPECT_EQ(c.params[0].first, "EMP");
+    EXPECT_EQ(c.params[1].first, "Sigla");
+    EXPECT_EQ(c.params[1].second, TaggedValue::fromText("x=y"));
+    EXPECT_EQ(c.statement, "select 1 from dual");
+    EXPECT_TRUE(r20sql::parseArguments({"--translate", "select 1 from dual"}).translate);
+    const QStringList bad[] = {
+        {"select 1 from dual"},                       // no settings
+        {"--settings", "c.txt"},                      // no statement
+        {"--settings"},                               // no file
+        {"--settings", "c.txt", "--param", "=1", "x"},  // nameless parameter
+        {"--settings", "c.txt", "--bogus", "x"},
+        {"--settings", "c.txt", "select", "1"},       // two statements
+    };
+    for (const QStringList &args : bad)
+        EXPECT_THROW(r20sql::parseArguments(args), r20sql::UsageError) << args.join(' ').toStdString();
+}
+
+TEST(R20Sql, CsvQuotesOnlyWhatNeedsIt)
+{
+    EXPECT_EQ(r20sql::csvLine({"EMPRESA", "a,b", "diz \"oi\"", "linha\nnova", ""}),
+              "EMPRESA,\"a,b\",\"diz \"\"oi\"\"\",\"linha\nnova\",\n");
+    const db::FieldDef date{"D", db::FieldType::DateTime, "DATE"};
+    EXPECT_EQ(r20sql::fieldText(db::Field(date, QDateTime(QDate(2026, 12, 15), QTime(0, 0)))), "15/12/2026");
+    EXPECT_EQ(r20sql::fieldText(db::Field(date, QDateTime(QDate(2026, 12, 15), QTime(8, 1, 2)))),
+              "15/12/2026 08:01:02");
+    EXPECT_EQ(r20sql::fieldText(db::Field(date, QVariant())), "");
+    EXPECT_EQ(r20sql::fieldText(db::Field({"B", db::FieldType::Blob, "BLOB"}, QByteArray(3, 'x'))), "<BLOB 3 bytes>");
+}
+
+TEST(R20Sql, DefaultCompanyText)
+{
+    EXPECT_EQ(r20sql::companyFromText("12"), 12.0);
+    EXPECT_EQ(r20sql::companyFromText(""), 0.0);
+    EXPECT_EQ(r20sql::companyFromText("doze"), 0.0);
+}
+
+#ifdef R20_PLANTDB_BIN
+namespace {
+
+struct ToolRun {
+    int exitCode;
+    QString out;
+    QString err;
+};
+
+ToolRun run(const QString &program, const QStringList &args, const QMap<QString, QString> &env = {})
+{
+    QProcess p;
+    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+    e.remove("R20_CONFIG");
+    e.remove("R20_ROLE_PASSWORD");
+    for (auto it = env.begin(); it != env.end(); ++it)
+        e.insert(it.key(), it.value());
+    p.setProcessEnvironment(e);
+    p.start(program, args);
+    p.waitForFinished(120000);
+    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+}
+
+class R20SqlTool : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        dir = new QTemporaryDir;
+        const ToolRun r = run(R20_PLANTDB_BIN, {"create", "--demo", "--size", "tiny", dir->path()});
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    }
+    static void TearDownTestSuite()
+    {
+        delete dir;
+        dir = nullptr;
+    }
+    static QString file(const char *name) { return dir->filePath(name); }
+    static QString settingsWith(const QString &key, const QString &value)
+    {
+        QFile in(file("connection.txt"));
+        in.open(QIODevice::ReadOnly);
+        QStringList lines = QString::fromUtf8(in.readAll()).split('\n');
+        for (QString &l : lines)
+            if (l.startsWith(key + "="))
+                l = key + "=" + value;
+        const QString path = file("changed.txt");
+        QFile out(path);
+        out.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        out.write(lines.join('\n').toUtf8());
+        out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        return path;
+    }
+    static QString rolePassword()
+    {
+        QFile f(file("r20.conf"));
+        f.open(QIODevice::ReadOnly);
+        return QString::fromUtf8(f.readAll()).section('=', 1).trimmed();
+    }
+    static inline QTemporaryDir *dir = nullptr;
+    static inline const QString query = "select QUELM.PKG_QUELM.Get_Empresa EMPRESA from dual";
+};
+
+}  // namespace
+
+TEST_F(R20SqlTool, TheCurrentCompanyOfADemoPlant)
+{
+    const ToolRun r = run(R20_SQL_BIN, {"--settings", file("connection.txt"), query}, {{"R20_CONFIG", file("r20.conf")}});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, "EMPRESA\n1\n");
+    // The role password from the environment serves as well.
+    const ToolRun env = run(R20_SQL_BIN, {"--settings", file("connection.txt"), query},
+                        {{"R20_ROLE_PASSWORD", rolePassword()}, {"HOME", dir->path()}});
+    EXPECT_EQ(env.exitCode, 0) << env.err.toStdString();
+    EXPECT_EQ(env.out, "EMPRESA\n1\n");
+}
+
+TEST_F(R20SqlTool, ParametersAndAnotherDefaultCompany)
+{
+    const ToolRun r = run(R20_SQL_BIN,
+                      {"--settings", settingsWith("DEFAULT COMPANY", "2"), "--param", "E=2", "--param", "D=01/01/2000",
+                       "SELECT QUELM.PKG_QUELM.GET_EMPRESA EMPRESA, COUNT(*) N FROM QUELM_PCP.TABELA_PCP "
+                       "WHERE CODIGO_EMPRESA = :E AND DATA_PROGRAMACAO >= :D"},
+                      {{"R20_CONFIG", file("r20.conf")}});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.startsWith("EMPRESA,N\n2,")) << r.out.toStdString();
+}
+
+TEST_F(R20SqlTool, FailuresGoToStderrWithANonZeroExit)
+{
+    struct Case {
+        const char *label;
+        QString settings;
+        QMap<QString, QString> env;
+        const char *message;
+    };
+    const QString loose = file("loose.conf");
+    QFile::copy(file("r20.conf"), loose);
+    ::chmod(loose.toUtf8().constData(), 0644);
+    const Case cases[] = {
+        {"wrong password", settingsWith("PASSWORD", "wrong"), {{"R20_CONFIG", file("r20.conf")}},
+         "ORA-01017: invalid username/password; logon denied"},
+        {"wrong role password", file("connection.txt"), {{"R20_ROLE_PASSWORD", "WRONGROLEPASSWORD"}, {"HOME", dir->path()}},
+         "ORA-01979"},
+        {"loose settings file", file("connection.txt"), {{"R20_CONFIG", loose}}, "chmod 600"},
+        {"no settings file", file("connection.txt"), {{"R20_CONFIG", file("none.conf")}}, "não encontrado"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        const ToolRun r = run(R20_SQL_BIN, {"--settings", c.settings, query}, c.env);
+        EXPECT_NE(r.exitCode, 0);
+        EXPECT_TRUE(r.out.isEmpty()) << r.out.toStdString();
+        EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.message))) << r.err.toStdString();
+    }
+}
+#endif

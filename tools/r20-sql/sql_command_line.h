@@ -1,0 +1,38 @@
+// r20-sql's command line:
+//   r20-sql [--settings FILE] [--param NAME=VALUE ...] [--translate] STATEMENT
+#pragma once
+
+#include "db/tagged_value.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <stdexcept>
+#include <utility>
+
+namespace r20sql {
+
+class UsageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct SqlCommand {
+    QString settingsPath;
+    QList<std::pair<QString, db::TaggedValue>> params;
+    bool translate = false;
+    bool help = false;
+    QString statement;
+};
+
+// Throws UsageError.
+SqlCommand parseArguments(const QStringList &args);
+QString usageText();
+
+// A parameter value typed by its form: "12" an integer (Int32, or Int64 when
+// larger), "12.5" or "12,5" a decimal (Float64), "15/12/2026" or
+// "15/12/2026 08:30:00" a date-time, "null" (any case) a null, anything else
+// text. A value in single quotes is always text ("'12'" is the text 12).
+db::TaggedValue valueByForm(const QString &text);
+
+}  // namespace r20sql
