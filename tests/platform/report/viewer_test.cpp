@@ -1,0 +1,205 @@
+// The page viewer on real widgets (offscreen platform).
+
+#include "sample_report.h"
+
+#include "report/pageviewer.h"
+
+#include <QAbstractItemView>
+#include <QAbstractScrollArea>
+#include <QListView>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace report;
+
+namespace {
+
+class ViewerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        s = sample::makeSalesReport(sample::standardSales(), sample::standardTargets());
+        viewer = std::make_unique<PageViewer>();
+        viewer->resize(900, 700);
+        viewer->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(viewer.get()));
+        viewer->setReport(s->report.get());
+    }
+    std::unique_ptr<sample::SalesReport> s;
+    std::unique_ptr<PageViewer> viewer;
+};
+
+TEST_F(ViewerTest, GeneratingToTheScreenShowsTheFirstPage)
+{
+    QSignalSpy pages(viewer.get(), &PageViewer::pageChanged);
+    QSignalSpy status(viewer.get(), &PageViewer::statusChanged);
+    EXPECT_EQ(viewer->statusText(), QStringLiteral("..."));
+    viewer->printToDevices();
+    EXPECT_EQ(viewer->pageCount(), 5);
+    EXPECT_EQ(viewer->currentPage(), 1);
+    EXPECT_EQ(viewer->statusText(), QStringLiteral("Página 1 de 5"));
+    ASSERT_FALSE(pages.isEmpty());
+    EXPECT_EQ(pages.last().at(0).toInt(), 1);
+    ASSERT_FALSE(status.isEmpty());
+    EXPECT_EQ(status.last().at(0).toString(), QStringLiteral("Página 1 de 5"));
+}
+
+TEST_F(ViewerTest, PagingEmitsPageAndStatusChanges)
+{
+    viewer->printToDevices();
+    QSignalSpy pages(viewer.get(), &PageViewer::pageChanged);
+    QSignalSpy status(viewer.get(), &PageViewer::statusChanged);
+    struct Step { std::function<void()> act; int page; };
+    const std::vector<Step> steps{
+        {[&] { viewer->nextPage(); }, 2},
+        {[&] { viewer->lastPage(); }, 5},
+        {[&] { viewer->nextPage(); }, 5},     // stays on the last page
+        {[&] { viewer->priorPage(); }, 4},
+        {[&] { viewer->goToPage(3); }, 3},
+        {[&] { viewer->firstPage(); }, 1},
+        {[&] { viewer->priorPage(); }, 1},
+        {[&] { viewer->goToPage(0); }, 1},    // out of range is clamped
+        {[&] { viewer->goToPage(99); }, 5},
+    };
+    for (const auto& step : steps) {
+        step.act();
+        EXPECT_EQ(viewer->currentPage(), step.page);
+        EXPECT_EQ(viewer->statusText(), QStringLiteral("Página %1 de 5").arg(step.page));
+    }
+    std::vector<int> emitted;
+    for (const auto& args : pages)
+        emitted.push_back(args.at(0).toInt());
+    EXPECT_EQ(emitted, (std::vector<int>{2, 5, 4, 3, 1, 5}));
+    EXPECT_EQ(status.size(), 6);
+}
+
+TEST_F(ViewerTest, ZoomModes)
+{
+    viewer->printToDevices();
+    QAbstractScrollArea* area = viewer->scrollArea();
+    const int margin = 30;
+    viewer->setZoomPageWidth();
+    EXPECT_EQ(viewer->zoomMode(), ZoomMode::PageWidth);
+    // The page and its margins fill the width: no horizontal scrolling, a long way down.
+    EXPECT_EQ(area->horizontalScrollBar()->maximum(), 0);
+    EXPECT_NEAR(viewer->horizontalRange(), area->viewport()->width(), 1);
+    EXPECT_GT(viewer->verticalRange(), viewer->visibleHeight());
+    const int widthPercent = viewer->zoomPercentage();
+
+    viewer->setZoomWholePage();
+    EXPECT_EQ(viewer->zoomMode(), ZoomMode::WholePage);
+    EXPECT_LE(viewer->verticalRange(), viewer->visibleHeight() + 1);
+    EXPECT_LT(viewer->zoomPercentage(), widthPercent);
+
+    viewer->setZoomPercentage(100);
+    EXPECT_EQ(viewer->zoomPercentage(), 100);
+    const int at100 = viewer->verticalRange();
+    const double pxPerMm = area->logicalDpiY() / 25.4;
+    EXPECT_NEAR(at100, 297 * pxPerMm + 2 * margin, 2);
+    viewer->setZoomPercentage(150);
+    EXPECT_EQ(viewer->zoomPercentage(), 150);
+    EXPECT_NEAR(viewer->verticalRange(), 297 * pxPerMm * 1.5 + 2 * margin, 2);
+    // A page shorter than the window leaves nothing to scroll: the range is the visible height.
+    viewer->setZoomPercentage(25);
+    EXPECT_EQ(viewer->verticalRange(), viewer->visibleHeight());
+    EXPECT_EQ(viewer->verticalRange() - viewer->visibleHeight(), 0);
+
+    // Page width follows the window when it is resized.
+    viewer->setZoomPageWidth();
+    viewer->resize(1200, 700);
+    QTest::qWait(10);
+    EXPECT_GT(viewer->zoomPercentage(), widthPercent);
+}
+
+TEST_F(ViewerTest, ScrollPositionsStepsAndBottom)
+{
+    viewer->printToDevices();
+    viewer->setZoomPercentage(150);
+    EXPECT_GT(viewer->verticalStep(), 0);
+    EXPECT_GT(viewer->horizontalStep(), 0);
+    const int bottom = viewer->verticalRange() - viewer->visibleHeight();
+    ASSERT_GT(bottom, 0);
+    viewer->setVerticalPosition(bottom);
+    EXPECT_EQ(viewer->verticalPosition(), bottom);
+    viewer->setVerticalPosition(bottom + 500);     // never past the bottom
+    EXPECT_EQ(viewer->verticalPosition(), bottom);
+    viewer->setVerticalPosition(viewer->verticalPosition() - 10 * viewer->verticalStep());
+    EXPECT_EQ(viewer->verticalPosition(), bottom - 10 * viewer->verticalStep());
+    viewer->setHorizontalPosition(viewer->horizontalStep());
+    EXPECT_EQ(viewer->horizontalPosition(), viewer->horizontalStep());
+    // The scroll area reacts to keys like any other.
+    viewer->setVerticalPosition(0);
+    viewer->scrollArea()->setFocus();
+    QTest::keyClick(viewer->scrollArea(), Qt::Key_Down);
+    EXPECT_EQ(viewer->verticalPosition(), viewer->verticalStep());
+}
+
+TEST_F(ViewerTest, ThumbnailsListEveryPageAndClickingOneShowsIt)
+{
+    viewer->printToDevices();
+    ASSERT_TRUE(viewer->thumbnailsVisible());
+    auto* list = viewer->findChild<QListView*>();
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->model()->rowCount(), 5);
+    EXPECT_FALSE(list->model()->data(list->model()->index(1, 0), Qt::DecorationRole).isNull());
+    list->scrollTo(list->model()->index(3, 0));
+    const QRect r = list->visualRect(list->model()->index(3, 0));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, r.center());
+    EXPECT_EQ(viewer->currentPage(), 4);
+    viewer->setThumbnailsVisible(false);
+    EXPECT_FALSE(viewer->thumbnailsVisible());
+}
+
+TEST_F(ViewerTest, FindHighlightsHitsAndGoesToThem)
+{
+    viewer->printToDevices();
+    EXPECT_EQ(viewer->findText(QStringLiteral("Frigorífico")), 1);
+    EXPECT_EQ(viewer->currentPage(), 4);
+    ASSERT_EQ(viewer->hits().size(), 1u);
+    EXPECT_GT(viewer->hits()[0].rect.width(), 5.0);
+    const int totals = viewer->findText(QStringLiteral("total da região"));
+    EXPECT_EQ(totals, 3);
+    EXPECT_EQ(viewer->currentPage(), 3);
+    EXPECT_EQ(viewer->findNext(), 1);
+    EXPECT_EQ(viewer->currentPage(), 4);
+    EXPECT_EQ(viewer->findText(QString()), 0);
+    viewer->grab();   // paints with and without highlights
+}
+
+TEST_F(ViewerTest, BlankReportShowsOnePageAndSaysSo)
+{
+    auto empty = sample::makeSalesReport({}, {});
+    viewer->setReport(empty->report.get());
+    viewer->printToDevices();
+    EXPECT_EQ(viewer->pageCount(), 1);
+    EXPECT_EQ(viewer->statusText(), QStringLiteral("Nenhum dado para imprimir"));
+    viewer->setReport(nullptr);
+}
+
+TEST_F(ViewerTest, FirstPageShowsWhileTheRestIsGenerated)
+{
+    std::vector<int> shown;
+    QObject::connect(s->report.get(), &Report::progress, viewer.get(), [&](int pages) {
+        if (pages == 2)
+            shown = {viewer->pageCount(), viewer->currentPage()};
+    });
+    viewer->printToDevices();
+    EXPECT_EQ(shown, (std::vector<int>{1, 1}));
+    EXPECT_EQ(viewer->pageCount(), 5);
+}
+
+TEST_F(ViewerTest, SavesPdfOfTheShownPages)
+{
+    viewer->printToDevices();
+    QTemporaryDir dir;
+    const QString file = viewer->savePdf(dir.filePath("copia.pdf"));
+    EXPECT_EQ(file, dir.filePath("copia.pdf"));
+    EXPECT_GT(QFileInfo(file).size(), 1000);
+}
+
+} // namespace
