@@ -12,6 +12,7 @@
 #include <QMessageBox>
 #include <QRadioButton>
 #include <QTableView>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <exception>
@@ -330,6 +331,8 @@ void TF_PesquisaGlobal7::FormShow()
     if (Tag == 1) {
         Word_Search->setFocus();
         Word_Search->selectAll();
+        // Taking the focus when the window activates may drop the selection: select again then.
+        QTimer::singleShot(0, Word_Search, [edit = Word_Search] { edit->selectAll(); });
     } else {
         DBGrid1->setFocus();
     }

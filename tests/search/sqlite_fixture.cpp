@@ -66,8 +66,10 @@ public:
             sqlite3_close(db_);
             throw db::DbError(message);
         }
-        // Oracle's LIKE tells the letter case apart.
+        // Oracle's LIKE tells the letter case apart, and a double-quoted name is
+        // always an identifier.
         sqlite3_exec(db_, "PRAGMA case_sensitive_like = ON", nullptr, nullptr, nullptr);
+        sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
     }
     ~Session() override { sqlite3_close(db_); }
 
