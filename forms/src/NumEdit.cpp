@@ -279,3 +279,12 @@ void TNumEdit::changeEvent(QEvent* e)
         m_rules.setLocale(locale());
     QLineEdit::changeEvent(e);
 }
+
+void TNumEdit::hideEvent(QHideEvent* e)
+{
+    // A window closing is not leaving the field (no range check, no leave
+    // event), but the next showing enters it afresh.
+    m_inside = false;
+    m_selectOnClick = false;
+    QLineEdit::hideEvent(e);
+}

@@ -1,0 +1,411 @@
+// TCF_Preview7 on a real report: Execute, the page box and the buttons, the
+// keyboard paging, the zoom list, the menu shortcuts and one generation per
+// showing.
+#include "forms/U_Preview7.h"
+
+#include "error_box_spy.h"
+
+#include "report/pageviewer.h"
+#include "report/pipeline.h"
+#include "report/report.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+namespace {
+
+// A five-page report of numbered lines.
+struct LinesReport {
+    report::MemoryRowSource rows;
+    report::Report rep;
+    int generations = 0;
+
+    LinesReport()
+    {
+        report::ReportDefinition def;
+        def.name = QStringLiteral("Linhas");
+        def.pipeline = QStringLiteral("linhas");
+        def.pageHeader.name = QStringLiteral("Cabecalho");
+        def.pageHeader.heightMm = 12;
+        def.pageHeader.objects.push_back(
+            report::ReportObject::label("lblTitulo", "Relatório de teste", QRectF(0, 0, 120, 8)));
+        def.pageHeader.objects.push_back(report::ReportObject::systemVariable(
+            "varPagina", report::SystemVariable::PageNofM, QRectF(140, 0, 40, 6)));
+        def.detail.name = QStringLiteral("Detalhe");
+        def.detail.heightMm = 8;
+        def.detail.objects.push_back(report::ReportObject::dataText("txtLinha", "linha", QRectF(0, 0, 100, 6)));
+        rows.setFields({QStringLiteral("linha")});
+        for (int i = 1; i <= 150; ++i)
+            rows.append({QStringLiteral("Linha %1").arg(i)});
+        rep.setDefinition(std::move(def));
+        rep.setPipeline(QStringLiteral("linhas"), &rows);
+        QObject::connect(&rep, &report::Report::generationStarted, [this] { ++generations; });
+    }
+};
+
+// Counts the print command instead of opening the print dialog.
+class PreviewWindow : public TCF_Preview7 {
+public:
+    std::vector<QObject*> printSenders;
+    void B_ImprimeClick(QObject* sender) override { printSenders.push_back(sender); }
+};
+
+class Preview : public ::testing::Test {
+protected:
+    ErrorBoxSpy errors;
+    LinesReport lines;
+    PreviewWindow w;
+
+    // Runs one showing of the window through Execute; the script runs while it is up.
+    void showing(const std::function<void()>& script)
+    {
+        bool ran = false;
+        QTimer::singleShot(0, &w, [&] {
+            if (!QTest::qWaitForWindowActive(&w)) {
+                QApplication::setActiveWindow(&w);
+                EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
+            }
+            script();
+            ran = true;
+            if (w.isVisible())
+                w.close();
+        });
+        w.Execute(&lines.rep);
+        EXPECT_TRUE(ran);
+        EXPECT_FALSE(w.isVisible());
+    }
+
+    report::PageViewer& viewer() { return *w.ppViewer1; }
+    int bottom() { return viewer().verticalRange() - viewer().visibleHeight(); }
+
+    void typePage(const char* digits)
+    {
+        w.NumEdit1->selectAll();
+        QTest::keyClicks(w.NumEdit1, digits);
+    }
+
+    void chooseZoom(const QString& entry)
+    {
+        const int index = w.AdrockComboBox1->findText(entry);
+        ASSERT_GE(index, 0) << entry.toStdString();
+        w.AdrockComboBox1->setFocus();
+        w.AdrockComboBox1->setCurrentIndex(index);
+        emit w.AdrockComboBox1->activated(index);
+    }
+};
+
+TEST_F(Preview, Layout)
+{
+    EXPECT_EQ(w.windowTitle(), "Visualização");
+    EXPECT_EQ(w.ToolBar1->height(), 55);
+    EXPECT_EQ(w.Panel1->height(), 15);
+    EXPECT_EQ(w.L_Status->text(), "...");
+    EXPECT_TRUE(w.L_Status->font().bold());
+    EXPECT_EQ(w.Label2->text(), "Paginação");
+    EXPECT_EQ(w.Label3->text(), "Zoom");
+    EXPECT_EQ(w.Panel2->width(), 155);
+    EXPECT_EQ(w.Panel3->width(), 138);
+    EXPECT_EQ(w.Panel4->width(), 543);
+    EXPECT_EQ(w.ToolButton7->width(), 8);
+
+    const QStringList zoom{"Largura da Página", "Página Inteira", "Tamanho Normal", "10%", "25%", "50%", "75%",
+        "100%", "150%"};
+    QStringList items;
+    for (int i = 0; i < w.AdrockComboBox1->count(); ++i)
+        items << w.AdrockComboBox1->itemText(i);
+    EXPECT_EQ(items, zoom);
+    EXPECT_EQ(w.AdrockComboBox1->toolTip(), "Zoom");
+
+    EXPECT_EQ(w.B_Sair->text(), "&Sair");
+    EXPECT_EQ(w.B_Sair->toolTip(), "Fechar a janela");
+    EXPECT_EQ(w.B_Imprime->text(), "&Imprime");
+    EXPECT_EQ(w.B_Imprime->toolTip(), "Imprimir o relatório");
+    EXPECT_EQ(w.B_Sair->size(), QSize(65, 50));
+    EXPECT_EQ(w.SpeedButton3->toolTip(), "Primeira página");
+    EXPECT_EQ(w.SpeedButton4->toolTip(), "Página anterior");
+    EXPECT_EQ(w.SpeedButton5->toolTip(), "Próxima página");
+    EXPECT_EQ(w.SpeedButton6->toolTip(), "Última página");
+    EXPECT_EQ(w.SpeedButton3->size(), QSize(25, 25));
+
+    EXPECT_EQ(w.NumEdit1->toolTip(), "Ir para a página ...");
+    EXPECT_EQ(w.NumEdit1->size(), QSize(34, 24));
+    EXPECT_EQ(w.NumEdit1->Decimals(), 0);
+    EXPECT_TRUE(w.NumEdit1->ShowSeparator());
+    EXPECT_EQ(w.NumEdit1->Alignment(), Qt::AlignHCenter);
+    EXPECT_EQ(w.NumEdit1->Value(), 1);
+    EXPECT_TRUE(w.NumEdit1->font().bold());
+    EXPECT_EQ(w.NumEdit1->font().pointSize(), 10);
+
+    struct Item {
+        QAction* action;
+        const char* caption;
+        QKeySequence shortcut;
+    };
+    const QList<QAction*> menu = w.PopupMenu1->actions();
+    ASSERT_EQ(menu.size(), 6);
+    EXPECT_TRUE(menu[1]->isSeparator());
+    EXPECT_TRUE(menu[4]->isSeparator());
+    for (const Item& i : {Item{w.Imprime1, "Imprime", QKeySequence("Ctrl+P")},
+             Item{w.Irparapgina1, "Ir para página ...", QKeySequence("Ctrl+G")},
+             Item{w.Zoom1, "Zoom", QKeySequence("Ctrl+Z")}, Item{w.Sair1, "Sair", QKeySequence("Esc")}}) {
+        EXPECT_EQ(i.action->text(), QString::fromUtf8(i.caption));
+        EXPECT_EQ(i.action->shortcut(), i.shortcut);
+    }
+}
+
+TEST_F(Preview, EachShowingGeneratesOnceHoweverOftenThePageBoxIsEntered)
+{
+    showing([&] {
+        EXPECT_TRUE(w.isMaximized());
+        EXPECT_TRUE(w.NumEdit1->hasFocus());
+        EXPECT_TRUE(w.Executed());
+        EXPECT_EQ(lines.generations, 1);
+        EXPECT_EQ(viewer().pageCount(), 5);
+        EXPECT_EQ(viewer().currentPage(), 1);
+        EXPECT_EQ(w.NumEdit1->Value(), 1);
+        EXPECT_EQ(w.AdrockComboBox1->currentText(), "Largura da Página");
+        EXPECT_EQ(viewer().zoomMode(), report::ZoomMode::PageWidth);
+        EXPECT_EQ(w.L_Status->text(), viewer().statusText());
+        EXPECT_NE(w.L_Status->text(), "...");
+        for (int i = 0; i < 3; ++i) {
+            QTest::keyClick(w.NumEdit1, Qt::Key_Z, Qt::ControlModifier);
+            EXPECT_TRUE(w.AdrockComboBox1->hasFocus());
+            QTest::keyClick(w.AdrockComboBox1, Qt::Key_G, Qt::ControlModifier);
+            EXPECT_TRUE(w.NumEdit1->hasFocus());
+        }
+        chooseZoom("75%");
+        EXPECT_EQ(lines.generations, 1);
+    });
+    EXPECT_EQ(lines.generations, 1);
+    showing([&] {
+        EXPECT_TRUE(w.Executed());
+        EXPECT_EQ(w.AdrockComboBox1->currentText(), "Largura da Página");
+    });
+    EXPECT_EQ(lines.generations, 2);
+}
+
+TEST_F(Preview, TypedPageIsShownOnEnterAndOnLeavingTheBox)
+{
+    showing([&] {
+        typePage("3");
+        QTest::keyClick(w.NumEdit1, Qt::Key_Return);
+        EXPECT_EQ(viewer().currentPage(), 3);
+        EXPECT_TRUE(w.NumEdit1->hasFocus());
+        EXPECT_EQ(w.NumEdit1->Value(), 3);
+
+        typePage("2");
+        QTest::keyClick(w.NumEdit1, Qt::Key_Tab);
+        EXPECT_FALSE(w.NumEdit1->hasFocus());
+        EXPECT_EQ(viewer().currentPage(), 2);
+        EXPECT_TRUE(errors.messages.isEmpty());
+    });
+}
+
+TEST_F(Preview, PageNumberBeyondTheIntegerRangeIsAConversionError)
+{
+    showing([&] {
+        w.NumEdit1->setText("99999999999");
+        QTest::keyClick(w.NumEdit1, Qt::Key_Return);
+        ASSERT_EQ(errors.messages.size(), 1);
+        EXPECT_TRUE(errors.messages[0].contains("99999999999")) << errors.messages[0].toStdString();
+        EXPECT_EQ(viewer().currentPage(), 1);
+    });
+}
+
+TEST_F(Preview, PagingButtonsAndThePageBoxAgree)
+{
+    struct Step {
+        forms::SpeedButton* button;
+        int page;
+    };
+    showing([&] {
+        for (const Step& s : {Step{w.SpeedButton5, 2}, Step{w.SpeedButton5, 3}, Step{w.SpeedButton4, 2},
+                 Step{w.SpeedButton6, 5}, Step{w.SpeedButton5, 5}, Step{w.SpeedButton3, 1},
+                 Step{w.SpeedButton4, 1}}) {
+            QTest::mouseClick(s.button, Qt::LeftButton);
+            EXPECT_EQ(viewer().currentPage(), s.page) << s.button->objectName().toStdString();
+            EXPECT_EQ(w.NumEdit1->Value(), s.page);
+            EXPECT_EQ(w.L_Status->text(), viewer().statusText());
+        }
+    });
+}
+
+enum class Pos { Top, Bottom, Any };
+
+struct PagingCase {
+    const char* name;
+    int startPage;
+    Pos startPos;
+    Qt::Key key;
+    Qt::KeyboardModifiers mods;
+    int expectPage;
+    Pos expectPos;
+    int expectSteps; // added to the expected position, in small steps
+};
+
+std::ostream& operator<<(std::ostream& os, const PagingCase& c) { return os << c.name; }
+
+class KeyboardPaging : public Preview, public ::testing::WithParamInterface<PagingCase> {};
+
+TEST_P(KeyboardPaging, PageAndScrollPosition)
+{
+    const PagingCase& c = GetParam();
+    showing([&] {
+        // Large enough a zoom for the page to be taller than the window on any screen.
+        chooseZoom("150%");
+        ASSERT_GT(bottom(), 20 * viewer().verticalStep()) << "the page must be taller than the window";
+        viewer().goToPage(c.startPage);
+        viewer().setVerticalPosition(c.startPos == Pos::Bottom ? bottom() : 0);
+        QTest::keyClick(w.NumEdit1, c.key, c.mods);
+        EXPECT_EQ(viewer().currentPage(), c.expectPage);
+        EXPECT_EQ(w.NumEdit1->Value(), c.expectPage);
+        const int step = viewer().verticalStep();
+        if (c.expectPos == Pos::Top) {
+            EXPECT_EQ(viewer().verticalPosition(), c.expectSteps * step);
+        } else if (c.expectPos == Pos::Bottom) {
+            EXPECT_EQ(viewer().verticalPosition(), bottom() + c.expectSteps * step);
+        }
+        EXPECT_TRUE(w.NumEdit1->hasFocus());
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(TCF_Preview7, KeyboardPaging,
+    ::testing::Values(
+        PagingCase{"PageDownAtBottomShowsTopOfNext", 2, Pos::Bottom, Qt::Key_PageDown, {}, 3, Pos::Top, 0},
+        PagingCase{"PageUpAtTopShowsBottomOfPrevious", 2, Pos::Top, Qt::Key_PageUp, {}, 1, Pos::Bottom, 0},
+        PagingCase{"PageDownInsideScrollsTenSteps", 2, Pos::Top, Qt::Key_PageDown, {}, 2, Pos::Top, 10},
+        PagingCase{"PageUpInsideScrollsTenSteps", 2, Pos::Bottom, Qt::Key_PageUp, {}, 2, Pos::Bottom, -10},
+        PagingCase{"CtrlEndGoesToLastPage", 2, Pos::Top, Qt::Key_End, Qt::ControlModifier, 5, Pos::Any, 0},
+        PagingCase{"CtrlShiftEndOnlyScrollsToBottom", 2, Pos::Top, Qt::Key_End,
+            Qt::ControlModifier | Qt::ShiftModifier, 2, Pos::Bottom, 0},
+        PagingCase{"EndScrollsToBottom", 2, Pos::Top, Qt::Key_End, {}, 2, Pos::Bottom, 0},
+        PagingCase{"CtrlHomeGoesToFirstPage", 3, Pos::Bottom, Qt::Key_Home, Qt::ControlModifier, 1, Pos::Any, 0},
+        PagingCase{"CtrlAltHomeOnlyScrollsToTop", 3, Pos::Bottom, Qt::Key_Home,
+            Qt::ControlModifier | Qt::AltModifier, 3, Pos::Top, 0},
+        PagingCase{"HomeScrollsToTop", 3, Pos::Bottom, Qt::Key_Home, {}, 3, Pos::Top, 0},
+        PagingCase{"DownScrollsOneStep", 2, Pos::Top, Qt::Key_Down, {}, 2, Pos::Top, 1},
+        PagingCase{"UpScrollsOneStep", 2, Pos::Bottom, Qt::Key_Up, {}, 2, Pos::Bottom, -1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Preview, LeftAndRightScrollSideways)
+{
+    showing([&] {
+        chooseZoom("150%");
+        ASSERT_GT(viewer().horizontalRange(), viewer().visibleWidth());
+        const int step = viewer().horizontalStep();
+        QTest::keyClick(w.NumEdit1, Qt::Key_Right);
+        EXPECT_EQ(viewer().horizontalPosition(), step);
+        QTest::keyClick(w.NumEdit1, Qt::Key_Left);
+        EXPECT_EQ(viewer().horizontalPosition(), 0);
+        EXPECT_EQ(w.NumEdit1->Value(), 1);
+    });
+}
+
+TEST_F(Preview, ZoomChoices)
+{
+    showing([&] {
+        chooseZoom("Tamanho Normal");
+        EXPECT_TRUE(w.NumEdit1->hasFocus());
+        const int normal = viewer().zoomPercentage();
+        const report::ZoomMode normalMode = viewer().zoomMode();
+        chooseZoom("Página Inteira");
+        EXPECT_EQ(viewer().zoomMode(), report::ZoomMode::WholePage);
+        chooseZoom("100%");
+        EXPECT_EQ(viewer().zoomPercentage(), normal);
+        EXPECT_EQ(viewer().zoomMode(), normalMode);
+        EXPECT_EQ(normal, 100);
+        chooseZoom("50%");
+        EXPECT_EQ(viewer().zoomPercentage(), 50);
+        chooseZoom("Largura da Página");
+        EXPECT_EQ(viewer().zoomMode(), report::ZoomMode::PageWidth);
+        EXPECT_TRUE(w.NumEdit1->hasFocus());
+    });
+}
+
+TEST_F(Preview, EscCloses)
+{
+    bool closedByEsc = false;
+    showing([&] {
+        QTest::keyClick(w.NumEdit1, Qt::Key_Escape);
+        closedByEsc = !w.isVisible();
+    });
+    EXPECT_TRUE(closedByEsc);
+    showing([&] {
+        QTest::keyClick(w.NumEdit1, Qt::Key_Z, Qt::ControlModifier);
+        QTest::keyClick(w.AdrockComboBox1, Qt::Key_Escape);
+        closedByEsc = !w.isVisible();
+    });
+    EXPECT_TRUE(closedByEsc);
+}
+
+TEST_F(Preview, CtrlPClicksThePrintButton)
+{
+    showing([&] {
+        QTest::keyClick(w.NumEdit1, Qt::Key_P, Qt::ControlModifier);
+        ASSERT_EQ(w.printSenders.size(), 1u);
+        EXPECT_EQ(w.printSenders[0], w.B_Imprime);
+        QTest::mouseClick(w.B_Imprime, Qt::LeftButton);
+        EXPECT_EQ(w.printSenders.size(), 2u);
+    });
+}
+
+TEST_F(Preview, SavesThePagesAsPdfProposingReportPdfInDocuments)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString target = dir.filePath("saida.pdf");
+    QString proposed;
+    w.PdfFileChooser = [&](QWidget*, const QString& name) {
+        proposed = name;
+        return target;
+    };
+    showing([&] { QTest::mouseClick(w.B_SalvaPdf, Qt::LeftButton); });
+    EXPECT_EQ(proposed,
+        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QStringLiteral("/Report.pdf"));
+    QFile pdf(target);
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(pdf.read(5).startsWith("%PDF-"));
+    EXPECT_TRUE(errors.messages.isEmpty());
+}
+
+TEST_F(Preview, CancelledPdfChoiceWritesNothing)
+{
+    w.PdfFileChooser = [](QWidget*, const QString&) { return QString(); };
+    showing([&] { QTest::mouseClick(w.B_SalvaPdf, Qt::LeftButton); });
+    EXPECT_TRUE(errors.messages.isEmpty());
+}
+
+TEST_F(Preview, ThumbnailsToggle)
+{
+    showing([&] {
+        EXPECT_TRUE(viewer().thumbnailsVisible());
+        QTest::mouseClick(w.B_Miniaturas, Qt::LeftButton);
+        EXPECT_FALSE(viewer().thumbnailsVisible());
+        QTest::mouseClick(w.B_Miniaturas, Qt::LeftButton);
+        EXPECT_TRUE(viewer().thumbnailsVisible());
+    });
+}
+
+TEST_F(Preview, GlobalSlotForgetsADestroyedWindow)
+{
+    {
+        TCF_Preview7 window;
+        CF_Preview7 = &window;
+        EXPECT_EQ(CF_Preview7.data(), &window);
+    }
+    EXPECT_TRUE(CF_Preview7.isNull());
+}
+
+} // namespace
