@@ -1,0 +1,60 @@
+// The pieces behind the exports that have rules of their own.
+#include "ExibeRelatorio.h"
+#include "TextoConfiguracao.h"
+
+#include "session/FormatoData.h"
+#include "session/RotinasBanco.h"
+
+#include <QDateTime>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(TextoConfiguracao, LinesNamesAndValues)
+{
+    EXPECT_EQ(LinhasDoTexto(QStringLiteral("a\rb\nc\r\nd\n\re")),
+              (QStringList{"a", "b", "c", "d", "", "e"}));
+    EXPECT_EQ(LinhasDoTexto(QStringLiteral("a\r\n")), QStringList{"a"});
+    const QStringList linhas{"x", "Nome=v=w", "NOME=segunda", " nome=branco", "vazio="};
+    EXPECT_EQ(ValorDaChave(linhas, QStringLiteral("nome")), QStringLiteral("v=w"));
+    EXPECT_EQ(ValorDaChave(linhas, QStringLiteral(" NOME")), QStringLiteral("branco"));
+    EXPECT_EQ(ValorDaChave(linhas, QStringLiteral("vazio")), QString());
+    EXPECT_TRUE(ValorDaChave(linhas, QStringLiteral("x")).isNull());
+    const ConfiguracaoConexao c = LeTextoConfiguracao("SERVER NAME= s \nPASSWORD=p=q\r\nUSER NAME=u");
+    EXPECT_EQ(c.servidor, QStringLiteral(" s "));
+    EXPECT_EQ(c.senha, QStringLiteral("p=q"));
+    EXPECT_EQ(c.usuario, QStringLiteral("u"));
+    EXPECT_TRUE(c.empresaPadrao.isEmpty());
+}
+
+TEST(ExibeRelatorio, ClocksAgreeWithinThreeHoursEitherWay)
+{
+    const QDateTime servidor(QDate(2026, 12, 16), QTime(10, 0, 0));
+    struct Caso { int segundos; bool conferem; };
+    const Caso casos[] = {{-(2 * 3600 + 59 * 60), true}, {-3 * 3600, true}, {3 * 3600, true},
+                          {3 * 3600 + 60, false},        {-(3 * 3600 + 60), false}, {-(3 * 3600 + 1), false},
+                          {0, true}};
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.segundos);
+        EXPECT_EQ(RelogiosConferem(ParaDiaData(servidor), ParaDiaData(servidor.addSecs(c.segundos))), c.conferem);
+    }
+    // Across midnight.
+    const QDateTime noite(QDate(2026, 12, 16), QTime(23, 30, 0));
+    EXPECT_TRUE(RelogiosConferem(ParaDiaData(noite), ParaDiaData(noite.addSecs(3 * 3600))));
+}
+
+TEST(FormatoData, DayMonthYearWithTheRegionalSeparator)
+{
+    session::DefinirFormatoDataCurto(QStringLiteral("dd/mm/yyyy"), QLocale(QLocale::Portuguese, QLocale::Brazil));
+    EXPECT_EQ(session::FormatoDataCurto(), QStringLiteral("dd/MM/yyyy"));
+    EXPECT_EQ(session::FormataData(QDate(2026, 1, 5)), QStringLiteral("05/01/2026"));
+    EXPECT_EQ(session::LeData(QStringLiteral("31/12/2026")), QDate(2026, 12, 31));
+    EXPECT_FALSE(session::LeData(QStringLiteral("12/31/2026")).isValid());
+    // A month-first region keeps its separator, not its order.
+    session::DefinirFormatoDataCurto(QStringLiteral("dd/mm/yyyy"), QLocale(QLocale::German, QLocale::Germany));
+    EXPECT_EQ(session::FormatoDataCurto(), QStringLiteral("dd.MM.yyyy"));
+    session::DefinirFormatoDataCurto(QStringLiteral("dd/mm/yyyy"), QLocale(QLocale::English, QLocale::UnitedStates));
+    EXPECT_EQ(session::FormatoDataCurto(), QStringLiteral("dd/MM/yyyy"));
+}
+
+}  // namespace
