@@ -51,6 +51,7 @@ struct Expr {
     bool star = false;
     bool caseOperand = false;
     bool caseElse = false;
+    int height = 1;  // of the tree below, sub-selects included (bounds every recursive walk)
 
     // Filled by name resolution.
     RefKind ref = RefKind::Unresolved;
@@ -132,6 +133,7 @@ struct Query {
     std::vector<std::unique_ptr<Select>> selects;  // branches of a compound
     std::vector<std::string> setOps;                // "UNION", "UNION ALL", "MINUS", "INTERSECT"
     std::vector<OrderItem> orderBy;
+    int height = 1;
 
     // Filled by name resolution: result column names and types.
     std::vector<SourceColumn> columns;

@@ -354,6 +354,20 @@ std::string Engine::emitFunction(const Expr &e)
     return out + ")";
 }
 
+// a + b + c is written without a parenthesis per operator: SQLite's parser
+// has a bounded stack.
+std::string Engine::emitChainLeft(const Expr &left, const std::string &op)
+{
+    auto group = [](const std::string &o) {
+        return o == "+" || o == "-" ? std::string("+") : o;
+    };
+    std::string text = emitExpr(left);
+    if (left.kind == ExprKind::Binary && group(left.text) == group(op) && (op == "AND" || op == "OR" || op == "+" || op == "-" || op == "*")
+        && text.size() >= 2 && text.front() == '(' && text.back() == ')')
+        return text.substr(1, text.size() - 2);
+    return text;
+}
+
 std::string Engine::emitExpr(const Expr &e)
 {
     switch (e.kind) {
@@ -386,7 +400,7 @@ std::string Engine::emitExpr(const Expr &e)
         const Expr &l = *e.args[0];
         const Expr &r = *e.args[1];
         if (op == "AND" || op == "OR")
-            return "(" + emitExpr(l) + " " + op + " " + emitExpr(r) + ")";
+            return "(" + emitChainLeft(l, op) + " " + op + " " + emitExpr(r) + ")";
         if (isComparison(op))
             return "(" + emitCoerced(l, typeOf(r)) + " " + op + " " + emitCoerced(r, typeOf(l)) + ")";
         ValueType lt = typeOf(l), rt = typeOf(r);
@@ -400,7 +414,7 @@ std::string Engine::emitExpr(const Expr &e)
             if (op == "+")
                 return "ORA_DATE_ADD(" + emitExpr(r) + ", " + emitExpr(l) + ")";
         }
-        return "(" + emitExpr(l) + " " + op + " " + emitExpr(r) + ")";
+        return "(" + emitChainLeft(l, op) + " " + op + " " + emitExpr(r) + ")";
     }
     case ExprKind::Function:
         return emitFunction(e);

@@ -2,6 +2,7 @@
 
 #include <oracle_sql/translator.h>
 
+#include <algorithm>
 #include <set>
 
 namespace oracle_sql {
@@ -138,6 +139,48 @@ private:
         Parser &p_;
     };
 
+    // Every walk over the tree recurses once per level: a tree taller than this
+    // is refused here rather than exhausting the stack later.
+    static constexpr int kMaxHeight = 250;
+
+    ExprPtr seal(ExprPtr e)
+    {
+        int h = 0;
+        for (const auto &a : e->args)
+            h = std::max(h, a->height);
+        if (e->query)
+            h = std::max(h, e->query->height);
+        e->height = h + 1;
+        if (e->height > kMaxHeight)
+            failAt(toks_[i_ > 0 ? i_ - 1 : 0], "comando aninhado demais");
+        return e;
+    }
+
+    void sealQuery(Query &q)
+    {
+        int h = 0;
+        auto see = [&](const ExprPtr &e) {
+            if (e)
+                h = std::max(h, e->height);
+        };
+        for (const auto &s : q.selects) {
+            for (const auto &it : s->items)
+                see(it.expr);
+            see(s->where);
+            see(s->having);
+            for (const auto &g : s->groupBy)
+                see(g);
+            for (const auto &src : s->from)
+                if (src->view)
+                    h = std::max(h, src->view->height);
+        }
+        for (const auto &o : q.orderBy)
+            see(o.expr);
+        q.height = h + 1;
+        if (q.height > kMaxHeight)
+            failAt(toks_[i_ > 0 ? i_ - 1 : 0], "comando aninhado demais");
+    }
+
     // ---- queries -------------------------------------------------------------
 
     std::unique_ptr<Query> query(Select *outer)
@@ -180,6 +223,7 @@ private:
                 q->orderBy.push_back(std::move(o));
             } while (acceptSymbol(","));
         }
+        sealQuery(*q);
         return q;
     }
 
@@ -271,7 +315,7 @@ private:
         e->text = std::move(op);
         e->args.push_back(std::move(l));
         e->args.push_back(std::move(r));
-        return e;
+        return seal(std::move(e));
     }
 
     ExprPtr expr(Select *scope)
@@ -311,7 +355,7 @@ private:
             auto e = make(ExprKind::Unary, p);
             e->text = "NOT";
             e->args.push_back(notExpr(scope));
-            return e;
+            return seal(std::move(e));
         }
         return predicate(scope);
     }
@@ -334,7 +378,7 @@ private:
             e->negated = acceptWord("NOT");
             expectWord("NULL");
             e->args.push_back(std::move(l));
-            return e;
+            return seal(std::move(e));
         }
         bool negated = false;
         if (t.isWord("NOT") && (peek().isWord("IN") || peek().isWord("LIKE") || peek().isWord("BETWEEN"))) {
@@ -348,7 +392,7 @@ private:
             e->args.push_back(additive(scope));
             expectWord("AND");
             e->args.push_back(additive(scope));
-            return e;
+            return seal(std::move(e));
         }
         if (acceptWord("LIKE")) {
             auto e = make(ExprKind::Like, p);
@@ -357,7 +401,7 @@ private:
             e->args.push_back(additive(scope));
             if (acceptWord("ESCAPE"))
                 e->args.push_back(additive(scope));
-            return e;
+            return seal(std::move(e));
         }
         if (acceptWord("IN")) {
             auto e = make(ExprKind::In, p);
@@ -372,7 +416,7 @@ private:
                 } while (acceptSymbol(","));
             }
             expectSymbol(")");
-            return e;
+            return seal(std::move(e));
         }
         if (negated)
             fail("esperado IN, LIKE ou BETWEEN");
@@ -413,7 +457,7 @@ private:
             auto e = make(ExprKind::Unary, p);
             e->text = op;
             e->args.push_back(unary(scope));
-            return e;
+            return seal(std::move(e));
         }
         return primary(scope);
     }
@@ -466,7 +510,7 @@ private:
                         fail("lista de expressões não suportada aqui");
                 }
                 expectSymbol(")");
-                return e;
+                return seal(std::move(e));
             }
             fail("esperada uma expressão");
         case TokenKind::Identifier:
@@ -482,7 +526,7 @@ private:
                 expectSymbol("(");
                 e->query = query(scope);
                 expectSymbol(")");
-                return e;
+                return seal(std::move(e));
             }
             if (kReserved.count(t.text))
                 fail("esperada uma expressão");
@@ -521,7 +565,7 @@ private:
                 } while (acceptSymbol(","));
             }
             expectSymbol(")");
-            return e;
+            return seal(std::move(e));
         }
         auto e = make(ExprKind::Column, p);
         e->names = std::move(names);
@@ -549,7 +593,7 @@ private:
             e->args.push_back(expr(scope));
         }
         expectWord("END");
-        return e;
+        return seal(std::move(e));
     }
 
     // ---- other statements ----------------------------------------------------

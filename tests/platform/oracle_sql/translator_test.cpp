@@ -100,6 +100,22 @@ TEST_F(TranslatorTest, ParseErrorsNameLineColumnAndToken)
               "Erro de sintaxe SQL na linha 1, coluna 20, em \"/*\": símbolo inválido");
 }
 
+TEST_F(TranslatorTest, TreesTooDeepAreRefusedNotCrashed)
+{
+    std::string chain = "select 1";
+    for (int i = 0; i < 3000; ++i)
+        chain += " + 1";
+    int code = -1;
+    EXPECT_NE(errorOf(chain + " from dual", &code).find("comando aninhado demais"), std::string::npos);
+    EXPECT_EQ(code, 0);
+    std::string nested = "select " + std::string(500, '(') + "1" + std::string(500, ')') + " from dual";
+    EXPECT_NE(errorOf(nested).find("comando aninhado demais"), std::string::npos);
+    std::string ok = "select 1";
+    for (int i = 0; i < 100; ++i)
+        ok += " + 1";
+    EXPECT_EQ(db.query(ok + " x from dual"), Rows{"101"});
+}
+
 TEST_F(TranslatorTest, SetRoleKeepsThePasswordOutOfSqlAndErrors)
 {
     auto t = db.translator().translate("SET ROLE QUELM_USER IDENTIFIED BY 9SEGREDO0ABC");

@@ -1,0 +1,1 @@
+   and t.Id_Tabela_Pcp not in (select numero from quelm.clausula_in where chave = 1)

@@ -1,0 +1,1 @@
+SELECT p.codigo_produto "Código",        p.descricao "Descrição"   FROM quelm_ven.produto p  ORDER BY p.codigo_produto 

@@ -1,0 +1,1 @@
+select /*PRG #7867*/ 0 SEL, t.Id_Tabela_Pcp "Ordem de Produção", t.descricao "Descrição" FROM quelm_pcp.tabela_pcp t   WHERE t.origem = 'P'    and t.Data_Programacao between '01/03/2024' and '31/03/2024'   and t.id_linha_producao = '10'    and t.Id_Tabela_Pcp not in (select numero from quelm.clausula_in where chave = 1)
