@@ -157,7 +157,7 @@ void TF_PesquisaGlobal7Report::buildControls()
     proxy_->setSourceModel(model_);
     proxy_->setSortRole(search::ResultTableModel::RawValueRole);
     proxy_->setFilterCaseSensitivity(Qt::CaseInsensitive);
-    proxy_->setDynamicSortFilter(false);
+    proxy_->setDynamicSortFilter(true);
     cxGrid1->setModel(proxy_);
     cxGrid1->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     cxGrid1->setSortingEnabled(true);
