@@ -577,39 +577,43 @@ void fnDateDiff(sqlite3_context *ctx, int, sqlite3_value **a)
 }
 
 // Case-sensitive LIKE over characters (not bytes), with an optional escape.
-bool likeMatch(const std::u32string &s, size_t si, const std::u32string &p, size_t pi, char32_t esc, int depth)
+// Iterative, backtracking only to the last '%': linear in practice, never
+// exponential on patterns such as '%a%a%a%b'.
+bool likeMatch(const std::u32string &s, const std::u32string &p, char32_t esc)
 {
-    if (depth > 1000)
-        fail("ORA-01424: padrão LIKE complexo demais");
-    while (pi < p.size()) {
-        char32_t c = p[pi];
-        if (esc && c == esc) {
-            if (pi + 1 >= p.size())
-                fail("ORA-01424: missing or illegal character following the escape character");
-            if (si >= s.size() || s[si] != p[pi + 1])
-                return false;
-            pi += 2;
-            ++si;
-            continue;
-        }
-        if (c == U'%') {
-            while (pi < p.size() && p[pi] == U'%')
+    const size_t none = std::u32string::npos;
+    size_t si = 0, pi = 0, starP = none, starS = 0;
+    while (si < s.size()) {
+        if (pi < p.size()) {
+            char32_t c = p[pi];
+            if (esc && c == esc) {
+                if (pi + 1 >= p.size())
+                    fail("ORA-01424: missing or illegal character following the escape character");
+                if (s[si] == p[pi + 1]) {
+                    ++si;
+                    pi += 2;
+                    continue;
+                }
+            } else if (c == U'%') {
+                starP = ++pi;
+                starS = si;
+                continue;
+            } else if (c == U'_' || c == s[si]) {
+                ++si;
                 ++pi;
-            if (pi == p.size())
-                return true;
-            for (size_t k = si; k <= s.size(); ++k)
-                if (likeMatch(s, k, p, pi, esc, depth + 1))
-                    return true;
-            return false;
+                continue;
+            }
         }
-        if (si >= s.size())
+        if (starP == none)
             return false;
-        if (c != U'_' && c != s[si])
-            return false;
-        ++pi;
-        ++si;
+        pi = starP;
+        si = ++starS;
     }
-    return si == s.size();
+    while (pi < p.size() && p[pi] == U'%' && !(esc == U'%'))
+        ++pi;
+    if (esc && pi < p.size() && p[pi] == esc && pi + 1 >= p.size())
+        fail("ORA-01424: missing or illegal character following the escape character");
+    return pi == p.size();
 }
 
 void fnLike(sqlite3_context *ctx, int argc, sqlite3_value **a)
@@ -632,7 +636,7 @@ void fnLike(sqlite3_context *ctx, int argc, sqlite3_value **a)
             fail("ORA-01425: escape character must be character string of length 1");
         esc = eu[0];
     }
-    sqlite3_result_int(ctx, likeMatch(utf32(*s), 0, utf32(*p), 0, esc, 0) ? 1 : 0);
+    sqlite3_result_int(ctx, likeMatch(utf32(*s), utf32(*p), esc) ? 1 : 0);
 }
 
 struct Registration {
@@ -691,8 +695,10 @@ void installFunctions(sqlite3 *db, SessionContext *sessionContext)
     if (!db || !sessionContext)
         throw OracleError(0, "installFunctions: conexão ou sessão ausente");
     for (const Registration &r : kFunctions) {
-        int rc = sqlite3_create_function_v2(db, r.name, r.args, SQLITE_UTF8, sessionContext, r.fn, nullptr, nullptr,
-                                            nullptr);
+        // Within one statement every function gives the same result for the same
+        // arguments, so SQLite may evaluate ORA_NUMBER_ARG(?1) once, not per row.
+        int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
+        int rc = sqlite3_create_function_v2(db, r.name, r.args, flags, sessionContext, r.fn, nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK)
             throw OracleError(0, std::string("installFunctions: ") + sqlite3_errmsg(db));
     }

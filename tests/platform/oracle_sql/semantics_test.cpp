@@ -95,6 +95,9 @@ const Case kCases[] = {
     {"CASE WHEN 'a%c' LIKE 'a\\%c' ESCAPE '\\' THEN 1 ELSE 0 END", "1"},
     {"CASE WHEN 'abc' LIKE 'a\\%c' ESCAPE '\\' THEN 1 ELSE 0 END", "0"},
     {"CASE WHEN NULL LIKE '%' THEN 1 ELSE 0 END", "0"},
+    {"CASE WHEN 'abcbc' LIKE 'a%bc' THEN 1 ELSE 0 END", "1"},
+    {"CASE WHEN 'abc' LIKE '%%' THEN 1 ELSE 0 END", "1"},
+    {"CASE WHEN 'aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa' LIKE '%a%a%a%a%a%a%a%a%a%a%a%a%b' THEN 1 ELSE 0 END", "0"},
     {"CASE WHEN 1 IN (1, NULL) THEN 1 ELSE 0 END", "1"},
     {"CASE WHEN 2 NOT IN (1, NULL) THEN 1 ELSE 0 END", "0"},
 };
