@@ -2,6 +2,12 @@
 
 #include "forms/ErrorBox.h"
 
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionToolButton>
+
+#include <algorithm>
+
 namespace forms {
 
 SpeedButton::SpeedButton(QWidget* parent) : QToolButton(parent)
@@ -23,6 +29,34 @@ void SpeedButton::setCaptionUnderGlyph(const QString& caption, const QIcon& glyp
     QPalette p = palette();
     p.setColor(QPalette::ButtonText, QColor(0x00, 0x00, 0x80));
     setPalette(p);
+}
+
+void SpeedButton::paintEvent(QPaintEvent* event)
+{
+    if (toolButtonStyle() != Qt::ToolButtonTextUnderIcon || text().isEmpty()) {
+        QToolButton::paintEvent(event);
+        return;
+    }
+    QPainter p(this);
+    QStyleOptionToolButton opt;
+    initStyleOption(&opt);
+    // The flat panel (raised under the mouse, sunken while pressed or checked), without contents.
+    opt.text.clear();
+    opt.icon = QIcon();
+    style()->drawComplexControl(QStyle::CC_ToolButton, &opt, &p, this);
+
+    const QFontMetrics fm(font());
+    const int textHeight = fm.height();
+    const int shift = isDown() || isChecked() ? 1 : 0;
+    const QRect area = rect().adjusted(2 + shift, 2 + shift, -2 + shift, -1 + shift);
+    const int side = std::max(0, std::min({iconSize().width(), iconSize().height(), area.height() - textHeight - 1}));
+    const QRect glyphRect(area.left() + (area.width() - side) / 2, area.top(), side, side);
+    icon().paint(&p, glyphRect, Qt::AlignCenter, isEnabled() ? QIcon::Normal : QIcon::Disabled);
+
+    const QRect textRect(area.left(), area.bottom() - textHeight + 1, area.width(), textHeight);
+    p.setFont(font());
+    style()->drawItemText(&p, textRect, Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextShowMnemonic, palette(),
+        isEnabled(), text(), QPalette::ButtonText);
 }
 
 void SpeedButton::Click()

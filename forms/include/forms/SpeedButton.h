@@ -23,6 +23,11 @@ public:
     void Click();
 
     TNotifyEvent OnClick;
+
+protected:
+    // Caption-under-glyph buttons are drawn here so a 26-pixel-high button
+    // still shows both: the glyph shrinks to the room the caption leaves.
+    void paintEvent(QPaintEvent* event) override;
 };
 
 } // namespace forms
