@@ -126,7 +126,7 @@ struct Generator::Impl {
     PageDone onPage;
     std::unique_ptr<PageModel> model = std::make_unique<PageModel>();
     TextEngine& text = TextEngine::instance();
-    QHash<QString, int> fontIndex;
+    std::unordered_map<const ReportObject*, std::pair<FontSpec, int>> fontIndex;
     QHash<QString, DisplayMask> masks;
     std::unordered_map<const ReportObject*, double> sums;
     std::shared_ptr<const QStringList> pageFields;
@@ -148,14 +148,14 @@ struct Generator::Impl {
 
     // ---- objects -------------------------------------------------------
 
-    int fontFor(const FontSpec& requested)
+    // Event code may change an object's font between rows: the cache holds the spec it was made for.
+    int fontFor(const ReportObject& o)
     {
-        const QString key = QStringLiteral("%1|%2|%3|%4").arg(requested.family).arg(requested.pointSize).arg(requested.bold).arg(requested.italic);
-        auto it = fontIndex.find(key);
-        if (it != fontIndex.end())
-            return *it;
-        const int i = model->internFont(resolveFont(requested));
-        fontIndex.insert(key, i);
+        auto it = fontIndex.find(&o);
+        if (it != fontIndex.end() && it->second.first == o.font)
+            return it->second.second;
+        const int i = model->internFont(resolveFont(o.font));
+        fontIndex[&o] = {o.font, i};
         return i;
     }
 
@@ -228,7 +228,7 @@ struct Generator::Impl {
             case ObjectKind::SystemVariable: {
                 QString t = textOf(o, src);
                 t.replace(u'\n', u' ');
-                const int font = fontFor(o.font);
+                const int font = fontFor(o);
                 const FontSpec& f = model->font(font);
                 double w = p.rect.width();
                 if (o.autoSize)
@@ -242,7 +242,7 @@ struct Generator::Impl {
             case ObjectKind::Memo:
             case ObjectKind::DataMemo: {
                 const QString t = textOf(o, src);
-                const int font = fontFor(o.font);
+                const int font = fontFor(o);
                 const FontSpec& f = model->font(font);
                 const double lh = text.lineHeightMm(f);
                 const std::vector<QString> lines = text.wrap(t, f, p.rect.width());

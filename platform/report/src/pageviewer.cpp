@@ -119,6 +119,7 @@ void PageViewer::setReport(Report* r)
     connect(r, &Report::progress, this, &PageViewer::onProgress);
     connect(r, &Report::firstPageReady, this, [this] { showPages(m_report->pages(), false); });
     connect(r, &Report::generated, this, &PageViewer::onGenerated);
+    connect(r, &Report::generationFailed, this, &PageViewer::onGenerationFailed);
     if (r->pages())
         setPageModel(r->pages());
 }
@@ -267,6 +268,17 @@ void PageViewer::onGenerated()
     }
     showPages(m_report ? m_report->pages() : nullptr, true);
     updateStatusForPage();
+}
+
+void PageViewer::onGenerationFailed(const QString& message)
+{
+    m_generating = false;
+    if (m_progress) {
+        m_progress->deleteLater();
+        m_progress = nullptr;
+    }
+    showPages(m_report ? m_report->pages() : nullptr, true);
+    setStatus(message);
 }
 
 void PageViewer::print()

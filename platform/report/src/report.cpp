@@ -78,7 +78,15 @@ void Report::generate()
         emit progress(pagesDone);
         return !m_cancelRequested;
     });
-    std::shared_ptr<PageModel> pages = generator.run();
+    const std::shared_ptr<const PageModel> previous = m_pages;
+    std::shared_ptr<PageModel> pages;
+    try {
+        pages = generator.run();
+    } catch (const std::exception& e) {
+        m_pages = previous;
+        emit generationFailed(QString::fromUtf8(e.what()));
+        throw;
+    }
     m_pages = std::move(pages);
     emit generated();
 }

@@ -37,6 +37,7 @@ struct TextEngine::Impl {
     QImage device;
     std::unordered_map<QString, std::unique_ptr<QTextLayout>> cache;
     QHash<QString, QFont> fonts;
+    QHash<QString, std::pair<double, double>> metrics;   // height, ascent in mm
 
     Impl() : device(1, 1, QImage::Format_ARGB32)
     {
@@ -145,14 +146,26 @@ double TextEngine::widthMm(const QString& text, const FontSpec& resolved)
     return l.lineCount() ? l.lineAt(0).naturalTextWidth() * kLayoutUnitMm : 0;
 }
 
+std::pair<double, double> TextEngine::metrics(const FontSpec& resolved)
+{
+    Impl& d = impl();
+    const QString key = Impl::fontKey(resolved);
+    auto it = d.metrics.find(key);
+    if (it == d.metrics.end()) {
+        const QFontMetricsF fm(d.font(resolved), &d.device);
+        it = d.metrics.insert(key, {fm.height() * kLayoutUnitMm, fm.ascent() * kLayoutUnitMm});
+    }
+    return *it;
+}
+
 double TextEngine::lineHeightMm(const FontSpec& resolved)
 {
-    return QFontMetricsF(impl().font(resolved), &impl().device).height() * kLayoutUnitMm;
+    return metrics(resolved).first;
 }
 
 double TextEngine::ascentMm(const FontSpec& resolved)
 {
-    return QFontMetricsF(impl().font(resolved), &impl().device).ascent() * kLayoutUnitMm;
+    return metrics(resolved).second;
 }
 
 std::vector<QString> TextEngine::wrap(const QString& text, const FontSpec& resolved, double widthMm)

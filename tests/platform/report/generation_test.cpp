@@ -325,3 +325,36 @@ TEST(Fonts, ArialResolvesToLiberationSans)
 }
 
 } // namespace
+
+namespace {
+
+TEST(Events, FontSizeSetBeforeEachRowAppliesToThatRowOnly)
+{
+    auto s = sample::makeSalesReport(sample::standardSales(), sample::standardTargets());
+    sample::SalesReport* state = s.get();
+    s->report->setBandBeforePrint("subDetalhe", [state](Report& r, Band&) {
+        r.definition().object("txtMes").font.pointSize = state->targets.value("MES").toString() == "Fev" ? 6 : 8;
+    });
+    s->report->generate();
+    auto m = s->report->pages();
+    QStringList sizes;
+    for (const auto* t : m->textsOf(0, "txtMes"))
+        sizes << QStringLiteral("%1:%2").arg(t->text).arg(m->font(t->font).pointSize);
+    EXPECT_EQ(sizes, (QStringList{"Jan:8", "Fev:6", "Mar:8", "Jan:8", "Fev:6"}));
+}
+
+TEST(Events, AnErrorEndsTheGenerationAndKeepsThePreviousPages)
+{
+    auto s = sample::makeSalesReport(sample::standardSales(), sample::standardTargets());
+    s->report->generate();
+    const auto before = s->report->pages();
+    QStringList failures;
+    QObject::connect(s->report.get(), &Report::generationFailed, [&](const QString& m) { failures << m; });
+    s->report->setBeforeGenerate("cabRegiao", [](Report&, Band&) { throw std::runtime_error("ORA-00942: tabela ou visão não existe"); });
+    EXPECT_THROW(s->report->generate(), std::runtime_error);
+    EXPECT_EQ(s->report->pages(), before);
+    EXPECT_EQ(failures, QStringList{"ORA-00942: tabela ou visão não existe"});
+    EXPECT_FALSE(s->report->isGenerating());
+}
+
+} // namespace

@@ -203,3 +203,18 @@ TEST_F(ViewerTest, SavesPdfOfTheShownPages)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ViewerTest, FailedGenerationShowsTheErrorAndLeavesTheViewerUsable)
+{
+    viewer->printToDevices();
+    s->report->setBeforeGenerate("cabRegiao", [](Report&, Band&) { throw std::runtime_error("falha no banco"); });
+    EXPECT_THROW(viewer->printToDevices(), std::runtime_error);
+    EXPECT_EQ(viewer->statusText(), QStringLiteral("falha no banco"));
+    EXPECT_EQ(viewer->pageCount(), 5);   // the pages of the previous run
+    viewer->lastPage();
+    EXPECT_EQ(viewer->currentPage(), 5);
+}
+
+} // namespace

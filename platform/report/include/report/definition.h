@@ -27,7 +27,7 @@ struct PageSetup {
     QSizeF paperMm{210.0, 297.0};   // portrait size; landscape swaps it
     bool landscape = false;
     QMarginsF marginsMm{12.7, 12.7, 12.7, 12.7};
-    int columns = 1;
+    int columns = 1;          // one column is laid out; more are kept for the definition only
     QString documentName = QStringLiteral("Report");
 
     QSizeF pageSizeMm() const { return landscape ? paperMm.transposed() : paperMm; }
@@ -104,7 +104,7 @@ struct Group {
     Band footer;
     bool newPage = false;     // each group after the first starts a page
     bool keepTogether = false;// a group that does not fit the rest of the page starts on the next (when it fits one page)
-    bool reprintHeader = false; // header repeated on continuation pages
+    // The header is not repeated at the top of a continuation page.
 };
 
 struct SubReportDefinition {

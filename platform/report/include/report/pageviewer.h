@@ -103,6 +103,7 @@ private:
     void onGenerationStarted();
     void onProgress(int pages);
     void onGenerated();
+    void onGenerationFailed(const QString& message);
     void setStatus(const QString& text);
     void showPages(std::shared_ptr<const PageModel> pages, bool toFirst);
     void showPage(int page);

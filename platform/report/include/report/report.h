@@ -92,6 +92,9 @@ signals:
     // The first page is complete while the rest still generates.
     void firstPageReady();
     void generated();
+    // The generation ended by an error or a cancel (the exception is rethrown to
+    // the caller); the pages of the previous generation stay.
+    void generationFailed(const QString& message);
 
 private:
     friend class Generator;

@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 class QPainter;
@@ -52,6 +53,7 @@ private:
     TextEngine();
     struct Impl;
     Impl& impl();
+    std::pair<double, double> metrics(const FontSpec& resolved);
     std::unique_ptr<Impl> d;
 };
 
