@@ -183,6 +183,41 @@ INSTANTIATE_TEST_SUITE_P(TNumEdit, NumEditDisplay,
         DisplayCase{"Amount", 2, true, Qt::AlignLeft, -1234567.5, "-1.234.567,50"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(TNumEdit, WritingWhileFocusedSelectsTheWholeText)
+{
+    BoxWindow w;
+    w.focusBox();
+    w.box->setCursorPosition(0);
+    w.box->SetValue(42);
+    EXPECT_EQ(w.box->selectedText(), "42,00");
+    w.box->setCursorPosition(0);
+    w.box->SetDecimals(1);
+    EXPECT_EQ(w.box->selectedText(), "42,0");
+    w.box->setCursorPosition(0);
+    w.box->SetAlignment(Qt::AlignLeft);
+    EXPECT_EQ(w.box->selectedText(), "42,0");
+    EXPECT_EQ(w.box->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignLeft);
+}
+
+TEST(TNumEdit, DisabledBoxDrawsItsValueInGrey)
+{
+    BoxWindow w;
+    w.box->SetValue(8888.88);
+    const auto darkest = [&] {
+        const QImage img = w.box->grab().toImage();
+        int darkest = 255;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 4; x < img.width() - 4; ++x)
+                darkest = std::min(darkest, qGray(img.pixel(x, y)));
+        return darkest;
+    };
+    const int enabled = darkest();
+    w.box->setEnabled(false);
+    const int disabled = darkest();
+    EXPECT_LT(enabled, 60);
+    EXPECT_GT(disabled, enabled + 40);
+}
+
 TEST(TNumEdit, OutOfRangeBeepsSelectsAndKeepsTheFocus)
 {
     BoxWindow w;

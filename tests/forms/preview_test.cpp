@@ -398,6 +398,15 @@ TEST_F(Preview, ThumbnailsToggle)
     });
 }
 
+TEST_F(Preview, RightClickOpensTheContextMenu)
+{
+    showing([&] {
+        emit w.customContextMenuRequested(QPoint(20, 100));
+        EXPECT_TRUE(w.PopupMenu1->isVisible());
+        w.PopupMenu1->close();
+    });
+}
+
 TEST_F(Preview, GlobalSlotForgetsADestroyedWindow)
 {
     {
