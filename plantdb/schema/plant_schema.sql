@@ -34,10 +34,11 @@ CREATE TABLE sys__roles (
     password_hash  TEXT NOT NULL
 );
 
--- The company table is created below; the view reads it only by code.
+-- codigo_empresa is declared as Oracle declares the company code, since the
+-- permitted-companies view below reports its column with this type.
 CREATE TABLE sys__user_companies (
     username       TEXT NOT NULL REFERENCES sys__users (username) ON DELETE CASCADE,
-    codigo_empresa INTEGER NOT NULL REFERENCES quelm_fis__empresa (CODIGO_EMPRESA),
+    codigo_empresa NUMBER(10) NOT NULL REFERENCES quelm_fis__empresa (CODIGO_EMPRESA),
     PRIMARY KEY (username, codigo_empresa)
 );
 

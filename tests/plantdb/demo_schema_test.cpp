@@ -164,8 +164,9 @@ TEST(PlantSchema, DeclaresOracleTypesWithUpperCaseColumns)
 {
     Db db = createdSchema();
     const std::regex oracleType(R"(NUMBER(\(\d+(,\d+)?\))?|VARCHAR2\(\d+\)|DATE|BLOB)");
-    const auto tables = rows(db.get(), "SELECT name FROM sqlite_master WHERE type = 'table' AND name LIKE 'quelm%'");
-    EXPECT_EQ(tables.size(), kReadByTheReport.size() + 1);  // and the returns, which no statement joins
+    const auto tables = rows(db.get(), "SELECT name FROM sqlite_master WHERE type IN ('table', 'view') AND name LIKE 'quelm%'");
+    // and the returns, which no statement joins, and the permitted companies
+    EXPECT_EQ(tables.size(), kReadByTheReport.size() + 2);
     for (const auto &t : tables) {
         for (const auto &[column, type] : declaredColumns(db.get(), t[0])) {
             EXPECT_TRUE(std::regex_match(type, oracleType)) << t[0] << "." << column << " " << type;
@@ -204,6 +205,8 @@ TEST(PlantSchema, PermittedCompaniesFollowTheConnectedLogin)
     installUser(db.get(), "ANA");
     EXPECT_EQ(rows(db.get(), "SELECT CODIGO_EMPRESA FROM quelm__empresas_permitidas ORDER BY 1"),
               (std::vector<std::vector<std::string>>{{"1"}, {"3"}}));
+    EXPECT_EQ(declaredColumns(db.get(), "quelm__empresas_permitidas"),
+              (std::map<std::string, std::string>{{"CODIGO_EMPRESA", "NUMBER(10)"}}));
     installUser(db.get(), "CARLA");
     EXPECT_TRUE(rows(db.get(), "SELECT * FROM quelm__empresas_permitidas").empty());
 }

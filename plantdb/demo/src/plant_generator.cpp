@@ -660,7 +660,8 @@ void Builder::deboningDay(const Company &c, const QDate &day)
             planned.push_back({line, kRotation[(orderCount_ + planned.size()) % 8]});
 
     // Share the quarters of each type among the orders of that family; the
-    // mixed orders take the trimmings and what is left over.
+    // orders without a quarter reference share the trimmings. Quarters of a
+    // type no order of the day debones stay in stock.
     std::map<I, int> ordersOfFamily;
     for (const Planned &p : planned)
         ++ordersOfFamily[p.family];
