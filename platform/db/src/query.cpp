@@ -5,6 +5,8 @@
 #include "db/driver.h"
 #include "db/type_rules.h"
 
+#include <algorithm>
+
 namespace db {
 
 Query::Query(Connection &connection) : connection_(&connection) { connection.attach(this); }
@@ -58,6 +60,7 @@ void Query::open()
     cursor_ = s.openCursor(text(), params_);
     try {
         defs_ = cursor_->fields();
+        untyped_ = std::any_of(defs_.begin(), defs_.end(), [](const FieldDef &d) { return d.type == FieldType::Unknown; });
         eof_ = false;
         fetchRow();
     } catch (...) {
@@ -74,13 +77,18 @@ void Query::fetchRow()
         return;
     }
     // The first value of an undeclared column decides its type.
-    const QList<FieldDef> current = cursor_->fields();
-    for (int i = 0; i < defs_.size(); ++i) {
-        if (defs_[i].type == FieldType::Unknown) {
+    if (untyped_) {
+        untyped_ = false;
+        const QList<FieldDef> current = cursor_->fields();
+        for (int i = 0; i < defs_.size(); ++i) {
+            if (defs_[i].type != FieldType::Unknown)
+                continue;
             if (i < current.size() && current[i].type != FieldType::Unknown)
                 defs_[i].type = current[i].type;
             else if (i < raw.size())
                 defs_[i].type = fieldTypeForVariant(raw[i]);
+            if (defs_[i].type == FieldType::Unknown)
+                untyped_ = true;  // still null: the next value decides
         }
     }
     row_.resize(defs_.size());

@@ -2,6 +2,7 @@
 
 #include "db/db_error.h"
 
+#include <QHash>
 #include <QRegularExpression>
 #include <cmath>
 #include <limits>
@@ -104,6 +105,55 @@ qint64 toInteger(const QVariant &raw, FieldType type, const QString &fieldName)
     return v;
 }
 
+// "YYYY-MM-DD HH:MM:SS" or "YYYY-MM-DD", the storage form of an Oracle DATE.
+bool parseStoredDate(const QString &s, QDate &date, QTime &time)
+{
+    const int n = int(s.size());
+    if (n != 10 && n != 19)
+        return false;
+    auto num = [&](int from, int len, int &out) {
+        out = 0;
+        for (int i = from; i < from + len; ++i) {
+            const char16_t c = s.at(i).unicode();
+            if (c < u'0' || c > u'9')
+                return false;
+            out = out * 10 + (c - u'0');
+        }
+        return true;
+    };
+    int y, mo, d, h = 0, mi = 0, sec = 0;
+    if (!num(0, 4, y) || s.at(4) != u'-' || !num(5, 2, mo) || s.at(7) != u'-' || !num(8, 2, d))
+        return false;
+    if (n == 19 && (s.at(10) != u' ' || !num(11, 2, h) || s.at(13) != u':' || !num(14, 2, mi) || s.at(16) != u':'
+                    || !num(17, 2, sec)))
+        return false;
+    date = QDate(y, mo, d);
+    time = QTime(h, mi, sec);
+    return date.isValid() && time.isValid();
+}
+
+// Local date-times cost a time-zone lookup each to build; a column of
+// production or slaughter dates holds few distinct values, so remember them.
+QDateTime storedDateTime(const QString &text)
+{
+    thread_local QHash<QString, QDateTime> cache;
+    if (const auto it = cache.constFind(text); it != cache.constEnd())
+        return *it;
+    QDate date;
+    QTime time;
+    QDateTime dt;
+    if (parseStoredDate(text, date, time))
+        dt = QDateTime(date, time);
+    else
+        dt = QDateTime::fromString(text.trimmed(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (!dt.isValid())
+        return dt;
+    if (cache.size() >= 8192)
+        cache.clear();
+    cache.insert(text, dt);
+    return dt;
+}
+
 }  // namespace
 
 QVariant convertToFieldType(const QVariant &raw, FieldType type, const QString &fieldName)
@@ -133,10 +183,7 @@ QVariant convertToFieldType(const QVariant &raw, FieldType type, const QString &
     case FieldType::DateTime: {
         if (raw.typeId() == QMetaType::QDateTime)
             return raw;
-        const QString s = raw.toString().trimmed();
-        QDateTime dt = QDateTime::fromString(s, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-        if (!dt.isValid())
-            dt = QDateTime(QDate::fromString(s, QStringLiteral("yyyy-MM-dd")), QTime(0, 0));
+        const QDateTime dt = storedDateTime(raw.toString());
         if (!dt.isValid())
             misfit(raw, type, fieldName);
         return QVariant(dt);

@@ -82,6 +82,7 @@ private:
     QList<FieldDef> defs_;
     QList<QVariant> row_;
     bool eof_ = true;
+    bool untyped_ = false;  // some column still waits for a value to decide its type
     int recNo_ = 0;
 };
 
