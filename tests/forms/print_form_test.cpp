@@ -245,6 +245,16 @@ TEST(TCF_Print_Form7, FailedLeaveHandlingDoesNotStopTheStep)
     EXPECT_EQ(form.senders.size(), 1u);
 }
 
+TEST(TCF_Print_Form7, RebindingAfterCreationReplacesTheGuard)
+{
+    ReportForm form;
+    bool guarded = true;
+    form.B_Visualiza->OnClick = [&](QObject*) { guarded = form.IsBotaoClicado(); };
+    QTest::mouseClick(form.B_Visualiza, Qt::LeftButton);
+    EXPECT_FALSE(guarded);
+    EXPECT_TRUE(form.senders.empty());
+}
+
 TEST(TCF_Print_Form7, ExitButtonAndMenuClose)
 {
     ReportForm form;

@@ -37,6 +37,11 @@ public:
     QAction* Visualiza1 = nullptr;
 
     // Handlers bound by name; a descendant overrides the ones it publishes.
+    // The buttons call them through the virtual, so the guard wraps the
+    // descendant's handler. A descendant that binds the print button to its
+    // preview handler overrides B_ImprimeClick to call B_VisualizaClick; the
+    // sender tells the two apart. Rebinding a button's OnClick after creation
+    // replaces the guard for that button.
     virtual void B_VisualizaClick(QObject* sender);
     virtual void B_ImprimeClick(QObject* sender);
     virtual void B_SairClick(QObject* sender);
