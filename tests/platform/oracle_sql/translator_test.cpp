@@ -157,6 +157,25 @@ TEST_F(TranslatorTest, DmlWithoutFromAndInsertValues)
               "ORA_DATE_ARG(NULLIF(?2, '')))");
 }
 
+// The printed translation is one statement, one clause a line: plain items
+// comma-joined in written order, then the null-supplying ones as LEFT JOINs
+// in dependency order (D after O, O after I), whatever order they are written in.
+TEST_F(TranslatorTest, OuterJoinChainTranslation)
+{
+    EXPECT_EQ(db.sqlOf("select i.id_item_tabela_pcp, nvl(d.sigla, 'MI') sigla\n"
+                       "  from quelm_pec.destino_abate d, quelm_ven.ordem_venda o, quelm_pcp.item_tabela_pcp i\n"
+                       " where d.id_destino_abate(+) = o.id_destino_abate\n"
+                       "   and o.id_ordem_venda (+) = i.id_ordem_venda\n"
+                       "   and i.id_tabela_pcp = :op\n"
+                       " order by 2"),
+              "SELECT \"I\".\"ID_ITEM_TABELA_PCP\" AS \"ID_ITEM_TABELA_PCP\", ORA_NVL(\"D\".\"SIGLA\", 'MI') AS \"SIGLA\"\n"
+              "FROM quelm_pcp__item_tabela_pcp AS \"I\"\n"
+              "LEFT JOIN quelm_ven__ordem_venda AS \"O\" ON (\"O\".\"ID_ORDEM_VENDA\" = \"I\".\"ID_ORDEM_VENDA\")\n"
+              "LEFT JOIN quelm_pec__destino_abate AS \"D\" ON (\"D\".\"ID_DESTINO_ABATE\" = \"O\".\"ID_DESTINO_ABATE\")\n"
+              "WHERE (\"I\".\"ID_TABELA_PCP\" = ORA_NUMBER_ARG(NULLIF(?1, '')))\n"
+              "ORDER BY 2 ASC NULLS LAST");
+}
+
 TEST_F(TranslatorTest, PrintedTreeParsesBackToTheSameTranslation)
 {
     const char *sql = "select a.id_grupo, nvl(f.referencia_rastreabilidade, 0) r from quelm_pcp.grupo a, "
