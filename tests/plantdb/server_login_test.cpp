@@ -88,6 +88,13 @@ TEST(ServerLogin, UntilTheRoleIsEnabledNoTableIsReadAndNoStagingRowWritten)
     q.open();
     EXPECT_TRUE(q.fieldByName("EMPRESA").isNull());
 
+    q.setSql("SET ROLE DBA IDENTIFIED BY " + Logins::rolePassword);
+    try {
+        q.execSQL();
+        ADD_FAILURE() << "enabled a role that does not exist";
+    } catch (const db::DbError &e) {
+        EXPECT_EQ(e.message(), "ORA-01919: role 'DBA' does not exist");
+    }
     q.setSql("SET ROLE QUELM_USER IDENTIFIED BY " + Logins::rolePassword);
     q.execSQL();
     q.setSql("SELECT RAZAO_SOCIAL FROM QUELM_FIS.EMPRESA WHERE CODIGO_EMPRESA = :E");

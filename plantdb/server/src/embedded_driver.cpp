@@ -349,7 +349,9 @@ void enableRole(SessionState &s, const std::string &roleName, const std::string 
         throw DbError(QStringLiteral("ORA-01919: role '%1' does not exist").arg(role), 1919);
     if (!verifyPassword(hash, QString::fromStdString(password)))
         throw DbError(QStringLiteral("ORA-01979: missing or invalid password for role '%1'").arg(role), 1979);
-    s.roleEnabled = true;
+    // Only the application role opens the schema tables and the staging table.
+    if (role == kRole)
+        s.roleEnabled = true;
 }
 
 // ---- statements -------------------------------------------------------------
