@@ -76,6 +76,7 @@ struct SourceColumn {
     std::string emitName;      // inline view: the name written in SQLite (unique without case)
     std::string declaredType;  // "NUMBER(10)", ... or empty
     ValueType type = ValueType::Unknown;
+    bool hidden = false;               // ROWID: named, never part of a star
     const Expr *definition = nullptr;  // inline view: the expression of the first branch
     const Source *via = nullptr;       // inline view column taken whole from a source (a star)
     int viaColumn = -1;
@@ -115,8 +116,6 @@ struct Select {
     ExprPtr where;
     std::vector<ExprPtr> groupBy;
     ExprPtr having;
-    Select *outer = nullptr;  // enclosing query block, as written (unused by resolution)
-
     // Filled by name resolution.
     std::vector<OutputColumn> outputs;
 

@@ -97,7 +97,8 @@ void Engine::translate(Statement &st)
         std::vector<int> cols;
         if (st.insertColumns.empty()) {
             for (size_t i = 0; i < target.columns.size(); ++i)
-                cols.push_back(static_cast<int>(i));
+                if (!target.columns[i].hidden)
+                    cols.push_back(static_cast<int>(i));
         } else {
             for (const std::string &c : st.insertColumns) {
                 int idx = target.findColumn(c);

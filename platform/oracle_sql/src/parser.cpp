@@ -45,7 +45,7 @@ public:
         const Token &t = cur();
         if (t.isWord("SELECT") || t.isSymbol("(")) {
             st.type = StatementType::Select;
-            st.query = query(nullptr);
+            st.query = query();
         } else if (t.isWord("INSERT")) {
             insert(st);
         } else if (t.isWord("DELETE")) {
@@ -183,11 +183,11 @@ private:
 
     // ---- queries -------------------------------------------------------------
 
-    std::unique_ptr<Query> query(Select *outer)
+    std::unique_ptr<Query> query()
     {
         Depth d(*this);
         auto q = std::make_unique<Query>();
-        q->selects.push_back(selectBlock(outer));
+        q->selects.push_back(selectBlock());
         for (;;) {
             std::string op;
             if (cur().isWord("UNION")) {
@@ -200,14 +200,14 @@ private:
                 break;
             }
             q->setOps.push_back(op);
-            q->selects.push_back(selectBlock(outer));
+            q->selects.push_back(selectBlock());
         }
         if (cur().isWord("ORDER")) {
             next();
             expectWord("BY");
             do {
                 OrderItem o;
-                o.expr = expr(outer ? outer : nullptr);
+                o.expr = expr();
                 if (acceptWord("DESC"))
                     o.desc = true;
                 else
@@ -227,13 +227,12 @@ private:
         return q;
     }
 
-    std::unique_ptr<Select> selectBlock(Select *outer)
+    std::unique_ptr<Select> selectBlock()
     {
         if (cur().isSymbol("(") && peek().isWord("SELECT")) {
             fail("consulta entre parênteses não suportada aqui");
         }
         auto s = std::make_unique<Select>();
-        s->outer = outer;
         s->pos = cur().pos;
         expectWord("SELECT");
         if (acceptWord("DISTINCT") || acceptWord("UNIQUE"))
@@ -253,7 +252,7 @@ private:
                 next();
                 next();
             } else {
-                it.expr = expr(s.get());
+                it.expr = expr();
                 if (acceptWord("AS"))
                     it.alias = name("apelido");
                 else if (isName(cur()))
@@ -263,31 +262,31 @@ private:
         } while (acceptSymbol(","));
         expectWord("FROM");
         do {
-            s->from.push_back(source(s.get()));
+            s->from.push_back(source());
         } while (acceptSymbol(","));
         if (cur().isWord("JOIN") || cur().isWord("LEFT") || cur().isWord("RIGHT") || cur().isWord("INNER")
             || cur().isWord("FULL") || cur().isWord("CROSS"))
             fail("junção ANSI não suportada");
         if (acceptWord("WHERE"))
-            s->where = expr(s.get());
+            s->where = expr();
         if (cur().isWord("GROUP")) {
             next();
             expectWord("BY");
             do {
-                s->groupBy.push_back(expr(s.get()));
+                s->groupBy.push_back(expr());
             } while (acceptSymbol(","));
         }
         if (acceptWord("HAVING"))
-            s->having = expr(s.get());
+            s->having = expr();
         return s;
     }
 
-    std::unique_ptr<Source> source(Select *owner)
+    std::unique_ptr<Source> source()
     {
         auto src = std::make_unique<Source>();
         src->pos = cur().pos;
         if (acceptSymbol("(")) {
-            src->view = query(owner);
+            src->view = query();
             expectSymbol(")");
         } else {
             src->nameParts.push_back(name("nome de tabela"));
@@ -318,35 +317,35 @@ private:
         return seal(std::move(e));
     }
 
-    ExprPtr expr(Select *scope)
+    ExprPtr expr()
     {
         Depth d(*this);
-        return orExpr(scope);
+        return orExpr();
     }
 
-    ExprPtr orExpr(Select *scope)
+    ExprPtr orExpr()
     {
-        ExprPtr l = andExpr(scope);
+        ExprPtr l = andExpr();
         while (cur().isWord("OR")) {
             SourcePos p = cur().pos;
             next();
-            l = binary("OR", std::move(l), andExpr(scope), p);
+            l = binary("OR", std::move(l), andExpr(), p);
         }
         return l;
     }
 
-    ExprPtr andExpr(Select *scope)
+    ExprPtr andExpr()
     {
-        ExprPtr l = notExpr(scope);
+        ExprPtr l = notExpr();
         while (cur().isWord("AND")) {
             SourcePos p = cur().pos;
             next();
-            l = binary("AND", std::move(l), notExpr(scope), p);
+            l = binary("AND", std::move(l), notExpr(), p);
         }
         return l;
     }
 
-    ExprPtr notExpr(Select *scope)
+    ExprPtr notExpr()
     {
         if (cur().isWord("NOT")) {
             Depth d(*this);
@@ -354,15 +353,15 @@ private:
             next();
             auto e = make(ExprKind::Unary, p);
             e->text = "NOT";
-            e->args.push_back(notExpr(scope));
+            e->args.push_back(notExpr());
             return seal(std::move(e));
         }
-        return predicate(scope);
+        return predicate();
     }
 
-    ExprPtr predicate(Select *scope)
+    ExprPtr predicate()
     {
-        ExprPtr l = additive(scope);
+        ExprPtr l = additive();
         const Token &t = cur();
         SourcePos p = t.pos;
         if (t.kind == TokenKind::Symbol
@@ -370,7 +369,7 @@ private:
                 || t.text == "<=" || t.text == ">=")) {
             std::string op = t.text == "!=" || t.text == "^=" ? "<>" : t.text;
             next();
-            return binary(op, std::move(l), additive(scope), p);
+            return binary(op, std::move(l), additive(), p);
         }
         if (t.isWord("IS")) {
             next();
@@ -389,18 +388,18 @@ private:
             auto e = make(ExprKind::Between, p);
             e->negated = negated;
             e->args.push_back(std::move(l));
-            e->args.push_back(additive(scope));
+            e->args.push_back(additive());
             expectWord("AND");
-            e->args.push_back(additive(scope));
+            e->args.push_back(additive());
             return seal(std::move(e));
         }
         if (acceptWord("LIKE")) {
             auto e = make(ExprKind::Like, p);
             e->negated = negated;
             e->args.push_back(std::move(l));
-            e->args.push_back(additive(scope));
+            e->args.push_back(additive());
             if (acceptWord("ESCAPE"))
-                e->args.push_back(additive(scope));
+                e->args.push_back(additive());
             return seal(std::move(e));
         }
         if (acceptWord("IN")) {
@@ -409,10 +408,10 @@ private:
             e->args.push_back(std::move(l));
             expectSymbol("(");
             if (cur().isWord("SELECT")) {
-                e->query = query(scope);
+                e->query = query();
             } else {
                 do {
-                    e->args.push_back(expr(scope));
+                    e->args.push_back(expr());
                 } while (acceptSymbol(","));
             }
             expectSymbol(")");
@@ -423,31 +422,31 @@ private:
         return l;
     }
 
-    ExprPtr additive(Select *scope)
+    ExprPtr additive()
     {
-        ExprPtr l = multiplicative(scope);
+        ExprPtr l = multiplicative();
         while (cur().isSymbol("+") || cur().isSymbol("-") || cur().isSymbol("||")) {
             SourcePos p = cur().pos;
             std::string op = cur().text;
             next();
-            l = binary(op, std::move(l), multiplicative(scope), p);
+            l = binary(op, std::move(l), multiplicative(), p);
         }
         return l;
     }
 
-    ExprPtr multiplicative(Select *scope)
+    ExprPtr multiplicative()
     {
-        ExprPtr l = unary(scope);
+        ExprPtr l = unary();
         while (cur().isSymbol("*") || cur().isSymbol("/")) {
             SourcePos p = cur().pos;
             std::string op = cur().text;
             next();
-            l = binary(op, std::move(l), unary(scope), p);
+            l = binary(op, std::move(l), unary(), p);
         }
         return l;
     }
 
-    ExprPtr unary(Select *scope)
+    ExprPtr unary()
     {
         if (cur().isSymbol("-") || cur().isSymbol("+")) {
             Depth d(*this);
@@ -456,10 +455,10 @@ private:
             next();
             auto e = make(ExprKind::Unary, p);
             e->text = op;
-            e->args.push_back(unary(scope));
+            e->args.push_back(unary());
             return seal(std::move(e));
         }
-        return primary(scope);
+        return primary();
     }
 
     // "(+)" written with or without blanks inside.
@@ -474,7 +473,7 @@ private:
         return false;
     }
 
-    ExprPtr primary(Select *scope)
+    ExprPtr primary()
     {
         const Token &t = cur();
         SourcePos p = t.pos;
@@ -503,9 +502,9 @@ private:
                 ExprPtr e;
                 if (cur().isWord("SELECT")) {
                     e = make(ExprKind::Subquery, p);
-                    e->query = query(scope);
+                    e->query = query();
                 } else {
-                    e = expr(scope);
+                    e = expr();
                     if (cur().isSymbol(","))
                         fail("lista de expressões não suportada aqui");
                 }
@@ -519,26 +518,26 @@ private:
                 return make(ExprKind::Null, p);
             }
             if (t.text == "CASE")
-                return caseExpr(scope);
+                return caseExpr();
             if (t.text == "EXISTS") {
                 next();
                 auto e = make(ExprKind::Exists, p);
                 expectSymbol("(");
-                e->query = query(scope);
+                e->query = query();
                 expectSymbol(")");
                 return seal(std::move(e));
             }
             if (kReserved.count(t.text))
                 fail("esperada uma expressão");
-            return nameExpr(scope);
+            return nameExpr();
         case TokenKind::QuotedIdentifier:
-            return nameExpr(scope);
+            return nameExpr();
         default:
             fail("esperada uma expressão");
         }
     }
 
-    ExprPtr nameExpr(Select *scope)
+    ExprPtr nameExpr()
     {
         SourcePos p = cur().pos;
         std::vector<std::string> names;
@@ -561,7 +560,7 @@ private:
                 else
                     acceptWord("ALL");
                 do {
-                    e->args.push_back(expr(scope));
+                    e->args.push_back(expr());
                 } while (acceptSymbol(","));
             }
             expectSymbol(")");
@@ -573,24 +572,24 @@ private:
         return e;
     }
 
-    ExprPtr caseExpr(Select *scope)
+    ExprPtr caseExpr()
     {
         auto e = make(ExprKind::Case, cur().pos);
         next();
         if (!cur().isWord("WHEN")) {
             e->caseOperand = true;
-            e->args.push_back(expr(scope));
+            e->args.push_back(expr());
         }
         if (!cur().isWord("WHEN"))
             fail("esperado WHEN");
         while (acceptWord("WHEN")) {
-            e->args.push_back(expr(scope));
+            e->args.push_back(expr());
             expectWord("THEN");
-            e->args.push_back(expr(scope));
+            e->args.push_back(expr());
         }
         if (acceptWord("ELSE")) {
             e->caseElse = true;
-            e->args.push_back(expr(scope));
+            e->args.push_back(expr());
         }
         expectWord("END");
         return seal(std::move(e));
@@ -625,11 +624,11 @@ private:
         if (acceptWord("VALUES")) {
             expectSymbol("(");
             do {
-                st.values.push_back(expr(&st.scope));
+                st.values.push_back(expr());
             } while (acceptSymbol(","));
             expectSymbol(")");
         } else if (cur().isWord("SELECT")) {
-            st.query = query(nullptr);
+            st.query = query();
         } else {
             fail("esperado VALUES ou SELECT");
         }
@@ -642,7 +641,7 @@ private:
         acceptWord("FROM");
         target(st);
         if (acceptWord("WHERE"))
-            st.where = expr(&st.scope);
+            st.where = expr();
     }
 
     void update(Statement &st)
@@ -655,11 +654,11 @@ private:
             Assignment a;
             a.column = name("nome de coluna");
             expectSymbol("=");
-            a.value = expr(&st.scope);
+            a.value = expr();
             st.assignments.push_back(std::move(a));
         } while (acceptSymbol(","));
         if (acceptWord("WHERE"))
-            st.where = expr(&st.scope);
+            st.where = expr();
     }
 
     // BEGIN routine[(args)]; ... END;  -- only calls of stored routines.
@@ -674,7 +673,7 @@ private:
             }
             if (!isName(cur()))
                 fail("esperada a chamada de uma rotina");
-            ExprPtr call = nameExpr(&st.scope);
+            ExprPtr call = nameExpr();
             if (call->outerMark)
                 fail("esperado \";\"");
             st.calls.push_back(std::move(call));

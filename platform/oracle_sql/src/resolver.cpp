@@ -164,6 +164,15 @@ void Engine::resolveSource(Source &src, const Scope *parent)
         c.type = typeFromDeclared(ci.declaredType);
         src.columns.push_back(std::move(c));
     }
+    // Oracle's ROWID pseudo-column is SQLite's rowid of the same row.
+    if (src.findColumn("ROWID") < 0) {
+        SourceColumn rowid;
+        rowid.name = rowid.emitName = "ROWID";
+        rowid.declaredType = "ROWID";
+        rowid.type = ValueType::Text;
+        rowid.hidden = true;
+        src.columns.push_back(std::move(rowid));
+    }
     src.emitAlias = uniqueAlias(src.refName());
 }
 
@@ -185,6 +194,8 @@ void Engine::resolveSelect(Select &s, const Scope *parent)
                     continue;
                 found = true;
                 for (size_t c = 0; c < src->columns.size(); ++c) {
+                    if (src->columns[c].hidden)
+                        continue;
                     OutputColumn o;
                     o.source = src.get();
                     o.column = static_cast<int>(c);

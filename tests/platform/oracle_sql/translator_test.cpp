@@ -54,6 +54,16 @@ TEST_F(TranslatorTest, StarExpandsToTheSourcesColumns)
               (std::vector<std::string>{"SEL", "Família"}));
 }
 
+TEST_F(TranslatorTest, RowidIsNamedButNeverPartOfAStar)
+{
+    db.exec("INSERT INTO quelm_pcp__familia VALUES (7, 1), (8, 2)");
+    EXPECT_EQ(db.query("SELECT * FROM (select f.rowid, f.id_familia from quelm_pcp.familia f) where ROWID = 2"),
+              Rows{"2|8"});
+    EXPECT_EQ(db.columnsOf("select * from quelm_pcp.familia"),
+              (std::vector<std::string>{"ID_FAMILIA", "REFERENCIA_RASTREABILIDADE"}));
+    EXPECT_EQ(db.execute("DELETE QUELM_PCP.FAMILIA WHERE ROWID = :r", {{"R", 1LL}}), 1);
+}
+
 TEST_F(TranslatorTest, ErrorsInOraclesWords)
 {
     struct Case {
