@@ -358,3 +358,38 @@ TEST(Events, AnErrorEndsTheGenerationAndKeepsThePreviousPages)
 }
 
 } // namespace
+
+namespace {
+
+TEST(TallBand, MemoLongerThanAPageSplitsBetweenLinesAndLosesNone)
+{
+    MemoryRowSource rows({"TEXTO"});
+    QStringList lines;
+    for (int i = 1; i <= 150; ++i)
+        lines << QStringLiteral("linha %1").arg(i);
+    rows.append({lines.join('\n')});
+    rows.append({QStringLiteral("depois")});
+    ReportDefinition d;
+    d.pipeline = "P";
+    d.pageFooter = Band{"rodape", 10, false, true, {ReportObject::systemVariable("varPagina", SystemVariable::PageNumber, QRectF(0, 1, 20, 4))}};
+    d.detail = Band{"detalhe", 5, true, true, {ReportObject::dataMemo("memo", "TEXTO", QRectF(0, 0, 100, 4), {"Arial", 10, false, false})}};
+    Report r(std::move(d));
+    r.setPipeline("P", &rows);
+    r.generate();
+    auto m = r.pages();
+    ASSERT_GE(m->pageCount(), 2);
+    QStringList printed;
+    for (int p = 0; p < m->pageCount(); ++p) {
+        for (const auto* t : m->textsOf(p, "memo")) {
+            printed << t->text;
+            EXPECT_LE(t->rect.bottom(), 297 - 12.7 - 10 + 1e-6);
+            EXPECT_GE(t->rect.top(), 12.7 - 1e-6);
+        }
+        EXPECT_EQ(testutil::textsOf(*m, p, "varPagina"), QStringList{QString::number(p + 1)});
+    }
+    EXPECT_EQ(printed, lines + QStringList{"depois"});
+    for (const auto& b : m->pageBreaks())
+        EXPECT_EQ(b.reason, QStringLiteral("overflow"));
+}
+
+} // namespace
