@@ -327,7 +327,10 @@ CREATE INDEX quelm_pcp__lote_entrada_item ON quelm_pcp__lote_entrada (ID_ITEM_TA
 CREATE INDEX quelm_pcp__lote_entrada_linha ON quelm_pcp__lote_entrada (ID_LINHA_PRODUCAO, DATA_PRODUCAO);
 CREATE INDEX quelm_pcp__lote_entrada_producao ON quelm_pcp__lote_entrada (DATA_PRODUCAO);
 CREATE INDEX quelm_pcp__lote_entrada_abate ON quelm_pcp__lote_entrada (DATA_ABATE);
-CREATE INDEX quelm_pcp__lote_entrada_recepcao ON quelm_pcp__lote_entrada (ID_ITEM_RECEPCAO_PRODUTO);
+-- Partial: almost every lot has no receipt, and an index holding those NULLs
+-- tempts the planner to read lots by "ID_ITEM_RECEPCAO_PRODUTO IS NULL".
+CREATE INDEX quelm_pcp__lote_entrada_recepcao ON quelm_pcp__lote_entrada (ID_ITEM_RECEPCAO_PRODUTO)
+    WHERE ID_ITEM_RECEPCAO_PRODUTO IS NOT NULL;
 
 -- Quartering of a carcass side into a stock lot.
 CREATE TABLE quelm_pcp__quarteio (
