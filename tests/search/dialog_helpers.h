@@ -2,6 +2,8 @@
 // dialog shows, and a dialog the steps left open is cancelled so a test never hangs.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QDialog>
