@@ -1,4 +1,4 @@
-// report-engine-bench --pages N [--pdf FILE]
+// report-engine-bench --pages N [--pdf FILE] [--sweep]
 // A synthetic report shaped like a production listing (A4, page header with a
 // title and six captions, ~45 detail rows of nine 7 pt columns per page with
 // masked numbers, a total band every dozen rows, an order group with an
@@ -153,7 +153,7 @@ std::unique_ptr<Synthetic> build(int rows)
 
 int usage()
 {
-    std::fprintf(stderr, "usage: report-engine-bench --pages N [--pdf FILE]\n");
+    std::fprintf(stderr, "usage: report-engine-bench --pages N [--pdf FILE] [--sweep]\n");
     return 2;
 }
 
@@ -166,11 +166,14 @@ int main(int argc, char** argv)
     QGuiApplication app(argc, argv);
     int pages = 0;
     QString pdf;
+    bool sweep = false;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--pages") && i + 1 < argc)
             pages = std::atoi(argv[++i]);
         else if (!std::strcmp(argv[i], "--pdf") && i + 1 < argc)
             pdf = QString::fromLocal8Bit(argv[++i]);
+        else if (!std::strcmp(argv[i], "--sweep"))
+            sweep = true;
         else
             return usage();
     }
@@ -182,6 +185,26 @@ int main(int argc, char** argv)
     probe->report->generate();
     const double rowsPerPage = double(kRowsPerOrder * 3) / probe->report->pages()->pageCount();
     probe.reset();
+
+    if (sweep) {
+        // Side by side in one run: time and model size per page at N/4, N/2 and N pages.
+        std::printf("sweep: pages, page model ms, ms per page, pdf ms per page, model MB per 1,000 pages\n");
+        for (int n : {pages / 4, pages / 2, pages}) {
+            auto run = build(std::max(1, int(n * rowsPerPage)));
+            QElapsedTimer clock;
+            clock.start();
+            run->report->generate();
+            const double ms = clock.nsecsElapsed() / 1e6;
+            auto model = run->report->pages();
+            QTemporaryDir tmp;
+            clock.restart();
+            writePdf(*model, tmp.filePath("sweep.pdf"));
+            const double pdfMs = clock.nsecsElapsed() / 1e6;
+            std::printf("sweep %6d %10.1f %8.3f %8.3f %8.1f\n", model->pageCount(), ms, ms / model->pageCount(),
+                        pdfMs / model->pageCount(), model->approximateBytes() / 1048576.0 * 1000.0 / model->pageCount());
+        }
+        return 0;
+    }
 
     auto s = build(std::max(1, int(pages * rowsPerPage)));
     const long rssBefore = peakRssKb();
