@@ -147,7 +147,7 @@ TEST(DemoCreate, RefusesToReplaceUnlessForced)
     EXPECT_EQ(modeOf(first.connectionPath), 0600u);
 }
 
-TEST(DemoCreate, ATargetThatIsAFileIsRefused)
+TEST(DemoCreate, ATargetThatIsAFileOrCannotBeWrittenOnOneLineIsRefused)
 {
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("plain"));
@@ -155,6 +155,10 @@ TEST(DemoCreate, ATargetThatIsAFileIsRefused)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.close();
     EXPECT_THROW(plantdb::demo::createPlant(CreateRequest{file, std::nullopt, false}), plantdb::demo::CreateError);
+    // A path the one-line settings cannot hold is refused before anything is made.
+    const QString broken = dir.filePath(QStringLiteral("two\nlines"));
+    EXPECT_THROW(plantdb::demo::createPlant(CreateRequest{broken, std::nullopt, false}), plantdb::demo::CreateError);
+    EXPECT_FALSE(QFileInfo::exists(broken));
 }
 
 struct ToolRun {

@@ -157,6 +157,8 @@ CreateResult createPlant(const CreateRequest &request)
 {
     if (request.directory.isEmpty())
         throw CreateError("no target folder given");
+    if (request.directory.contains(QLatin1Char('\n')) || request.directory.contains(QLatin1Char('\r')))
+        throw CreateError("the folder's path holds a line break, which the connection settings cannot carry");
     const QFileInfo dirInfo(request.directory);
     if (dirInfo.exists() && !dirInfo.isDir())
         throw CreateError(local(request.directory) + " exists and is not a folder");
