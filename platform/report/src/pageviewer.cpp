@@ -9,6 +9,11 @@
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QShortcut>
+#include <QToolButton>
+#include <QVBoxLayout>
 #include <QListView>
 #include <QMessageBox>
 #include <QPainter>
@@ -76,8 +81,45 @@ private:
 
 PageViewer::PageViewer(QWidget* parent) : QWidget(parent)
 {
-    auto* layout = new QHBoxLayout(this);
+    auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_findBar = new QWidget(this);
+    auto* findLayout = new QHBoxLayout(m_findBar);
+    findLayout->setContentsMargins(4, 2, 4, 2);
+    findLayout->addWidget(new QLabel(QStringLiteral("Localizar:"), m_findBar));
+    m_findEdit = new QLineEdit(m_findBar);
+    findLayout->addWidget(m_findEdit, 1);
+    m_findResult = new QLabel(m_findBar);
+    findLayout->addWidget(m_findResult);
+    auto* closeFind = new QToolButton(m_findBar);
+    closeFind->setText(QStringLiteral("×"));
+    closeFind->setToolTip(QStringLiteral("Fechar a busca"));
+    findLayout->addWidget(closeFind);
+    m_findBar->hide();
+    layout->addWidget(m_findBar);
+    connect(m_findEdit, &QLineEdit::returnPressed, this, [this] {
+        const QString text = m_findEdit->text();
+        int count = 0;
+        if (text != m_lastFind || m_hits.empty()) {
+            m_lastFind = text;
+            count = findText(text);
+        } else {
+            findNext();
+            count = static_cast<int>(m_hits.size());
+        }
+        m_findResult->setText(text.isEmpty() ? QString()
+                              : count == 0 ? QStringLiteral("Texto não encontrado")
+                                           : QStringLiteral("%1 de %2").arg(m_hitIndex + 1).arg(count));
+    });
+    connect(closeFind, &QToolButton::clicked, this, [this] {
+        m_findBar->hide();
+        findText(QString());
+        m_lastFind.clear();
+    });
+    auto* findShortcut = new QShortcut(QKeySequence::Find, this);
+    findShortcut->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(findShortcut, &QShortcut::activated, this, &PageViewer::showFindBar);
     m_splitter = new QSplitter(Qt::Horizontal, this);
     m_thumbnailView = new QListView(m_splitter);
     m_thumbnailModel = new ThumbnailModel(m_thumbnailView);
@@ -95,7 +137,7 @@ PageViewer::PageViewer(QWidget* parent) : QWidget(parent)
     m_splitter->addWidget(m_thumbnailView);
     m_splitter->addWidget(m_canvas);
     m_splitter->setStretchFactor(1, 1);
-    layout->addWidget(m_splitter);
+    layout->addWidget(m_splitter, 1);
     setStatus(QStringLiteral("..."));
 }
 
@@ -323,6 +365,13 @@ int PageViewer::findNext()
     m_canvas->setHighlights(m_hits, m_hitIndex);
     showPage(m_hits[static_cast<std::size_t>(m_hitIndex)].page + 1);
     return m_hitIndex;
+}
+
+void PageViewer::showFindBar()
+{
+    m_findBar->show();
+    m_findEdit->setFocus();
+    m_findEdit->selectAll();
 }
 
 void PageViewer::setThumbnailsVisible(bool visible)

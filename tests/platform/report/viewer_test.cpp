@@ -6,6 +6,8 @@
 
 #include <QAbstractItemView>
 #include <QAbstractScrollArea>
+#include <QLabel>
+#include <QLineEdit>
 #include <QListView>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -215,6 +217,33 @@ TEST_F(ViewerTest, FailedGenerationShowsTheErrorAndLeavesTheViewerUsable)
     EXPECT_EQ(viewer->pageCount(), 5);   // the pages of the previous run
     viewer->lastPage();
     EXPECT_EQ(viewer->currentPage(), 5);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ViewerTest, FindBarOpensWithCtrlFAndStepsThroughHits)
+{
+    viewer->printToDevices();
+    viewer->activateWindow();
+    viewer->scrollArea()->setFocus();
+    QTest::keyClick(viewer->scrollArea(), Qt::Key_F, Qt::ControlModifier);
+    QLineEdit* edit = viewer->findEdit();
+    ASSERT_TRUE(edit->isVisible());
+    edit->insert(QStringLiteral("total da região"));   // keyClicks takes ASCII only
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_EQ(viewer->hits().size(), 3u);
+    EXPECT_EQ(viewer->currentPage(), 3);
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_EQ(viewer->currentPage(), 4);
+    auto* result = viewer->findChildren<QLabel*>().last();
+    EXPECT_EQ(result->text(), QStringLiteral("2 de 3"));
+    edit->clear();
+    QTest::keyClicks(edit, QStringLiteral("inexistente"));
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_TRUE(viewer->hits().empty());
+    EXPECT_EQ(result->text(), QStringLiteral("Texto não encontrado"));
 }
 
 } // namespace

@@ -12,6 +12,8 @@
 #include <memory>
 
 class QAbstractScrollArea;
+class QLabel;
+class QLineEdit;
 class QListView;
 class QProgressDialog;
 class QSplitter;
@@ -70,6 +72,9 @@ public:
     int findText(const QString& text);
     int findNext();   // goes to the next hit, returns its 0-based index or -1
     const std::vector<TextHit>& hits() const { return m_hits; }
+    // The find bar (Ctrl+F): typing and Enter find the text and then its next hits.
+    void showFindBar();
+    QLineEdit* findEdit() const { return m_findEdit; }
 
     void setThumbnailsVisible(bool visible);
     bool thumbnailsVisible() const;
@@ -116,6 +121,10 @@ private:
     QListView* m_thumbnailView = nullptr;
     ThumbnailModel* m_thumbnailModel = nullptr;
     PageCanvas* m_canvas = nullptr;
+    QWidget* m_findBar = nullptr;
+    QLineEdit* m_findEdit = nullptr;
+    QLabel* m_findResult = nullptr;
+    QString m_lastFind;
     QPointer<QProgressDialog> m_progress;
     QElapsedTimer m_clock;
     bool m_generating = false;
