@@ -4,6 +4,7 @@
 #include "report/textlayout.h"
 
 #include <QFontInfo>
+#include <QImage>
 
 #include <gtest/gtest.h>
 
@@ -390,6 +391,49 @@ TEST(TallBand, MemoLongerThanAPageSplitsBetweenLinesAndLosesNone)
     EXPECT_EQ(printed, lines + QStringList{"depois"});
     for (const auto& b : m->pageBreaks())
         EXPECT_EQ(b.reason, QStringLiteral("overflow"));
+}
+
+} // namespace
+
+namespace {
+
+TEST(Primitives, PictureOnEveryPageIsStoredOnceAndBoxesAndRulesKeepTheirPlace)
+{
+    auto s = sample::makeListReport(200);
+    QImage logo(40, 20, QImage::Format_RGB32);
+    logo.fill(Qt::red);
+    ReportDefinition& d = s->report->definition();
+    d.pageHeader.objects.push_back(ReportObject::image("imgLogo", QRectF(120, 1, 47.9, 8), logo));
+    d.pageHeader.objects.push_back(ReportObject::box("boxCab", QRectF(0, 8, 184.6, 1.5), QColor(238, 238, 238)));
+    d.pageHeader.objects.push_back(ReportObject::line("linCab", QRectF(0, 9.8, 184.6, 0)));
+    d.page.landscape = true;
+    s->report->generate();
+    auto m = s->report->pages();
+    EXPECT_EQ(m->paperSize(), QSizeF(297, 210));
+    ASSERT_GT(m->pageCount(), 3);
+    EXPECT_EQ(m->images().size(), 1u);
+    for (int p = 0; p < m->pageCount(); ++p) {
+        int images = 0, boxes = 0, lines = 0;
+        for (const auto& item : m->page(p).items) {
+            if (const auto* im = std::get_if<ImageItem>(&item)) {
+                ++images;
+                EXPECT_EQ(im->rect, QRectF(12.7 + 120, 12.7 + 1, 47.9, 8));   // stretched to its box
+                EXPECT_EQ(im->image, 0);
+            } else if (const auto* b = std::get_if<BoxItem>(&item)) {
+                ++boxes;
+                EXPECT_EQ(b->fill, QColor(238, 238, 238));
+                EXPECT_FALSE(b->outline);
+            } else if (const auto* l = std::get_if<LineItem>(&item)) {
+                ++lines;
+                EXPECT_NEAR(l->from.y(), 12.7 + 9.8, 1e-9);
+                EXPECT_NEAR(l->to.x() - l->from.x(), 184.6, 1e-9);
+                EXPECT_DOUBLE_EQ(l->widthPt, 0.75);
+            }
+        }
+        EXPECT_EQ(images, 1);
+        EXPECT_EQ(boxes, 1);
+        EXPECT_EQ(lines, 1);
+    }
 }
 
 } // namespace
