@@ -2,17 +2,20 @@
 
 #include "forms/ErrorBox.h"
 #include "forms/Glyphs.h"
+#include "forms/ScopedRestore.h"
 
 #include "report/pageviewer.h"
 #include "report/report.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QFrame>
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
+#include <QHideEvent>
 #include <QShowEvent>
 #include <QVBoxLayout>
 
@@ -264,7 +267,15 @@ void TCF_Preview7::Execute(report::Report* Report)
 {
     ppViewer1->setReport(Report);
     setWindowState(windowState() | Qt::WindowMaximized);
-    exec();
+    setWindowModality(Qt::ApplicationModal);
+    QEventLoop loop;
+    const forms::ScopedRestore<QEventLoop*> forget(m_modalLoop, nullptr);
+    m_modalLoop = &loop;
+    show();
+    // The report generates while the window shows (the page box takes the
+    // focus); a window already closed by then leaves nothing to wait for.
+    if (isVisible())
+        loop.exec(QEventLoop::DialogExec);
 }
 
 void TCF_Preview7::showEvent(QShowEvent* event)
@@ -273,6 +284,13 @@ void TCF_Preview7::showEvent(QShowEvent* event)
     if (event->spontaneous()) // back from minimised: not a new showing
         return;
     forms::runHandler(this, [this] { FormShow(this); });
+}
+
+void TCF_Preview7::hideEvent(QHideEvent* event)
+{
+    QDialog::hideEvent(event);
+    if (m_modalLoop && !event->spontaneous())
+        m_modalLoop->quit();
 }
 
 void TCF_Preview7::FormShow(QObject* /*sender*/)
@@ -311,7 +329,13 @@ void TCF_Preview7::NumEdit1Enter(QObject* /*sender*/)
 {
     if (m_executed)
         return;
-    ppViewer1->printToDevices();
+    try {
+        ppViewer1->printToDevices();
+    } catch (const report::GenerationCancelled& cancelled) {
+        // The user's own choice, not an error: say so on the status line.
+        L_Status->setText(QString::fromUtf8(cancelled.what()));
+        return;
+    }
     m_executed = true;
 }
 

@@ -398,6 +398,24 @@ TEST_F(Preview, ThumbnailsToggle)
     });
 }
 
+TEST_F(Preview, WindowClosedWhileTheReportGeneratesEndsExecute)
+{
+    lines.rep.setBeforePrint([&](report::Report&) { w.close(); });
+    w.Execute(&lines.rep); // returns instead of waiting for a window that is gone
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(lines.generations, 1);
+}
+
+TEST_F(Preview, CancelledGenerationIsNoErrorAndNotCountedAsDone)
+{
+    QObject::connect(&lines.rep, &report::Report::progress, [&] { lines.rep.cancel(); });
+    showing([&] {
+        EXPECT_FALSE(w.Executed());
+        EXPECT_TRUE(w.L_Status->text().contains("cancelada")) << w.L_Status->text().toStdString();
+    });
+    EXPECT_TRUE(errors.messages.isEmpty());
+}
+
 TEST_F(Preview, RightClickOpensTheContextMenu)
 {
     showing([&] {

@@ -16,6 +16,7 @@
 
 class QAction;
 class QComboBox;
+class QEventLoop;
 class QFrame;
 class QLabel;
 class QMenu;
@@ -94,6 +95,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void buildToolBar();
@@ -101,6 +103,7 @@ private:
     int bottomPosition() const;
 
     bool m_executed = false;
+    QEventLoop* m_modalLoop = nullptr; // Execute's loop while the window is up
 };
 
 // The window of the preview under way, set by the report form for its time.
