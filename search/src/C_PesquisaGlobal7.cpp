@@ -236,6 +236,7 @@ void TF_PesquisaGlobal7::reopen()
         cdsMain_->open();
     });
     cdsMainAfterOpen();
+    DBGrid1->resizeColumnsToContents();
     if (model_->rowCount() > 0) {
         int column = 0;
         while (column < model_->columnCount() && DBGrid1->isColumnHidden(column)) ++column;

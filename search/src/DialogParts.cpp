@@ -94,8 +94,8 @@ SearchControls buildSearchControls(QWidget *parent)
     c.fields->setFixedWidth(145);
     c.operators = new QComboBox(parent);
     c.operators->setObjectName(QStringLiteral("ComboBox2"));
-    c.operators->setFixedWidth(81);
     c.operators->addItems(searchOperators());
+    c.operators->setMinimumWidth(qMax(81, c.operators->sizeHint().width()));
     c.text = new QLineEdit(parent);
     c.text->setObjectName(QStringLiteral("Word_Search"));
     c.text->setMinimumWidth(196);
