@@ -5,6 +5,7 @@
 #include "report/pageviewer.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QAbstractScrollArea>
 #include <QLabel>
 #include <QLineEdit>
@@ -226,7 +227,10 @@ namespace {
 TEST_F(ViewerTest, FindBarOpensWithCtrlFAndStepsThroughHits)
 {
     viewer->printToDevices();
+    // Shortcuts reach the active window only.
     viewer->activateWindow();
+    QApplication::setActiveWindow(viewer.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(viewer.get()));
     viewer->scrollArea()->setFocus();
     QTest::keyClick(viewer->scrollArea(), Qt::Key_F, Qt::ControlModifier);
     QLineEdit* edit = viewer->findEdit();
