@@ -8,7 +8,7 @@ namespace {
 
 bool isPlainIdentifier(const std::string &s)
 {
-    if (s.empty())
+    if (s.empty() || isReservedWord(s))
         return false;
     if (!((s[0] >= 'A' && s[0] <= 'Z')))
         return false;

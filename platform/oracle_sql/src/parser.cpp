@@ -9,16 +9,6 @@ namespace oracle_sql {
 
 namespace {
 
-// Words that end an expression or a list: never taken as an alias.
-const std::set<std::string, std::less<>> kReserved = {
-    "ALL",    "AND",   "AS",     "ASC",    "BETWEEN", "BY",    "CASE",      "CONNECT", "CROSS",  "DELETE",
-    "DESC",   "DISTINCT", "ELSE", "END",   "ESCAPE",  "EXISTS", "FOR",      "FROM",    "FULL",   "GROUP",
-    "HAVING", "IN",    "INNER",  "INSERT", "INTERSECT", "INTO", "IS",       "JOIN",    "LEFT",   "LIKE",
-    "MINUS",  "NOT",   "NULL",   "NULLS",  "ON",      "OR",    "ORDER",     "OUTER",   "PRIOR",  "RIGHT",
-    "SELECT", "SET",   "START",  "THEN",   "UNION",   "UNIQUE", "UPDATE",   "VALUES",  "WHEN",   "WHERE",
-    "WITH",
-};
-
 std::string describe(const Token &t)
 {
     switch (t.kind) {
@@ -116,7 +106,7 @@ private:
 
     bool isName(const Token &t) const
     {
-        return t.kind == TokenKind::QuotedIdentifier || (t.kind == TokenKind::Identifier && !kReserved.count(t.text));
+        return t.kind == TokenKind::QuotedIdentifier || (t.kind == TokenKind::Identifier && !isReservedWord(t.text));
     }
 
     std::string name(const char *what)
@@ -132,7 +122,7 @@ private:
     struct Depth {
         explicit Depth(Parser &p) : p_(p)
         {
-            if (++p_.depth_ > 200)
+            if (++p_.depth_ > 2 * kMaxHeight)
                 p_.fail("comando aninhado demais");
         }
         ~Depth() { --p_.depth_; }
@@ -527,7 +517,7 @@ private:
                 expectSymbol(")");
                 return seal(std::move(e));
             }
-            if (kReserved.count(t.text))
+            if (isReservedWord(t.text))
                 fail("esperada uma expressão");
             return nameExpr();
         case TokenKind::QuotedIdentifier:

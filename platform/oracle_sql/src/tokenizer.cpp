@@ -1,5 +1,7 @@
 #include "tokenizer.h"
 
+#include <set>
+
 namespace oracle_sql {
 
 std::string asciiUpper(std::string_view s)
@@ -12,6 +14,16 @@ std::string asciiUpper(std::string_view s)
 }
 
 namespace {
+
+// Words that end an expression or a list: never taken as an alias.
+const std::set<std::string, std::less<>> kReserved = {
+    "ALL",    "AND",   "AS",     "ASC",    "BETWEEN", "BY",    "CASE",      "CONNECT", "CROSS",  "DELETE",
+    "DESC",   "DISTINCT", "ELSE", "END",   "ESCAPE",  "EXISTS", "FOR",      "FROM",    "FULL",   "GROUP",
+    "HAVING", "IN",    "INNER",  "INSERT", "INTERSECT", "INTO", "IS",       "JOIN",    "LEFT",   "LIKE",
+    "MINUS",  "NOT",   "NULL",   "NULLS",  "ON",      "OR",    "ORDER",     "OUTER",   "PRIOR",  "RIGHT",
+    "SELECT", "SET",   "START",  "THEN",   "UNION",   "UNIQUE", "UPDATE",   "VALUES",  "WHEN",   "WHERE",
+    "WITH",
+};
 
 bool isIdentStart(unsigned char c)
 {
@@ -225,6 +237,11 @@ private:
 };
 
 }  // namespace
+
+bool isReservedWord(std::string_view upperWord)
+{
+    return kReserved.count(upperWord) > 0;
+}
 
 std::vector<Token> tokenize(std::string_view text)
 {

@@ -37,6 +37,10 @@ struct Token {
 // Splits text into tokens; comments and blanks are dropped. The last token is End.
 std::vector<Token> tokenize(std::string_view text);
 
+// Words that end an expression or a list (FROM, WHERE, AND, ...): never an
+// alias, and quoted when printed as a name.
+bool isReservedWord(std::string_view upperWord);
+
 // Upper-cases ASCII letters only (Oracle folds unquoted identifiers that way).
 std::string asciiUpper(std::string_view s);
 

@@ -193,6 +193,9 @@ TEST_F(TranslatorTest, PrintedTreeParsesBackToTheSameTranslation)
                       "and not exists (select 1 from dual where a.id_grupo between 1 and 3) order by 2 desc";
     std::string printed = parseStatement(sql).toString();
     EXPECT_EQ(db.sqlOf(printed), db.sqlOf(sql)) << printed;
+    const char *quoted = "select 1 \"FROM\", 2 \"select\", 3 \"A\"\"B\" from dual";
+    printed = parseStatement(quoted).toString();
+    EXPECT_EQ(db.sqlOf(printed), db.sqlOf(quoted)) << printed;
     EXPECT_NE(db.sqlOf(sql).find("LEFT JOIN quelm_pcp__familia AS \"F\" ON"), std::string::npos);
 }
 
