@@ -327,3 +327,15 @@ TEST_F(PesquisaGlobal7, SearchTextAndCaseModeCarryOverToTheNextUse)
         EXPECT_EQ(grid()->model()->rowCount(), 7);  // a new use starts without the search
     });
 }
+
+TEST_F(PesquisaGlobal7, WindowSizeAndPlaceCarryOverToTheNextUse)
+{
+    open([&] {
+        dialog.resize(640, 420);
+        dialog.move(30, 40);
+    });
+    open([&] {
+        EXPECT_EQ(dialog.size(), QSize(640, 420));
+        EXPECT_EQ(dialog.pos(), QPoint(30, 40));
+    });
+}
