@@ -207,6 +207,13 @@ TEST(DemoCommandLine, BadArgumentsAreRefusedWithAReasonAndCreateNothing)
     EXPECT_FALSE(QFileInfo::exists(target));
 }
 
+TEST(DemoCommandLine, HelpShowsTheUsage)
+{
+    const ToolRun run = runTool({"--help"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_TRUE(run.out.startsWith(QLatin1String("usage: r20-plantdb create --empty"))) << run.out.toStdString();
+}
+
 TEST(DemoCommandLine, CreatesAPlantAndNeverPrintsItsPasswords)
 {
     QTemporaryDir dir;
