@@ -1,5 +1,6 @@
 // TCF_Global_Form7: its frame and the Enter key moving between fields.
 #include "forms/C_Global_Form7.h"
+#include "forms/NumEdit.h"
 
 #include <gtest/gtest.h>
 
@@ -128,6 +129,26 @@ TEST_P(GridEnter, MovesToTheNextColumnWrappingAndTheGridStillGetsTheKey)
 
 INSTANTIATE_TEST_SUITE_P(TCF_Global_Form7, GridEnter,
     ::testing::Values(GridCase{0, 1}, GridCase{1, 2}, GridCase{2, 0}));
+
+TEST(TCF_Global_Form7, EnterInANumericBoxLeavesItWithoutABeep)
+{
+    EntryForm f;
+    auto* box = new TNumEdit(&f.form);
+    box->setGeometry(120, 50, 80, 22);
+    box->show();
+    QWidget::setTabOrder(box, f.edit);
+    int beeps = 0;
+    int exits = 0;
+    box->setBeepHook([&] { ++beeps; });
+    box->OnExit = [&](QObject*) { ++exits; };
+    box->setFocus();
+    QTest::keyClicks(box, "12");
+    QTest::keyClick(box, Qt::Key_Return);
+    EXPECT_TRUE(f.edit->hasFocus());
+    EXPECT_EQ(exits, 1);
+    EXPECT_EQ(beeps, 0);
+    EXPECT_EQ(box->Value(), 12);
+}
 
 TEST(TCF_Global_Form7, EscapeDoesNotCloseTheForm)
 {
