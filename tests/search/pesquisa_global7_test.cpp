@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QMenu>
 
 #include "db/db_error.h"
 #include "dialog_helpers.h"
@@ -337,5 +338,22 @@ TEST_F(PesquisaGlobal7, WindowSizeAndPlaceCarryOverToTheNextUse)
     open([&] {
         EXPECT_EQ(dialog.size(), QSize(640, 420));
         EXPECT_EQ(dialog.pos(), QPoint(30, 40));
+    });
+}
+
+TEST_F(PesquisaGlobal7, F3InTheGridSearchesAndTheContextMenuOffersTheCommands)
+{
+    open([&] {
+        fields()->setCurrentIndex(2);
+        searchtest::typeSearch(dialog, "dianteiro");
+        grid()->setFocus();
+        QTest::keyClick(grid(), Qt::Key_F3);
+        EXPECT_EQ(grid()->model()->rowCount(), 2);
+        EXPECT_EQ(dialog.queryLines().at(4), "WHERE Upper(\"Grupo\") LIKE :VALOR");
+        auto *menu = child<QMenu>(dialog, "PopupMenu1");
+        QStringList items;
+        for (QAction *a : menu->actions())
+            items << (a->isSeparator() ? QString("-") : a->text() + " " + a->shortcut().toString());
+        EXPECT_EQ(items, (QStringList{"&Localizar F3", "-", "OK Return", "Cancela Esc"}));
     });
 }
