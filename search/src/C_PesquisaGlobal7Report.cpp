@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSortFilterProxyModel>
 #include <QStyle>
 #include <QTableView>
@@ -162,6 +163,14 @@ void TF_PesquisaGlobal7Report::buildControls()
     cxGrid1->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     cxGrid1->setSortingEnabled(true);
     cxGrid1->setItemDelegate(new search::RowColorDelegate([this] { return activeFilterShown_; }, cxGrid1));
+    mnuFiltroGrade = new QMenu(this);
+    mnuFiltroGrade->setObjectName(QStringLiteral("mnuFiltroGrade"));
+    cxGrid1->horizontalHeader()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(cxGrid1->horizontalHeader(), &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
+        QHeaderView *header = cxGrid1->horizontalHeader();
+        fillGridFilterMenu(header->logicalIndexAt(pos));
+        if (!mnuFiltroGrade->isEmpty()) mnuFiltroGrade->popup(header->mapToGlobal(pos));
+    });
     layout->addWidget(cxGrid1, 1);
 
     pnlMultiplasSelecao = new QWidget(this);
@@ -232,6 +241,30 @@ void TF_PesquisaGlobal7Report::setGridFilter(int gridColumn, const QString &text
 {
     proxy_->setFilterKeyColumn(gridColumn);
     proxy_->setFilterFixedString(text);
+}
+
+void TF_PesquisaGlobal7Report::fillGridFilterMenu(int gridColumn)
+{
+    mnuFiltroGrade->clear();
+    if (gridColumn < 0 || gridColumn == ReportGridLayout::kTickColumn) return;
+    const bool filtered = proxy_->filterKeyColumn() == gridColumn && !proxy_->filterRegularExpression().pattern().isEmpty();
+    QAction *all = mnuFiltroGrade->addAction(QStringLiteral("(Todos)"));
+    connect(all, &QAction::triggered, this, [this] { setGridFilter(0, QString()); });
+    QStringList values;
+    for (int r = 0; r < model_->rowCount(); ++r) values << model_->index(r, gridColumn).data().toString();
+    values.removeDuplicates();
+    values.sort(Qt::CaseInsensitive);
+    mnuFiltroGrade->addSeparator();
+    for (const QString &value : values) {
+        QAction *a = mnuFiltroGrade->addAction(value.isEmpty() ? QStringLiteral("(Vazios)") : value);
+        a->setCheckable(true);
+        const QString pattern = QLatin1Char('^') + QRegularExpression::escape(value) + QLatin1Char('$');
+        a->setChecked(filtered && proxy_->filterRegularExpression().pattern() == pattern);
+        connect(a, &QAction::triggered, this, [this, gridColumn, pattern] {
+            proxy_->setFilterKeyColumn(gridColumn);
+            proxy_->setFilterRegularExpression(QRegularExpression(pattern));
+        });
+    }
 }
 
 void TF_PesquisaGlobal7Report::LimpaParametros() { parametrosPesquisa = TParametrosPesquisa{}; }

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QImage>
+#include <QMenu>
 
 #include "dialog_helpers.h"
 #include "search/C_PesquisaGlobal7Report.h"
@@ -362,4 +363,30 @@ TEST_F(PesquisaGlobal7Report, TypedTextIsBoundAndSearchErrorsKeepTheDialog)
         EXPECT_EQ(grid()->model()->rowCount(), 4);
     });
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(PesquisaGlobal7Report, ColumnTitleMenuFiltersTheGridByAValue)
+{
+    const auto list = open(kDestinos, true, [&] {
+        inativos()->click();
+        QHeaderView *header = grid()->horizontalHeader();
+        const QPoint title(header->sectionViewportPosition(2) + 5, 5);
+        emit header->customContextMenuRequested(title);
+        auto *menu = child<QMenu>(dialog, "mnuFiltroGrade");
+        QStringList items;
+        for (QAction *a : menu->actions())
+            if (!a->isSeparator()) items << a->text();
+        EXPECT_EQ(items, (QStringList{"(Todos)", "China", "Hong Kong", "Mercado Interno", "Rússia", "União Europeia"}));
+        menu->actions().at(5)->trigger();  // Rússia
+        menu->hide();
+        EXPECT_EQ(searchtest::columnTexts(grid(), 1), QStringList{"RU"});
+        button("b_SelecionarTodos")->click();
+        emit header->customContextMenuRequested(title);
+        EXPECT_TRUE(menu->actions().at(5)->isChecked());
+        menu->actions().at(0)->trigger();  // (Todos)
+        menu->hide();
+        EXPECT_EQ(grid()->model()->rowCount(), 5);
+        button("B_OK")->click();
+    });
+    EXPECT_EQ(list, QStringList{"RU"});
 }

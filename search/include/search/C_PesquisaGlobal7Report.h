@@ -61,7 +61,8 @@ public:
     // The query text as it stands (for diagnostics and tests).
     QStringList queryLines() const;
     // The grid's own filter (rows whose text in a grid column contains text); an
-    // empty text clears it. Independent of the database search.
+    // empty text clears it. Independent of the database search. The user sets it
+    // from a column title's context menu, which lists the column's values.
     void setGridFilter(int gridColumn, const QString &text);
 
     // Handlers, bound to the controls of the same name.
@@ -104,6 +105,7 @@ private:
     int currentSourceRow() const;
     QList<int> displayedRows() const;
     void applyLayout(const QStringList &fieldNames);
+    void fillGridFilterMenu(int gridColumn);
 
     db::Connection &connection_;
     std::unique_ptr<db::Query> query_;
@@ -136,6 +138,7 @@ private:
     QToolButton *b_InverterSelecao = nullptr;
     QMenu *PopupMenu1 = nullptr;
     QMenu *PopupMenu2 = nullptr;
+    QMenu *mnuFiltroGrade = nullptr;
     QAction *Pesquisar1 = nullptr;
     QAction *OK1 = nullptr;
     QAction *Cancela1 = nullptr;
