@@ -23,14 +23,14 @@ class FuzzCatalog : public Catalog {
 public:
     FuzzCatalog()
     {
-        for (const testing::TableSpec &spec : testing::kTables) {
-            std::string full = spec.name;
+        for (const testing::TableDef &def : testing::kTables) {
+            std::string full = def.name;
             size_t dot = full.find('.');
             TableInfo t;
             t.schema = full.substr(0, dot);
             t.name = full.substr(dot + 1);
             t.sqliteName = "t_" + t.name;
-            std::string cols = spec.columns, cur;
+            std::string cols = def.columns, cur;
             int depth = 0;
             auto flush = [&] {
                 size_t b = cur.find_first_not_of(' ');

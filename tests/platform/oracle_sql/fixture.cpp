@@ -27,7 +27,7 @@ std::string upper(std::string_view in)
 }
 
 // Splits "A NUMBER(10,2), B DATE" on the commas outside parentheses.
-std::vector<ColumnInfo> parseColumns(const std::string &spec)
+std::vector<ColumnInfo> parseColumns(const std::string &def)
 {
     std::vector<ColumnInfo> out;
     std::string cur;
@@ -38,7 +38,7 @@ std::vector<ColumnInfo> parseColumns(const std::string &spec)
         out.push_back({cur.substr(b, sp - b), cur.substr(sp + 1)});
         cur.clear();
     };
-    for (char c : spec) {
+    for (char c : def) {
         if (c == '(')
             ++depth;
         if (c == ')')
@@ -102,8 +102,8 @@ void fakeSetNls(sqlite3_context *ctx, int, sqlite3_value **)
 
 FixtureCatalog::FixtureCatalog()
 {
-    for (const TableSpec &spec : kTables) {
-        std::string full = spec.name;
+    for (const TableDef &def : kTables) {
+        std::string full = def.name;
         size_t dot = full.find('.');
         TableInfo t;
         t.schema = full.substr(0, dot);
@@ -111,7 +111,7 @@ FixtureCatalog::FixtureCatalog()
         t.sqliteName = lower(t.schema) + "__" + lower(t.name);
         if (full == "QUELM.CLAUSULA_IN")
             t.sqliteName = "temp.quelm__clausula_in";
-        t.columns = parseColumns(spec.columns);
+        t.columns = parseColumns(def.columns);
         tables_.push_back(std::move(t));
     }
     routines_ = {"QUELM.PKG_QUELM.GET_EMPRESA", "QUELM.PKG_QUELM.SET_EMPRESA", "QUELM.SET_NLS_PARAMETERS",

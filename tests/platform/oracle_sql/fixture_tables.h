@@ -5,12 +5,12 @@
 namespace oracle_sql::testing {
 
 // Oracle table, then its columns with their Oracle types.
-struct TableSpec {
+struct TableDef {
     const char *name;
     const char *columns;
 };
 
-inline const TableSpec kTables[] = {
+inline const TableDef kTables[] = {
     {"QUELM_FIS.EMPRESA", "CODIGO_EMPRESA NUMBER(10), CIDADE VARCHAR2(40), UF VARCHAR2(2), SIF NUMBER(6), LOGOTIPO BLOB"},
     {"QUELM_FIS.PAIS", "ID_PAIS NUMBER(6), DESCRICAO VARCHAR2(60)"},
     {"QUELM.EMPRESAS_PERMITIDAS", "CODIGO_EMPRESA NUMBER(10)"},
