@@ -91,6 +91,7 @@ PageViewer::PageViewer(QWidget* parent) : QWidget(parent)
     m_findEdit = new QLineEdit(m_findBar);
     findLayout->addWidget(m_findEdit, 1);
     m_findResult = new QLabel(m_findBar);
+    m_findResult->setObjectName(QStringLiteral("findResult"));
     findLayout->addWidget(m_findResult);
     auto* closeFind = new QToolButton(m_findBar);
     closeFind->setText(QStringLiteral("×"));

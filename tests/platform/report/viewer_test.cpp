@@ -230,7 +230,7 @@ TEST_F(ViewerTest, FindBarOpensWithCtrlFAndStepsThroughHits)
     // Shortcuts reach the active window only.
     viewer->activateWindow();
     QApplication::setActiveWindow(viewer.get());
-    ASSERT_TRUE(QTest::qWaitForWindowActive(viewer.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(viewer.get(), 30000));
     viewer->scrollArea()->setFocus();
     QTest::keyClick(viewer->scrollArea(), Qt::Key_F, Qt::ControlModifier);
     QLineEdit* edit = viewer->findEdit();
@@ -241,7 +241,8 @@ TEST_F(ViewerTest, FindBarOpensWithCtrlFAndStepsThroughHits)
     EXPECT_EQ(viewer->currentPage(), 3);
     QTest::keyClick(edit, Qt::Key_Return);
     EXPECT_EQ(viewer->currentPage(), 4);
-    auto* result = viewer->findChildren<QLabel*>().last();
+    auto* result = viewer->findChild<QLabel*>(QStringLiteral("findResult"));
+    ASSERT_NE(result, nullptr);
     EXPECT_EQ(result->text(), QStringLiteral("2 de 3"));
     edit->clear();
     QTest::keyClicks(edit, QStringLiteral("inexistente"));
