@@ -91,9 +91,12 @@ void Query::fetchRow()
                 untyped_ = true;  // still null: the next value decides
         }
     }
-    row_.resize(defs_.size());
+    // Converted in place into the fetched list: the previous row may still be
+    // shared with a dataset that keeps it, and must not be copied or touched.
+    raw.resize(defs_.size());
     for (int i = 0; i < defs_.size(); ++i)
-        row_[i] = convertToFieldType(i < raw.size() ? raw[i] : QVariant(), defs_[i].type, defs_[i].name);
+        raw[i] = convertToFieldType(raw[i], defs_[i].type, defs_[i].name);
+    row_ = std::move(raw);
     ++recNo_;
 }
 
