@@ -193,7 +193,11 @@ void PageViewer::printToDevices()
     if (!m_report)
         return;
     m_report->setDialogParent(this);
-    m_report->printToDevices();
+    try {
+        m_report->printToDevices();
+    } catch (const GenerationCancelled&) {
+        // The user's own choice: the status line says so, nothing else to report.
+    }
 }
 
 int PageViewer::pageCount() const
@@ -288,7 +292,7 @@ void PageViewer::onProgress(int pages)
     setStatus(QStringLiteral("Gerando página %1...").arg(pages));
     // Long generations show a modal progress box with a cancel button; the box
     // being modal, nothing but it takes input while the pages are made.
-    if (!m_progress && m_clock.elapsed() > 500) {
+    if (!m_progress && m_clock.elapsed() >= m_progressDelayMs) {
         m_progress = new QProgressDialog(QStringLiteral("Gerando o relatório..."), QStringLiteral("Cancelar"), 0, 0, this);
         m_progress->setWindowModality(Qt::WindowModal);
         m_progress->setMinimumDuration(0);

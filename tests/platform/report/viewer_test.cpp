@@ -10,6 +10,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QFileInfo>
@@ -249,6 +251,37 @@ TEST_F(ViewerTest, FindBarOpensWithCtrlFAndStepsThroughHits)
     QTest::keyClick(edit, Qt::Key_Return);
     EXPECT_TRUE(viewer->hits().empty());
     EXPECT_EQ(result->text(), QStringLiteral("Texto não encontrado"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ViewerTest, CancelInTheProgressBoxEndsTheGenerationQuietly)
+{
+    viewer->printToDevices();
+    auto big = sample::makeListReport(2000);
+    viewer->setReport(big->report.get());
+    viewer->setProgressDelay(0);
+    int pagesSeen = 0;
+    QObject::connect(big->report.get(), &Report::progress, viewer.get(), [&](int pages) {
+        pagesSeen = pages;
+        if (pages == 2) {
+            auto* box = viewer->findChild<QProgressDialog*>();
+            ASSERT_NE(box, nullptr);
+            ASSERT_TRUE(box->isVisible());
+            auto* cancel = box->findChild<QPushButton*>();
+            ASSERT_NE(cancel, nullptr);
+            QTest::mouseClick(cancel, Qt::LeftButton);
+        }
+    });
+    viewer->printToDevices();   // does not throw
+    EXPECT_EQ(pagesSeen, 3);
+    EXPECT_EQ(viewer->statusText(), QStringLiteral("Geração do relatório cancelada pelo usuário."));
+    EXPECT_FALSE(big->report->isGenerating());
+    EXPECT_EQ(big->report->pages(), nullptr);   // no earlier run of this report
+    QTest::qWait(0);
+    EXPECT_EQ(viewer->findChild<QProgressDialog*>(), nullptr);
 }
 
 } // namespace

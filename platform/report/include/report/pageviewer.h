@@ -39,8 +39,12 @@ public:
     void setPageModel(std::shared_ptr<const PageModel> pages);
     std::shared_ptr<const PageModel> pageModel() const { return m_pages; }
 
-    // The bound report's command that generates it to its devices.
+    // The bound report's command that generates it to its devices. A generation
+    // the user cancels from the progress box just ends (the previous pages stay);
+    // errors pass to the caller.
     void printToDevices();
+    // How long a generation runs before the progress box with its cancel button shows.
+    void setProgressDelay(int ms) { m_progressDelayMs = ms; }
 
     // Paging; page numbers are absolute and 1-based. Out-of-range numbers are clamped.
     int currentPage() const { return m_currentPage; }
@@ -128,6 +132,7 @@ private:
     QPointer<QProgressDialog> m_progress;
     QElapsedTimer m_clock;
     bool m_generating = false;
+    int m_progressDelayMs = 500;
     int m_currentPage = 1;
     ZoomMode m_zoomMode = ZoomMode::PageWidth;
     int m_percent = 100;
