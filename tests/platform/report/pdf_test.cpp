@@ -7,6 +7,7 @@
 #include "report/textlayout.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
@@ -179,6 +180,28 @@ TEST(PdfOutput, PrinterRangeSendsOnlyThosePagesAndBlankReportNothing)
     auto empty = sample::makeListReport(0);
     empty->report->generate();
     EXPECT_EQ(printPages(*empty->report->pages(), printer), 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST(PrinterDevice, ReportSentToAGivenPrinterPrintsEveryPage)
+{
+    QTemporaryDir dir;
+    auto s = sample::makeListReport(120);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath("impresso.pdf"));
+    s->report->setDevice(Device::Printer);
+    s->report->setPrinter(&printer);
+    s->report->printToDevices();
+    ASSERT_TRUE(QFileInfo::exists(dir.filePath("impresso.pdf")));
+    if (havePoppler()) {
+        const QString info = run(QStringLiteral("pdfinfo"), {dir.filePath("impresso.pdf")});
+        EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\b").arg(s->report->pages()->pageCount()))))
+            << qPrintable(info);
+    }
 }
 
 } // namespace
