@@ -36,4 +36,12 @@ AplicacaoQt::AplicacaoQt()
     QApplication::setQuitOnLastWindowClosed(false);
 }
 
-AplicacaoQt::~AplicacaoQt() = default;
+AplicacaoQt::~AplicacaoQt()
+{
+    encerra();
+}
+
+void AplicacaoQt::encerra()
+{
+    propria_.reset();
+}

@@ -18,6 +18,9 @@ public:
     AplicacaoQt &operator=(const AplicacaoQt &) = delete;
 
     bool propria() const noexcept { return propria_ != nullptr; }
+    // Destroys the library's own application, when it made one and no window
+    // of the library is left; a host's application is never touched.
+    void encerra();
 
 private:
     int argc_ = 1;

@@ -54,7 +54,7 @@ Biblioteca::~Biblioteca()
     destroiObjetos();
     dono_.reset();
     // Deferred deletions of the library's objects must run while their code is still loaded.
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    if (QCoreApplication::instance()) QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 void Biblioteca::destroiObjetos()
@@ -119,4 +119,12 @@ void Biblioteca::LibExit()
     destroiObjetos();
     encerrada_ = true;
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // Deferred finalisation: with no report window left, the hidden owner and
+    // the library's own Qt application go now, while Qt is whole. Waiting for
+    // the unload is not safe: a library the loader keeps resident is only
+    // destroyed at process exit, after Qt's own static objects are gone.
+    if (dono_ && dono_->findChildren<QWidget *>(Qt::FindDirectChildrenOnly).isEmpty()) {
+        dono_.reset();
+        aplicacao_.encerra();
+    }
 }

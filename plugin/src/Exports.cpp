@@ -90,7 +90,17 @@ __attribute__((destructor)) void descargaDaBiblioteca()
 
 R20_EXPORT int DBSyncXE(int32_t, int32_t, const char *settings)
 {
-    return protegido([&] { biblioteca().DBSyncXE(settings); });
+    return protegido([&] {
+        // The loader may keep the library mapped after dlclose (it does so
+        // while any thread_local object of the library awaits destruction);
+        // then a host that loads it again finds it shut down. DBSyncXE is the
+        // first call of a new load, so it starts the library afresh.
+        if (g_biblioteca && g_biblioteca->encerrada()) {
+            g_biblioteca.reset();
+            g_iniciada = false;
+        }
+        biblioteca().DBSyncXE(settings);
+    });
 }
 
 R20_EXPORT int SetEmpresa(double company)

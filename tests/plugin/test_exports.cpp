@@ -205,8 +205,11 @@ TEST_F(Exports, CallsOutOfOrderAndTheMissingReportWindowAreReported)
     EXPECT_STREQ(plugin.UltimoErro(), "");
     EXPECT_EQ(plugin.SetEmpresa(2), R20_ERRO_ESTADO);
     EXPECT_NE(QString::fromUtf8(plugin.UltimoErro()).indexOf(QStringLiteral("LibExit")), -1);
-    EXPECT_EQ(plugin.DBSyncXE(0, 0, texto(padrao()).constData()), R20_ERRO_ESTADO);
     EXPECT_EQ(plugin.LibExit(), R20_ERRO_ESTADO);
+    // As after a new load of a library the loader kept mapped: DBSyncXE starts it again.
+    ASSERT_EQ(plugin.DBSyncXE(0, 0, texto(padrao()).constData()), R20_OK) << plugin.UltimoErro();
+    EXPECT_EQ(plugin.empresaAtual(), 1);
+    EXPECT_EQ(plugin.LibExit(), R20_OK);
 }
 
 TEST_F(Exports, NullSettingsAreAnEmptyText)
@@ -225,6 +228,7 @@ TEST_F(Exports, TheLibraryBringsItsOwnQtApplicationAndTakesItAway)
         ASSERT_EQ(plugin.DBSyncXE(0, 0, texto(padrao()).constData()), R20_OK) << plugin.UltimoErro();
         EXPECT_NE(QCoreApplication::instance(), nullptr);
         EXPECT_EQ(plugin.LibExit(), R20_OK);
+        EXPECT_EQ(QCoreApplication::instance(), nullptr);
     }
     EXPECT_EQ(QCoreApplication::instance(), nullptr);
 }

@@ -74,8 +74,12 @@ int SetEmpresa(double company);
 int Ex_F_RRastreabilidadeSinteseDesossaV6(int32_t unused, uint8_t modal);
 
 /* Destroys the search dialogs and then the session data module (closing the
- * connection). Only dlclose may follow; report windows still open are
- * destroyed at dlclose. */
+ * connection); with no report window left, also the library's hidden owner
+ * window and the Qt application the library made. Only dlclose should follow;
+ * report windows still open are destroyed at dlclose. Other exports called
+ * after LibExit fail with R20_ERRO_ESTADO, except DBSyncXE: should the loader
+ * have kept the library mapped across dlclose/dlopen, DBSyncXE is the first
+ * call of the new load and starts the library afresh. */
 int LibExit(void);
 
 /* The message of the last failed export, UTF-8, or "" when the last call
