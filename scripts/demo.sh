@@ -1,11 +1,25 @@
 #!/usr/bin/env bash
-# The main job: what the project can already do end to end, on the release build.
+# The main job: make a fresh demo plant database, then connect to it as the suite's host does.
+# Usage: scripts/demo.sh [DIR]   (default: a new temporary folder)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-B=build/release
-if [ -x "$B/tools/r20-sql" ]; then
-  echo "== translation of a sample statement"
-  "$B/tools/r20-sql" --translate "SELECT SYSDATE \"Data\" FROM DUAL"
-else
-  echo "(nothing runnable built yet)"
-fi
+B=$PWD/build/release
+DIR=${1:-$(mktemp -d /tmp/r20-demo.XXXXXX)}
+if [ -z "${XDG_RUNTIME_DIR:-}" ]; then export XDG_RUNTIME_DIR=$(mktemp -d /tmp/r20-runtime.XXXXXX); fi
+
+echo "== demo plant database in $DIR"
+"$B/tools/r20-plantdb/r20-plantdb" create --demo --size small --seed 7 "$DIR"
+
+# The plug-in reads the role password from its owner-only settings file.
+export R20_CONFIG=$DIR/r20.conf
+
+echo "== current company, through the data-access layer"
+"$B/tools/r20-sql/r20-sql" --settings "$DIR/connection.txt" \
+  "select QUELM.PKG_QUELM.Get_Empresa EMPRESA from dual"
+
+echo "== the same statement as the embedded database runs it"
+"$B/tools/r20-sql/r20-sql" --translate "select QUELM.PKG_QUELM.Get_Empresa EMPRESA from dual"
+
+echo "== the host loads the plug-in, connects, changes company and unloads"
+QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen} \
+  "$B/host/r20-host" --plugin "$B/plugin/libr20_rastreabilidade.so" --company 2 "$DIR/connection.txt"

@@ -134,9 +134,11 @@ bool parseStoredDate(const QString &s, QDate &date, QTime &time)
 
 // Local date-times cost a time-zone lookup each to build; a column of
 // production or slaughter dates holds few distinct values, so remember them.
+// A plain static, not thread_local: all database work runs on the UI thread, and
+// a thread_local with a destructor would keep the plug-in from ever being unloaded.
 QDateTime storedDateTime(const QString &text)
 {
-    thread_local QHash<QString, QDateTime> cache;
+    static QHash<QString, QDateTime> cache;
     if (const auto it = cache.constFind(text); it != cache.constEnd())
         return *it;
     QDate date;
