@@ -329,11 +329,10 @@ void TCF_Preview7::NumEdit1Enter(QObject* /*sender*/)
 {
     if (m_executed)
         return;
-    try {
-        ppViewer1->printToDevices();
-    } catch (const report::GenerationCancelled& cancelled) {
-        // The user's own choice, not an error: say so on the status line.
-        L_Status->setText(QString::fromUtf8(cancelled.what()));
+    // A cancelled generation is the user's own choice, not an error: the status
+    // line says so, and the next entry into the page box generates again.
+    if (!ppViewer1->printToDevices()) {
+        L_Status->setText(QString::fromUtf8(report::GenerationCancelled().what()));
         return;
     }
     m_executed = true;

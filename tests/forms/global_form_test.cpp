@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <QApplication>
 #include <QFrame>
 #include <QLineEdit>
@@ -110,6 +112,8 @@ struct GridCase {
     int column;
     int expected;
 };
+
+void PrintTo(const GridCase& c, std::ostream* os) { *os << "column " << c.column << " -> " << c.expected; }
 
 class GridEnter : public ::testing::TestWithParam<GridCase> {};
 

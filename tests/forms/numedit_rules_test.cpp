@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 
 using forms::EditState;
 using forms::NumEditRules;
@@ -22,6 +23,9 @@ struct ParseCase {
     const char* text;
     double value;
 };
+
+// Readable case names in test listings instead of the struct's raw bytes.
+void PrintTo(const ParseCase& c, std::ostream* os) { *os << '"' << c.text << "\" -> " << c.value; }
 
 class Parse : public ::testing::TestWithParam<ParseCase> {};
 
@@ -50,6 +54,11 @@ struct FormatCase {
     const char* fixed;
     const char* number;
 };
+
+void PrintTo(const FormatCase& c, std::ostream* os)
+{
+    *os << c.value << " with " << c.decimals << " decimals -> \"" << c.fixed << "\" / \"" << c.number << '"';
+}
 
 class Format : public ::testing::TestWithParam<FormatCase> {};
 

@@ -188,16 +188,18 @@ void PageViewer::showPages(std::shared_ptr<const PageModel> pages, bool toFirst)
     showPage(target);
 }
 
-void PageViewer::printToDevices()
+bool PageViewer::printToDevices()
 {
     if (!m_report)
-        return;
+        return false;
     m_report->setDialogParent(this);
     try {
         m_report->printToDevices();
     } catch (const GenerationCancelled&) {
         // The user's own choice: the status line says so, nothing else to report.
+        return false;
     }
+    return true;
 }
 
 int PageViewer::pageCount() const

@@ -259,7 +259,7 @@ namespace {
 
 TEST_F(ViewerTest, CancelInTheProgressBoxEndsTheGenerationQuietly)
 {
-    viewer->printToDevices();
+    EXPECT_TRUE(viewer->printToDevices());
     auto big = sample::makeListReport(2000);
     viewer->setReport(big->report.get());
     viewer->setProgressDelay(0);
@@ -275,7 +275,7 @@ TEST_F(ViewerTest, CancelInTheProgressBoxEndsTheGenerationQuietly)
             QTest::mouseClick(cancel, Qt::LeftButton);
         }
     });
-    viewer->printToDevices();   // does not throw
+    EXPECT_FALSE(viewer->printToDevices());   // does not throw, and says it did not finish
     EXPECT_EQ(pagesSeen, 3);
     EXPECT_EQ(viewer->statusText(), QStringLiteral("Geração do relatório cancelada pelo usuário."));
     EXPECT_FALSE(big->report->isGenerating());

@@ -40,9 +40,10 @@ public:
     std::shared_ptr<const PageModel> pageModel() const { return m_pages; }
 
     // The bound report's command that generates it to its devices. A generation
-    // the user cancels from the progress box just ends (the previous pages stay);
-    // errors pass to the caller.
-    void printToDevices();
+    // the user cancels from the progress box just ends (the previous pages stay)
+    // and gives false, so a caller can tell it from a finished run; errors pass
+    // to the caller.
+    bool printToDevices();
     // How long a generation runs before the progress box with its cancel button shows.
     void setProgressDelay(int ms) { m_progressDelayMs = ms; }
 
