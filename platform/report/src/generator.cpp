@@ -68,6 +68,12 @@ void collectTotals(const std::vector<ReportObject>& objects, std::vector<const R
     }
 }
 
+// A box that follows its parent's growth; its height is settled once the parent's is known.
+struct Stretch {
+    std::size_t item;      // index in Chunk::items
+    double designBottom;   // the box's design bottom in the band
+};
+
 struct Chunk {
     QString band;
     int row = -1;
@@ -76,24 +82,37 @@ struct Chunk {
     std::vector<Primitive> items;                       // y from the chunk's top
     std::vector<std::pair<std::size_t, SystemVariable>> pageVars;
     std::shared_ptr<const RowSource> pageRow;           // row shown by the page header
+    std::vector<Stretch> bandStretch;                   // boxes that follow the band's height
 };
 
 // Flattened visible object with its band-relative rectangle and x offset applied.
 struct Placed {
     const ReportObject* object;
     QRectF rect;
+    const ReportObject* region = nullptr; // innermost enclosing region
+    std::size_t order = 0;                // position in the flattened list, before sorting
 };
 
-void flatten(const std::vector<ReportObject>& objects, double dx, std::vector<Placed>& out)
+// A region's descendants are contiguous in the flattened list.
+struct RegionSpan {
+    const ReportObject* region;
+    std::size_t begin, end;
+};
+
+void flatten(const std::vector<ReportObject>& objects, double dx, std::vector<Placed>& out,
+             std::vector<RegionSpan>* spans = nullptr, const ReportObject* region = nullptr)
 {
     for (const auto& o : objects) {
         if (!o.visible)
             continue;
         if (o.kind == ObjectKind::Region) {
-            flatten(o.children, dx, out);
+            const std::size_t begin = out.size();
+            flatten(o.children, dx, out, spans, &o);
+            if (spans)
+                spans->push_back({&o, begin, out.size()});
             continue;
         }
-        out.push_back({&o, o.geometryMm.translated(dx, 0)});
+        out.push_back({&o, o.geometryMm.translated(dx, 0), region, out.size()});
     }
 }
 
@@ -205,8 +224,12 @@ struct Generator::Impl {
     }
 
     // Lays out objects into a chunk; returns the height they need.
-    double layoutObjects(std::vector<Placed>& placed, const RowSource* src, double yOffset, Chunk& chunk)
+    double layoutObjects(std::vector<Placed>& placed, const RowSource* src, double yOffset, Chunk& chunk,
+                         const std::vector<RegionSpan>& spans = {})
     {
+        struct Settled { const Placed* p; double top, bottom; std::size_t item; };
+        std::vector<Settled> settled;
+        settled.reserve(placed.size());
         std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) {
             return a.rect.top() < b.rect.top();
         });
@@ -221,6 +244,7 @@ struct Generator::Impl {
                     shift = std::max(shift, g.shift + g.growth);
             const double top = p.rect.top() + shift + yOffset;
             double height = p.rect.height();
+            const std::size_t firstItem = chunk.items.size();
             switch (o.kind) {
             case ObjectKind::Label:
             case ObjectKind::DataText:
@@ -278,8 +302,43 @@ struct Generator::Impl {
                 break;
             }
             needed = std::max(needed, top - yOffset + height);
+            settled.push_back({&p, top, top + height, firstItem});
+        }
+        // Boxes that follow their parent: a region ends where its lowest content ends, keeping
+        // the design distance below it; a box outside any region waits for the band's height.
+        for (const auto& s : settled) {
+            const ReportObject& o = *s.p->object;
+            if (o.kind != ObjectKind::Box || !o.stretchWithParent || s.item >= chunk.items.size())
+                continue;
+            if (!s.p->region) {
+                chunk.bandStretch.push_back({s.item, s.p->rect.bottom()});
+                continue;
+            }
+            auto span = std::find_if(spans.begin(), spans.end(), [&](const RegionSpan& r) { return r.region == s.p->region; });
+            const double regionBottom = s.p->region->geometryMm.bottom();
+            double bottom = regionBottom + (s.top - yOffset - s.p->rect.top()) + yOffset;
+            if (span != spans.end())
+                for (const auto& c : settled) {
+                    if (c.p->order < span->begin || c.p->order >= span->end || c.p->object->kind == ObjectKind::Box)
+                        continue;
+                    bottom = std::max(bottom, c.bottom + regionBottom - c.p->rect.bottom());
+                }
+            const double boxBottom = bottom - (regionBottom - s.p->rect.bottom());
+            auto& box = std::get<BoxItem>(chunk.items[s.item]);
+            box.rect.setBottom(std::max(box.rect.bottom(), boxBottom));
+            needed = std::max(needed, boxBottom - yOffset);
         }
         return needed;
+    }
+
+    // Band-level stretching boxes keep their design distance to the band's bottom.
+    static void stretchToBand(Chunk& c, double designHeight)
+    {
+        for (const auto& st : c.bandStretch) {
+            auto& box = std::get<BoxItem>(c.items[st.item]);
+            box.rect.setBottom(std::max(box.rect.bottom(), c.height - (designHeight - st.designBottom)));
+        }
+        c.bandStretch.clear();
     }
 
     void fireEvents(Band& band)
@@ -297,9 +356,11 @@ struct Generator::Impl {
         c.row = row;
         c.pageRow = currentPageRow;
         std::vector<Placed> placed;
-        flatten(band.objects, dx, placed);
-        const double needed = layoutObjects(placed, src, 0, c);
+        std::vector<RegionSpan> spans;
+        flatten(band.objects, dx, placed, &spans);
+        const double needed = layoutObjects(placed, src, 0, c, spans);
         c.height = band.grows ? std::max(band.heightMm, needed) : band.heightMm;
+        stretchToBand(c, band.heightMm);
         return c;
     }
 

@@ -69,6 +69,7 @@ struct ReportObject {
     QColor color = Qt::black; // text or line colour, fill of a box
     double lineWidthPt = 0.75;
     bool outline = false;     // boxes
+    bool stretchWithParent = false; // Box: follows the growth of its region (or band when outside one)
     QImage picture;
     SystemVariable variable = SystemVariable::PageNumber;
     QString resetGroup;       // Total: group whose break restarts it; empty: the whole report

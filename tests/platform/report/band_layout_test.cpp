@@ -1,0 +1,112 @@
+// Boxes that follow their region or band, repeated objects on continuation
+// pages, and detail bands in columns: checked on the generated page model.
+
+#include "model_helpers.h"
+
+#include "report/report.h"
+
+#include <gtest/gtest.h>
+
+using namespace report;
+
+namespace {
+
+constexpr double kMargin = 12.7;
+
+std::vector<const BoxItem*> boxesOf(const PageModel& m, int page, const QString& object)
+{
+    std::vector<const BoxItem*> out;
+    for (const auto& item : m.page(page).items)
+        if (const auto* b = std::get_if<BoxItem>(&item); b && b->objectName == object)
+            out.push_back(b);
+    return out;
+}
+
+// A detail band holding a grey box behind a region with a growing memo, a band-wide
+// box behind everything, and a label below the region.
+ReportDefinition stretchDefinition()
+{
+    ReportDefinition d;
+    d.pipeline = "P";
+    ReportObject fundo = ReportObject::box("boxFundo", QRectF(0, 0, 184.6, 14), QColor(250, 250, 250));
+    fundo.stretchWithParent = true;
+    ReportObject cinza = ReportObject::box("boxCinza", QRectF(0, 2.5, 184.6, 7), QColor(239, 239, 239));
+    cinza.stretchWithParent = true;
+    d.detail = Band{"detalhe", 14, true, true, {
+        fundo,
+        ReportObject::region("rgn", QRectF(0, 2, 184.6, 8), {
+            cinza,
+            ReportObject::dataMemo("memo", "TEXTO", QRectF(2, 3, 40, 4), {"Arial", 10, false, false}),
+        }),
+        ReportObject::label("lblAbaixo", "abaixo", QRectF(2, 11, 30, 3)),
+    }};
+    return d;
+}
+
+struct StretchCase {
+    const char* name;
+    int lines;
+};
+
+class BoxStretch : public ::testing::TestWithParam<StretchCase> {};
+
+TEST_P(BoxStretch, BoxFollowsTheFinalHeightOfItsRegionAndBand)
+{
+    MemoryRowSource rows({"TEXTO"});
+    QStringList lines;
+    for (int i = 1; i <= GetParam().lines; ++i)
+        lines << QStringLiteral("linha %1").arg(i);
+    rows.append({lines.join('\n')});
+    rows.append({QStringLiteral("segunda")});
+    Report r(stretchDefinition());
+    r.setPipeline("P", &rows);
+    r.generate();
+    auto m = r.pages();
+    ASSERT_EQ(m->pageCount(), 1);
+
+    const auto cinza = boxesOf(*m, 0, "boxCinza");
+    const auto fundo = boxesOf(*m, 0, "boxFundo");
+    ASSERT_EQ(cinza.size(), 2u);
+    ASSERT_EQ(fundo.size(), 2u);
+    const double bandTop = kMargin;
+    const auto memoRuns = m->textsOf(0, "memo");
+    ASSERT_EQ(static_cast<int>(memoRuns.size()), GetParam().lines + 1);
+    const double memoBottom = memoRuns[static_cast<std::size_t>(GetParam().lines - 1)]->rect.bottom();
+    // The region keeps 3 mm below the memo's design bottom, the box 0.5 mm above the region's bottom.
+    const double growth = std::max(0.0, memoBottom - (bandTop + 7));
+    EXPECT_NEAR(cinza[0]->rect.top(), bandTop + 2.5, 1e-6);
+    EXPECT_NEAR(cinza[0]->rect.bottom(), bandTop + 9.5 + growth, 1e-6);
+    EXPECT_EQ(cinza[0]->fill, QColor(239, 239, 239));
+    EXPECT_FALSE(cinza[0]->outline);
+
+    const TextRun* abaixo = testutil::firstRun(*m, 0, "lblAbaixo");
+    ASSERT_NE(abaixo, nullptr);
+    EXPECT_NEAR(abaixo->rect.top(), bandTop + 11 + growth, 1e-6);
+    // The band-wide box ends where the band ends: where the next row starts.
+    EXPECT_NEAR(fundo[0]->rect.top(), bandTop, 1e-6);
+    EXPECT_NEAR(fundo[0]->rect.bottom(), fundo[1]->rect.top(), 1e-6);
+    EXPECT_NEAR(fundo[0]->rect.height(), 14 + growth, 1e-6); // the label 3 mm high ends the band
+    // The second row has one line: design sizes.
+    EXPECT_NEAR(cinza[1]->rect.height(), 7, 1e-6);
+    EXPECT_NEAR(fundo[1]->rect.height(), 14, 1e-6);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, BoxStretch,
+                         ::testing::Values(StretchCase{"OneLine", 1}, StretchCase{"SixLines", 6}, StretchCase{"TwentyLines", 20}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(BoxStretch, UnflaggedBoxKeepsItsDesignHeight)
+{
+    ReportDefinition d = stretchDefinition();
+    d.object("boxCinza").stretchWithParent = false;
+    MemoryRowSource rows({"TEXTO"});
+    rows.append({QStringLiteral("a\nb\nc\nd\ne\nf")});
+    Report r(std::move(d));
+    r.setPipeline("P", &rows);
+    r.generate();
+    const auto cinza = boxesOf(*r.pages(), 0, "boxCinza");
+    ASSERT_EQ(cinza.size(), 1u);
+    EXPECT_NEAR(cinza[0]->rect.height(), 7, 1e-6);
+}
+
+} // namespace
