@@ -83,6 +83,7 @@ struct Chunk {
     std::vector<std::pair<std::size_t, SystemVariable>> pageVars;
     std::shared_ptr<const RowSource> pageRow;           // row shown by the page header
     std::vector<Stretch> bandStretch;                   // boxes that follow the band's height
+    std::vector<std::size_t> backgrounds;               // stretching boxes: cut at a page break, drawn again after it
 };
 
 // Flattened visible object with its band-relative rectangle and x offset applied.
@@ -310,6 +311,7 @@ struct Generator::Impl {
             const ReportObject& o = *s.p->object;
             if (o.kind != ObjectKind::Box || !o.stretchWithParent || s.item >= chunk.items.size())
                 continue;
+            chunk.backgrounds.push_back(s.item);
             if (!s.p->region) {
                 chunk.bandStretch.push_back({s.item, s.p->rect.bottom()});
                 continue;
@@ -600,10 +602,13 @@ struct Generator::Impl {
         // Taller than a whole page body: split between the primitives, never through one.
         while (y + c.height > bodyBottom + kEps) {
             const double avail = bodyBottom - y;
+            std::vector<bool> background(c.items.size(), false);
+            for (std::size_t i : c.backgrounds)
+                background[i] = true;
             double cut = c.height;
-            for (const auto& item : c.items) {
-                const auto [top, bottom] = extent(item);
-                if (bottom > avail + kEps)
+            for (std::size_t i = 0; i < c.items.size(); ++i) {
+                const auto [top, bottom] = extent(c.items[i]);
+                if (!background[i] && bottom > avail + kEps)
                     cut = std::min(cut, top);
             }
             if (cut <= kEps)
@@ -618,7 +623,22 @@ struct Generator::Impl {
             now.height = cut;
             for (std::size_t i = 0; i < c.items.size(); ++i) {
                 auto& item = c.items[i];
+                if (background[i] && extent(item).first < cut - kEps) {
+                    // A region running on: its box closes this page's part and opens the next one.
+                    auto& box = std::get<BoxItem>(item);
+                    if (box.rect.bottom() > cut + kEps) {
+                        BoxItem more = box;
+                        more.rect = QRectF(box.rect.left(), 0, box.rect.width(), box.rect.bottom() - cut);
+                        rest.backgrounds.push_back(rest.items.size());
+                        rest.items.emplace_back(std::move(more));
+                    }
+                    box.rect.setBottom(std::min({box.rect.bottom(), cut, avail}));
+                    now.items.push_back(std::move(item));
+                    continue;
+                }
                 const bool later = extent(item).first >= cut - kEps;
+                if (later && background[i])
+                    rest.backgrounds.push_back(rest.items.size());
                 auto var = std::find_if(c.pageVars.begin(), c.pageVars.end(), [&](const auto& pv) { return pv.first == i; });
                 Chunk& target = later ? rest : now;
                 if (later)

@@ -109,4 +109,48 @@ TEST(BoxStretch, UnflaggedBoxKeepsItsDesignHeight)
     EXPECT_NEAR(cinza[0]->rect.height(), 7, 1e-6);
 }
 
+// A region longer than a page: the part on each page has its box.
+TEST(RegionContinued, BoxIsDrawnAgainOnEveryPartOfTheRegion)
+{
+    MemoryRowSource rows({"TEXTO"});
+    QStringList lines;
+    for (int i = 1; i <= 150; ++i)
+        lines << QStringLiteral("linha %1").arg(i);
+    rows.append({lines.join('\n')});
+    rows.append({QStringLiteral("depois")});
+    ReportDefinition d = stretchDefinition();
+    d.pageHeader = Band{"cabecalho", 8, true, true, {ReportObject::label("lblTitulo", "Título", QRectF(0, 1, 50, 4))}};
+    d.pageFooter = Band{"rodape", 10, false, true, {ReportObject::systemVariable("varPagina", SystemVariable::PageNumber, QRectF(0, 1, 20, 4))}};
+    Report r(std::move(d));
+    r.setPipeline("P", &rows);
+    r.generate();
+    auto m = r.pages();
+    ASSERT_GE(m->pageCount(), 3);
+    constexpr double bodyTop = kMargin + 8, bodyBottom = 297 - kMargin - 10;
+    QStringList printed;
+    for (int p = 0; p < m->pageCount(); ++p) {
+        const auto memo = m->textsOf(p, "memo");
+        const auto cinza = boxesOf(*m, p, "boxCinza");
+        ASSERT_FALSE(memo.empty()) << "page " << p + 1;
+        ASSERT_FALSE(cinza.empty()) << "page " << p + 1;
+        for (const auto* t : memo)
+            printed << t->text;
+        const bool lastPage = p == m->pageCount() - 1;
+        // On the last page the second row has its own box below the continued one.
+        EXPECT_EQ(cinza.size(), lastPage ? 2u : 1u) << "page " << p + 1;
+        const BoxItem& box = *cinza.front();
+        EXPECT_NEAR(box.rect.top(), p == 0 ? bodyTop + 2.5 : bodyTop, 1e-6) << "page " << p + 1;
+        EXPECT_LE(box.rect.top(), memo.front()->rect.top()) << "page " << p + 1;
+        EXPECT_LE(box.rect.bottom(), bodyBottom + 1e-6) << "page " << p + 1;
+        if (!lastPage) {
+            EXPECT_GE(box.rect.bottom(), memo.back()->rect.bottom() - 1e-6) << "page " << p + 1;
+        }
+    }
+    EXPECT_EQ(printed, lines + QStringList{"depois"});
+    // The continued region ends 2.5 mm below its last line, like a region on one page.
+    const int last = m->pageCount() - 1;
+    const auto lastLines = m->textsOf(last, "memo");
+    EXPECT_NEAR(boxesOf(*m, last, "boxCinza").front()->rect.bottom(), lastLines[lastLines.size() - 2]->rect.bottom() + 2.5, 1e-6);
+}
+
 } // namespace
