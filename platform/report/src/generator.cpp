@@ -84,6 +84,7 @@ struct Chunk {
     std::shared_ptr<const RowSource> pageRow;           // row shown by the page header
     std::vector<Stretch> bandStretch;                   // boxes that follow the band's height
     std::vector<std::size_t> backgrounds;               // stretching boxes: cut at a page break, drawn again after it
+    std::vector<std::size_t> repeats;                   // printed again on the band's continuation
 };
 
 // Flattened visible object with its band-relative rectangle and x offset applied.
@@ -304,6 +305,9 @@ struct Generator::Impl {
             }
             needed = std::max(needed, top - yOffset + height);
             settled.push_back({&p, top, top + height, firstItem});
+            if (o.reprintOnOverflow)
+                for (std::size_t i = firstItem; i < chunk.items.size(); ++i)
+                    chunk.repeats.push_back(i);
         }
         // Boxes that follow their parent: a region ends where its lowest content ends, keeping
         // the design distance below it; a box outside any region waits for the band's height.
@@ -602,9 +606,11 @@ struct Generator::Impl {
         // Taller than a whole page body: split between the primitives, never through one.
         while (y + c.height > bodyBottom + kEps) {
             const double avail = bodyBottom - y;
-            std::vector<bool> background(c.items.size(), false);
+            std::vector<bool> background(c.items.size(), false), repeat(c.items.size(), false);
             for (std::size_t i : c.backgrounds)
                 background[i] = true;
+            for (std::size_t i : c.repeats)
+                repeat[i] = true;
             double cut = c.height;
             for (std::size_t i = 0; i < c.items.size(); ++i) {
                 const auto [top, bottom] = extent(c.items[i]);
@@ -640,6 +646,16 @@ struct Generator::Impl {
                 if (later && background[i])
                     rest.backgrounds.push_back(rest.items.size());
                 auto var = std::find_if(c.pageVars.begin(), c.pageVars.end(), [&](const auto& pv) { return pv.first == i; });
+                if (repeat[i]) {
+                    rest.repeats.push_back(rest.items.size());
+                    if (!later) {
+                        // Printed here and again where the band goes on, at the same place in the band.
+                        if (var != c.pageVars.end())
+                            rest.pageVars.emplace_back(rest.items.size(), var->second);
+                        rest.height = std::max(rest.height, extent(item).second);
+                        rest.items.push_back(item);
+                    }
+                }
                 Chunk& target = later ? rest : now;
                 if (later)
                     shiftItem(item, -cut);

@@ -153,4 +153,71 @@ TEST(RegionContinued, BoxIsDrawnAgainOnEveryPartOfTheRegion)
     EXPECT_NEAR(boxesOf(*m, last, "boxCinza").front()->rect.bottom(), lastLines[lastLines.size() - 2]->rect.bottom() + 2.5, 1e-6);
 }
 
+// A row longer than a page: the flagged object prints again at the top of each continuation.
+TEST(BandContinued, FlaggedObjectsAreRepeatedOthersPrintOnce)
+{
+    MemoryRowSource rows({"OP", "TEXTO"});
+    QStringList lines;
+    for (int i = 1; i <= 150; ++i)
+        lines << QStringLiteral("linha %1").arg(i);
+    rows.append({1234, lines.join('\n')});
+    rows.append({5678, QStringLiteral("curta")});
+    ReportDefinition d;
+    d.pipeline = "P";
+    d.pageHeader = Band{"cabecalho", 8, true, true, {ReportObject::label("lblTitulo", "Título", QRectF(0, 1, 50, 4))}};
+    d.pageFooter = Band{"rodape", 10, false, true, {}};
+    ReportObject op = ReportObject::dataText("txtOP", "OP", QRectF(40, 0.3, 12.4, 3.2), {}, Align::Right);
+    op.reprintOnOverflow = true;
+    d.detail = Band{"detalhe", 4.2, true, true, {
+        ReportObject::dataMemo("memo", "TEXTO", QRectF(0.3, 0.3, 36.8, 3.2), {"Arial", 8, true, false}),
+        op,
+        ReportObject::dataText("txtOPUmaVez", "OP", QRectF(60, 0.3, 12.4, 3.2), {}, Align::Right),
+    }};
+    Report r(std::move(d));
+    r.setPipeline("P", &rows);
+    r.generate();
+    auto m = r.pages();
+    ASSERT_GE(m->pageCount(), 2);
+    constexpr double bodyTop = kMargin + 8;
+    QStringList printed;
+    for (int p = 0; p < m->pageCount(); ++p) {
+        const auto memo = m->textsOf(p, "memo");
+        for (const auto* t : memo)
+            printed << t->text;
+        const bool lastPage = p == m->pageCount() - 1;
+        EXPECT_EQ(testutil::textsOf(*m, p, "txtOP"), lastPage ? QStringList({"1234", "5678"}) : QStringList{"1234"}) << "page " << p + 1;
+        const TextRun* first = testutil::firstRun(*m, p, "txtOP");
+        ASSERT_NE(first, nullptr);
+        EXPECT_NEAR(first->rect.top(), bodyTop + 0.3, 1e-6) << "page " << p + 1;
+        EXPECT_EQ(first->rect.left(), kMargin + 40);
+        EXPECT_EQ(first->align, Align::Right);
+        EXPECT_EQ(testutil::textsOf(*m, p, "txtOPUmaVez"), p == 0 ? QStringList{"1234"} : lastPage ? QStringList{"5678"} : QStringList{}) << "page " << p + 1;
+    }
+    EXPECT_EQ(printed, lines + QStringList{"curta"});
+}
+
+// A band that fits on the next page moves there whole: nothing is printed twice.
+TEST(BandContinued, BandMovedWholeIsNotRepeated)
+{
+    MemoryRowSource rows({"OP"});
+    for (int i = 0; i < 120; ++i)
+        rows.append({i});
+    ReportDefinition d;
+    d.pipeline = "P";
+    ReportObject op = ReportObject::dataText("txtOP", "OP", QRectF(0, 0.3, 12.4, 3.2));
+    op.reprintOnOverflow = true;
+    d.detail = Band{"detalhe", 4.2, true, true, {op}};
+    Report r(std::move(d));
+    r.setPipeline("P", &rows);
+    r.generate();
+    auto m = r.pages();
+    ASSERT_GE(m->pageCount(), 2);
+    QStringList printed, expected;
+    for (int p = 0; p < m->pageCount(); ++p)
+        printed << testutil::textsOf(*m, p, "txtOP");
+    for (int i = 0; i < 120; ++i)
+        expected << QString::number(i);
+    EXPECT_EQ(printed, expected);
+}
+
 } // namespace

@@ -70,6 +70,7 @@ struct ReportObject {
     double lineWidthPt = 0.75;
     bool outline = false;     // boxes
     bool stretchWithParent = false; // Box: follows the growth of its region (or band when outside one)
+    bool reprintOnOverflow = false; // printed again at the top of its band's continuation on a new page
     QImage picture;
     SystemVariable variable = SystemVariable::PageNumber;
     QString resetGroup;       // Total: group whose break restarts it; empty: the whole report
