@@ -85,6 +85,7 @@ struct Chunk {
     std::vector<Stretch> bandStretch;                   // boxes that follow the band's height
     std::vector<std::size_t> backgrounds;               // stretching boxes: cut at a page break, drawn again after it
     std::vector<std::size_t> repeats;                   // printed again on the band's continuation
+    bool columnar = false;                              // a main detail band laid out in page columns
 };
 
 // Flattened visible object with its band-relative rectangle and x offset applied.
@@ -164,6 +165,9 @@ struct Generator::Impl {
     std::vector<Chunk> kept;
     bool pendingNewPage = false;
     std::vector<std::pair<std::size_t, int>> pageCountRuns; // (page index, item) patched at the end
+    bool detailInColumns = false;
+    int column = 0;            // next page column of the current row of detail bands; 0: a new row
+    double columnRowTop = 0;   // top of the current row of detail bands
 
     Impl(Report& r, PageDone cb) : report(r), def(r.m_definition), onPage(std::move(cb)) {}
 
@@ -379,7 +383,9 @@ struct Generator::Impl {
         Anchor anchor;
         findAnchor(band.objects, nullptr, anchor);
         if (!anchor.sub) {
-            add(layoutBand(band, src, dx, row));
+            Chunk c = layoutBand(band, src, dx, row);
+            c.columnar = detailInColumns && &band == &def.detail;
+            add(std::move(c));
             return;
         }
         // Split around the sub-report: above it, the sub-report inline, below its region.
@@ -485,7 +491,9 @@ struct Generator::Impl {
                     beginKeep();
                 emitBand(g.header, &src, dx, row);
             }
+            detailInColumns = isMain && def.page.columns > 1;
             emitBand(detail, &src, dx, row);
+            detailInColumns = false;
             for (auto* t : totals) {
                 const QVariant v = sourceFor(*t, &src)->value(t->field);
                 if (v.isValid() && !v.isNull())
@@ -554,6 +562,7 @@ struct Generator::Impl {
         const PageSetup& ps = def.page;
         page = &model->addPage();
         pageRow = row;
+        column = 0;
         y = ps.marginsMm.top();
         bodyEmpty = true;
         const double footer = def.pageFooter.visible ? def.pageFooter.heightMm : 0;
@@ -596,6 +605,19 @@ struct Generator::Impl {
 
     void place(Chunk&& c)
     {
+        if (c.columnar && column > 0 && page && !c.newPageBefore && columnRowTop + c.height <= bodyBottom + kEps) {
+            // Next column of the current row; the row is as tall as its tallest band.
+            const double dx = column * def.page.columnWidthMm();
+            for (auto& item : c.items)
+                shiftItemX(item, dx);
+            const double rowEnd = y;
+            y = columnRowTop;
+            append(c);
+            y = std::max(rowEnd, y);
+            column = (column + 1) % std::max(1, def.page.columns);
+            return;
+        }
+        column = 0;
         if (c.newPageBefore && page && !bodyEmpty)
             breakPage(c.band, c.row, QStringLiteral("newPage"));
         ensurePage(c.pageRow);
@@ -672,6 +694,23 @@ struct Generator::Impl {
         append(c);
         if (c.height > 0 || !c.items.empty())
             bodyEmpty = false;
+        if (c.columnar) {
+            columnRowTop = y - c.height;
+            column = 1 % std::max(1, def.page.columns);
+        }
+    }
+
+    static void shiftItemX(Primitive& item, double dx)
+    {
+        std::visit([&](auto& p) {
+            using T = std::decay_t<decltype(p)>;
+            if constexpr (std::is_same_v<T, LineItem>) {
+                p.from.rx() += dx;
+                p.to.rx() += dx;
+            } else {
+                p.rect.translate(dx, 0);
+            }
+        }, item);
     }
 
     static std::pair<double, double> extent(const Primitive& item)

@@ -220,4 +220,109 @@ TEST(BandContinued, BandMovedWholeIsNotRepeated)
     EXPECT_EQ(printed, expected);
 }
 
+// Labels in three columns: rows left to right, then down; header, summary and footer span the page.
+struct ColumnsCase {
+    const char* name;
+    int columns;
+    int rows;
+};
+
+class PageColumns : public ::testing::TestWithParam<ColumnsCase> {};
+
+TEST_P(PageColumns, DetailBandsFillTheColumnsLeftToRightThenDown)
+{
+    const int columns = GetParam().columns;
+    MemoryRowSource rows({"CODIGO"});
+    for (int i = 0; i < GetParam().rows; ++i)
+        rows.append({i + 1});
+    ReportDefinition d;
+    d.pipeline = "P";
+    d.page.columns = columns;
+    d.pageHeader = Band{"cabecalho", 8, true, true, {ReportObject::label("lblTitulo", "Etiquetas", QRectF(100, 1, 50, 4))}};
+    d.pageFooter = Band{"rodape", 10, false, true, {
+        ReportObject::systemVariable("varPagina", SystemVariable::PageNumber, QRectF(150, 1, 20, 4))}};
+    d.detail = Band{"detalhe", 20, true, true, {
+        ReportObject::dataText("txtCodigo", "CODIGO", QRectF(2, 1, 20, 4)),
+        ReportObject::line("linBase", QRectF(0, 19, 50, 0)),
+    }};
+    d.summary = Band{"resumo", 6, true, true, {ReportObject::label("lblFim", "Fim", QRectF(0, 1, 30, 4))}};
+    Report r(std::move(d));
+    r.setPipeline("P", &rows);
+    r.generate();
+    auto m = r.pages();
+
+    const double columnWidth = 184.6 / columns;
+    constexpr double bodyTop = kMargin + 8, bodyBottom = 297 - kMargin - 10;
+    const int rowsPerPage = static_cast<int>((bodyBottom - bodyTop + 1e-6) / 20);
+    const int perPage = rowsPerPage * columns;
+    const int pages = (GetParam().rows + perPage - 1) / perPage;
+    ASSERT_EQ(m->pageCount(), pages);
+    int n = 0;
+    for (int p = 0; p < m->pageCount(); ++p) {
+        const auto codes = m->textsOf(p, "txtCodigo");
+        ASSERT_EQ(static_cast<int>(codes.size()), std::min(perPage, GetParam().rows - p * perPage)) << "page " << p + 1;
+        for (std::size_t k = 0; k < codes.size(); ++k, ++n) {
+            const int col = static_cast<int>(k) % columns, line = static_cast<int>(k) / columns;
+            EXPECT_EQ(codes[k]->text, QString::number(n + 1));
+            EXPECT_NEAR(codes[k]->rect.left(), kMargin + col * columnWidth + 2, 1e-6) << "row " << n + 1;
+            EXPECT_NEAR(codes[k]->rect.top(), bodyTop + line * 20 + 1, 1e-6) << "row " << n + 1;
+        }
+        // Bands around the detail span the page, unshifted.
+        EXPECT_NEAR(testutil::firstRun(*m, p, "lblTitulo")->rect.left(), kMargin + 100, 1e-6);
+        const TextRun* number = testutil::firstRun(*m, p, "varPagina");
+        ASSERT_NE(number, nullptr);
+        EXPECT_NEAR(number->rect.left(), kMargin + 150, 1e-6);
+        EXPECT_NEAR(number->rect.top(), bodyBottom + 1, 1e-6);
+    }
+    // The summary starts below the last row of labels, at the left margin.
+    const int last = m->pageCount() - 1;
+    const int onLast = GetParam().rows - last * perPage;
+    const TextRun* fim = testutil::firstRun(*m, last, "lblFim");
+    ASSERT_NE(fim, nullptr);
+    EXPECT_NEAR(fim->rect.left(), kMargin, 1e-6);
+    EXPECT_NEAR(fim->rect.top(), bodyTop + ((onLast + columns - 1) / columns) * 20 + 1, 1e-6);
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, PageColumns,
+                         ::testing::Values(ColumnsCase{"OneColumn", 1, 5}, ColumnsCase{"ThreeColumnsPartRow", 3, 10},
+                                           ColumnsCase{"TwoColumnsManyPages", 2, 70}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PageColumns, GroupBandsSpanThePageAndRestartTheColumns)
+{
+    MemoryRowSource rows({"GRUPO", "CODIGO"});
+    for (int i = 0; i < 5; ++i)
+        rows.append({i < 2 ? "A" : "B", i + 1});
+    ReportDefinition d;
+    d.pipeline = "P";
+    d.page.columns = 3;
+    Group g;
+    g.name = "grupo";
+    g.breakField = "GRUPO";
+    g.header = Band{"cabGrupo", 6, true, true, {ReportObject::dataText("txtGrupo", "GRUPO", QRectF(0, 1, 30, 4))}};
+    g.footer = Band{"rodGrupo", 4, true, true, {}};
+    d.groups.push_back(g);
+    d.detail = Band{"detalhe", 20, true, true, {ReportObject::dataText("txtCodigo", "CODIGO", QRectF(2, 1, 20, 4))}};
+    Report r(std::move(d));
+    r.setPipeline("P", &rows);
+    r.generate();
+    auto m = r.pages();
+    ASSERT_EQ(m->pageCount(), 1);
+    const auto groups = m->textsOf(0, "txtGrupo");
+    const auto codes = m->textsOf(0, "txtCodigo");
+    ASSERT_EQ(groups.size(), 2u);
+    ASSERT_EQ(codes.size(), 5u);
+    const double w = 184.6 / 3;
+    const double topA = kMargin, topB = kMargin + 6 + 20 + 4;
+    EXPECT_NEAR(groups[0]->rect.top(), topA + 1, 1e-6);
+    EXPECT_NEAR(groups[1]->rect.top(), topB + 1, 1e-6);
+    EXPECT_NEAR(groups[1]->rect.left(), kMargin, 1e-6);
+    const double lefts[] = {0, w, 0, w, 2 * w};
+    const double tops[] = {topA + 6, topA + 6, topB + 6, topB + 6, topB + 6};
+    for (std::size_t i = 0; i < 5; ++i) {
+        EXPECT_NEAR(codes[i]->rect.left(), kMargin + lefts[i] + 2, 1e-6) << "row " << i + 1;
+        EXPECT_NEAR(codes[i]->rect.top(), tops[i] + 1, 1e-6) << "row " << i + 1;
+    }
+}
+
 } // namespace

@@ -27,11 +27,12 @@ struct PageSetup {
     QSizeF paperMm{210.0, 297.0};   // portrait size; landscape swaps it
     bool landscape = false;
     QMarginsF marginsMm{12.7, 12.7, 12.7, 12.7};
-    int columns = 1;          // one column is laid out; more are kept for the definition only
+    int columns = 1;          // detail bands of the main report side by side, left to right, then down
     QString documentName = QStringLiteral("Report");
 
     QSizeF pageSizeMm() const { return landscape ? paperMm.transposed() : paperMm; }
     double printableWidthMm() const { return pageSizeMm().width() - marginsMm.left() - marginsMm.right(); }
+    double columnWidthMm() const { return printableWidthMm() / (columns > 1 ? columns : 1); }
 };
 
 enum class ObjectKind {
