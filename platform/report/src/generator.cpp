@@ -173,7 +173,7 @@ struct Generator::Impl {
 
     // ---- objects -------------------------------------------------------
 
-    // Event code may change an object's font between rows: the cache holds the spec it was made for.
+    // Event code may change an object's font between rows: the cache remembers the font it was made for.
     int fontFor(const ReportObject& o)
     {
         auto it = fontIndex.find(&o);
