@@ -149,26 +149,11 @@ private:
             return;
         }
         if (c == '"') {
-            advance();
             std::string text;
-            for (;;) {
-                if (i_ >= s_.size()) {
-                    t.kind = TokenKind::Illegal;
-                    t.text = "\"";
-                    return;
-                }
-                if (peek() == '"') {
-                    if (peek(1) == '"') {
-                        text += '"';
-                        advance();
-                        advance();
-                        continue;
-                    }
-                    advance();
-                    break;
-                }
-                text += s_[i_];
-                advance();
+            if (!scanQuoted('"', text)) {
+                t.kind = TokenKind::Illegal;
+                t.text = "\"";
+                return;
             }
             t.kind = text.empty() ? TokenKind::Illegal : TokenKind::QuotedIdentifier;
             t.text = text.empty() ? std::string("\"\"") : text;
@@ -204,28 +189,35 @@ private:
         t.text = std::string(s_.substr(start, 1));
     }
 
-    void scanString(Token &t)
+    // Reads from an opening quote to its closing one; a doubled quote stands for
+    // itself. False when the text ends first (the caller makes an illegal token).
+    bool scanQuoted(char quote, std::string &text)
     {
         advance();  // opening quote
-        std::string text;
         for (;;) {
-            if (i_ >= s_.size()) {
-                t.kind = TokenKind::Illegal;
-                t.text = "'";
-                return;
-            }
-            if (peek() == '\'') {
-                if (peek(1) == '\'') {
-                    text += '\'';
-                    advance();
+            if (i_ >= s_.size())
+                return false;
+            if (peek() == static_cast<unsigned char>(quote)) {
+                advance();
+                if (i_ < s_.size() && peek() == static_cast<unsigned char>(quote)) {
+                    text += quote;
                     advance();
                     continue;
                 }
-                advance();
-                break;
+                return true;
             }
             text += s_[i_];
             advance();
+        }
+    }
+
+    void scanString(Token &t)
+    {
+        std::string text;
+        if (!scanQuoted('\'', text)) {
+            t.kind = TokenKind::Illegal;
+            t.text = "'";
+            return;
         }
         t.kind = TokenKind::String;
         t.text = std::move(text);
