@@ -1,6 +1,9 @@
 // Staging of the user's lists in QUELM.CLAUSULA_IN, shared by the parameter
-// window (pick lists) and the run.
+// window (pick lists) and the run. Keys: 1 production orders, 2 quarter types,
+// 3 destination codes, 4 orders with weighings but no stock lot.
 #pragma once
+
+#include "r20/ReportParameters.h"
 
 #include <QString>
 
@@ -16,5 +19,18 @@ namespace r20 {
 // number stops with the conversion error ("'%s' is not a valid integer value");
 // the lines before it stay staged.
 void InsereOrdemProducao(db::Connection &connection, const QString &ordersText);
+
+// InsereOrdensFiltradas: when no order was typed (filtrarOrdemProducao 0),
+// stages under key 1 every order with a stock lot on the chosen line and in
+// the ticked date ranges, and sets filtrarOrdemProducao to 1.
+void InsereOrdensFiltradas(db::Connection &connection, const ReportParameters &parameters, FormState &state);
+
+// InsereDestinos: stages the destinations box's non-blank lines as typed under
+// key 3; filtrarDestino tells whether any was staged.
+void InsereDestinos(db::Connection &connection, const QString &destinationsText, FormState &state);
+
+// InsereTiposPeca: stages the ticked quarter types (1, 2, 3) under key 2;
+// filtrarTipoPeca tells whether any is ticked.
+void InsereTiposPeca(db::Connection &connection, const ReportParameters &parameters, FormState &state);
 
 }  // namespace r20

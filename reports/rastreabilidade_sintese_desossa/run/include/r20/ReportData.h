@@ -1,0 +1,64 @@
+// The statements and datasets of one R20 report window: the line list, the
+// run's staging and its three report datasets (the exits and the two entries
+// lists of one order), each fed through its query. The window, the band logic
+// and a run without a window share one ReportData per report.
+#pragma once
+
+#include "r20/ReportParameters.h"
+
+#include "db/client_dataset.h"
+#include "db/query.h"
+
+namespace db {
+class Connection;
+}
+
+namespace r20 {
+
+class ReportData {
+public:
+    explicit ReportData(db::Connection &connection);
+    ReportData(const ReportData &) = delete;
+    ReportData &operator=(const ReportData &) = delete;
+
+    // Q_LinhaProducao -> cds_LinhaProducao: the line box's list, "<Todas>" first.
+    void reloadLines();
+    db::ClientDataset &cds_LinhaProducao() { return cds_LinhaProducao_; }
+
+    // The run's preparation, from the orders box to the opened datasets:
+    // stages the four lists, reads the emission-date switch, opens
+    // cds_Relatorio and both entries datasets for its first row. Throws the
+    // error that ended it; staging rows written before it stay.
+    void prepare(const ReportParameters &parameters, FormState &state);
+
+    // At the start of each order: re-binds both entries queries to the
+    // current row of cds_Relatorio and opens both datasets again.
+    void reopenEntries(const ReportParameters &parameters, const FormState &state);
+
+    db::ClientDataset &cds_Relatorio() { return cds_Relatorio_; }
+    db::ClientDataset &cds_RelEntradas() { return cds_RelEntradas_; }
+    db::ClientDataset &cds_RelEntrTotalPorHabilit() { return cds_RelEntrTotalPorHabilit_; }
+
+    // Closes Q_Relatorio once the report is out, on every way out; the client
+    // datasets keep their rows.
+    void closeMain();
+
+private:
+    bool readEmissionDateSwitch();
+    void InsereOrdensSemSaida(const ReportParameters &parameters, const FormState &state);
+    void openMain(const ReportParameters &parameters, const FormState &state);
+    void bindEntries(db::Params &params, const ReportParameters &parameters, const FormState &state) const;
+
+    db::Connection &connection_;
+    db::Query Q_LinhaProducao;
+    db::Query Q_Relatorio;
+    db::Query Q_RelEntradas;
+    db::Query Q_RelEntrTotalPorHabilit;
+    db::Query Q_EntradasSemSaidas;
+    db::ClientDataset cds_LinhaProducao_;
+    db::ClientDataset cds_Relatorio_;
+    db::ClientDataset cds_RelEntradas_;
+    db::ClientDataset cds_RelEntrTotalPorHabilit_;
+};
+
+}  // namespace r20

@@ -1,0 +1,36 @@
+// The texts of the report's statements, line by line, as the report runs
+// them. Values always travel as named parameters; lists through the staging
+// table QUELM.CLAUSULA_IN.
+#pragma once
+
+#include <QStringList>
+
+namespace r20 {
+
+// The production lines the user may see, "<Todas>" (key 0) first.
+extern const QStringList kQ_LinhaProducao;
+
+// The company's emission-date switch (:codigo_empresa).
+extern const QStringList kParametrosEmissao;
+
+// The orders found by line and dates when none are typed; the line and date
+// lines are added only when their filter is on.
+extern const QStringList kOrdensFiltradasInicio;
+extern const QString kOrdensFiltradasLinha;  // followed by the line's key in single quotes
+extern const QString kOrdensFiltradasDataProducao;
+extern const QString kOrdensFiltradasDataAbate;
+extern const QString kOrdensFiltradasFim;
+
+// Orders with deboning weighings and no stock lot (staging key 4).
+extern const QStringList kQ_EntradasSemSaidas;
+
+// The exits: one row per product line of each staged order, and one zero row
+// per item of each order without output.
+extern const QStringList kQ_Relatorio;
+
+// The entries of one order on one production date: detailed, and totalled by
+// quarter type and certification.
+extern const QStringList kQ_RelEntradas;
+extern const QStringList kQ_RelEntrTotalPorHabilit;
+
+}  // namespace r20

@@ -1,0 +1,15 @@
+// Date parameters carry a date box's date at midnight; an empty box binds null.
+#pragma once
+
+#include "db/tagged_value.h"
+
+#include <QDate>
+
+namespace r20 {
+
+inline db::TaggedValue dateParameter(const QDate &date)
+{
+    return db::TaggedValue::fromDateTime(date.isValid() ? date.startOfDay() : QDateTime());
+}
+
+}  // namespace r20

@@ -1,0 +1,120 @@
+// The staging of the orders box, the destinations box and the quarter types.
+#include "r20/Staging.h"
+
+#include "SessaoTeste.h"
+
+#include "db/query.h"
+#include "session/RotinasBanco.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+#include <optional>
+
+namespace {
+
+struct OrdersCase {
+    const char *name;
+    QString text;
+    QList<double> staged;              // key 1 afterwards, in order
+    std::optional<QString> errorLine;  // the line the conversion error names
+};
+
+// One session for every case: logging in is the slow part.
+class OrdersBox : public ::testing::TestWithParam<OrdersCase> {
+protected:
+    static void SetUpTestSuite() { session_ = std::make_unique<SessaoTeste>(); }
+    static void TearDownTestSuite() { session_.reset(); }
+    static std::unique_ptr<SessaoTeste> session_;
+};
+std::unique_ptr<SessaoTeste> OrdersBox::session_;
+
+TEST_P(OrdersBox, StagesEachLineOrStopsAtTheFirstThatIsNoNumber)
+{
+    const OrdersCase &c = GetParam();
+    SessaoTeste &s = *session_;
+    InsereClausulaIn(s.con(), 1, db::TaggedValue::fromInt32(777));  // left over from an earlier run
+    if (c.errorLine) {
+        try {
+            r20::InsereOrdemProducao(s.con(), c.text);
+            FAIL() << "no conversion error";
+        } catch (const std::runtime_error &e) {
+            EXPECT_EQ(QString::fromUtf8(e.what()), QStringLiteral("'%1' is not a valid integer value").arg(*c.errorLine));
+        }
+    } else {
+        r20::InsereOrdemProducao(s.con(), c.text);
+    }
+    EXPECT_EQ(s.numeros(1), c.staged);
+}
+
+const OrdersCase kOrdersCases[] = {
+    {"Empty", QString(), {}, {}},
+    {"OnlyBlanks", QStringLiteral("  \n\t\n"), {}, {}},
+    {"OneLine", QStringLiteral("1001"), {1001}, {}},
+    {"LinesInOrder", QStringLiteral("1003\n1001\n1002"), {1003, 1001, 1002}, {}},
+    {"LeadingBlanksAccepted", QStringLiteral(" 123\n\t45"), {123, 45}, {}},
+    {"BlankLinesSkipped", QStringLiteral("\n1001\n   \n1002\n"), {1001, 1002}, {}},
+    {"WindowsLineBreaks", QStringLiteral("1001\r\n1002\r\n"), {1001, 1002}, {}},
+    {"SignedNumbers", QStringLiteral("-5\n+6"), {-5, 6}, {}},
+    {"LargestWholeNumber", QStringLiteral("2147483647\n-2147483648"), {2147483647.0, -2147483648.0}, {}},
+    {"DuplicateStagedOnce", QStringLiteral("1001\n1002\n1001\n 1002"), {1001, 1002}, {}},
+    {"TrailingBlankRefused", QStringLiteral("1001\n123 \n1002"), {1001}, QStringLiteral("123 ")},
+    {"LetterRefused", QStringLiteral("1001\n1003\n12a\n1002"), {1001, 1003}, QStringLiteral("12a")},
+    {"FirstLineRefused", QStringLiteral("x"), {}, QStringLiteral("x")},
+    {"DecimalRefused", QStringLiteral("10.5"), {}, QStringLiteral("10.5")},
+    {"SignAloneRefused", QStringLiteral("-"), {}, QStringLiteral("-")},
+    {"BeyondThirtyTwoBitsRefused", QStringLiteral("7\n2147483648"), {7}, QStringLiteral("2147483648")},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, OrdersBox, ::testing::ValuesIn(kOrdersCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST(Staging, OrdersRowsAreWholeNumbersInNumeroOnly)
+{
+    SessaoTeste s;
+    r20::InsereOrdemProducao(s.con(), QStringLiteral("1001"));
+    db::Query q(s.con());
+    q.setSql(QStringLiteral("SELECT NUMERO, CARACTER, DATA FROM QUELM.CLAUSULA_IN WHERE CHAVE = 1"));
+    q.open();
+    ASSERT_FALSE(q.eof());
+    EXPECT_EQ(q.field(0).asInt32(), 1001);
+    EXPECT_TRUE(q.field(1).isNull());
+    EXPECT_TRUE(q.field(2).isNull());
+}
+
+TEST(Staging, DestinationsAreStagedAsTypedAndSetTheFlag)
+{
+    SessaoTeste s;
+    r20::FormState state;
+    state.filtrarDestino = 1;
+    r20::InsereDestinos(s.con(), QStringLiteral(" MI\n\nUE \n   \nEUA"), state);
+    EXPECT_EQ(s.caracteres(3), (QStringList{QStringLiteral(" MI"), QStringLiteral("UE "), QStringLiteral("EUA")}));
+    EXPECT_EQ(state.filtrarDestino, 1);
+    r20::InsereDestinos(s.con(), QStringLiteral("  \n"), state);
+    EXPECT_TRUE(s.caracteres(3).isEmpty());
+    EXPECT_EQ(state.filtrarDestino, 0);
+}
+
+TEST(Staging, QuarterTypesFollowTheTicks)
+{
+    struct Case { bool h, p, d; QList<double> staged; qint16 flag; };
+    const Case cases[] = {
+        {true, true, true, {1, 2, 3}, 1},
+        {false, true, false, {2}, 1},
+        {true, false, true, {1, 3}, 1},
+        {false, false, false, {}, 0},
+    };
+    SessaoTeste s;
+    for (const Case &c : cases) {
+        r20::ReportParameters p;
+        p.hindquarter = c.h;
+        p.shortPlate = c.p;
+        p.forequarter = c.d;
+        r20::FormState state;
+        state.filtrarTipoPeca = 1 - c.flag;
+        r20::InsereTiposPeca(s.con(), p, state);
+        EXPECT_EQ(s.numeros(2), c.staged);
+        EXPECT_EQ(state.filtrarTipoPeca, c.flag);
+    }
+}
+
+}  // namespace
