@@ -1,0 +1,26 @@
+// The six filter captions of the R20 page header, written from what the
+// parameter window holds when a generation starts.
+#pragma once
+
+#include "r20/ReportParameters.h"
+
+#include <QString>
+
+namespace r20 {
+
+struct HeaderCaptions {
+    QString ppLabel20;      // production line
+    QString ppLabel24;      // production and slaughter date ranges
+    QString ppLabel16;      // production orders
+    QString pplbldestino;   // destinations
+    QString pplblTipoPeca;  // quarter types
+    QString ppLblProduto;   // product
+};
+
+HeaderCaptions headerCaptions(const ReportParameters &parameters, const FormState &state);
+
+// "Prefix" followed by the memo's non-blank lines, trimmed and joined by ", ";
+// a memo that is blank as a whole shows `emptyCaption` instead.
+QString memoCaption(const QString &prefix, const QString &memoText, const QString &emptyCaption);
+
+}  // namespace r20

@@ -1,0 +1,69 @@
+#include "r20/HeaderCaptions.h"
+
+#include <QStringList>
+
+namespace r20 {
+
+namespace {
+
+QString dateText(const QDate &date)
+{
+    return date.toString(QStringLiteral("dd/MM/yyyy"));
+}
+
+QString datesCaption(const ReportParameters &p, const FormState &state)
+{
+    QString text;
+    if (state.filtrarDataProducao == 1)
+        text = QStringLiteral("Data Produção: ") + dateText(p.productionStart) + QStringLiteral(" A ")
+               + dateText(p.productionEnd);
+    if (state.filtrarDataAbate == 1)
+        text = text.trimmed() + QStringLiteral("   Data Abate: ") + dateText(p.slaughterStart)
+               + QStringLiteral(" A ") + dateText(p.slaughterEnd);
+    return text;
+}
+
+// The pieces keep their blanks and slashes: the plant's printed header reads
+// "Tipo Peça:  Traseiro /  Ponta de Agulha /  Dianteiro".
+QString quarterTypesCaption(const ReportParameters &p)
+{
+    QString text = QStringLiteral("Tipo Peça: ");
+    if (p.hindquarter)
+        text += QStringLiteral(" Traseiro / ");
+    if (p.shortPlate)
+        text += QStringLiteral(" Ponta de Agulha / ");
+    if (p.forequarter)
+        text += QStringLiteral(" Dianteiro");
+    return text;
+}
+
+}  // namespace
+
+QString memoCaption(const QString &prefix, const QString &memoText, const QString &emptyCaption)
+{
+    if (memoText.trimmed().isEmpty())
+        return prefix + emptyCaption;
+    QStringList values;
+    for (const QString &line : memoText.split(u'\n')) {
+        const QString value = line.trimmed();
+        if (!value.isEmpty())
+            values << value;
+    }
+    return prefix + values.join(QStringLiteral(", "));
+}
+
+HeaderCaptions headerCaptions(const ReportParameters &p, const FormState &state)
+{
+    HeaderCaptions c;
+    c.ppLabel20 = QStringLiteral("Linha de Produção: ") + p.lineText;
+    c.ppLabel24 = datesCaption(p, state);
+    c.ppLabel16 = memoCaption(QStringLiteral("Ordem Produção: "), p.ordersText, p.ordersLabel);
+    c.pplbldestino = memoCaption(QStringLiteral("Destino: "), p.destinationsText, p.destinationsLabel);
+    c.pplblTipoPeca = quarterTypesCaption(p);
+    const QString product =
+        p.product != 0 ? p.productText + QStringLiteral(" - ") + p.productDescription : QStringLiteral("<Todos>");
+    c.ppLblProduto = QStringLiteral("Produto: ") + product;
+    return c;
+}
+
+}  // namespace r20
