@@ -1,0 +1,109 @@
+// One R20 report window's worth of pages for the tests: a plant, the window's
+// parameters and form state, its datasets and ppRelatorio bound to them.
+#pragma once
+
+#include "scripted_plant.h"
+
+#include "r20/ReportData.h"
+#include "r20/ReportPages.h"
+
+#include "report/pagemodel.h"
+
+#include <QImage>
+#include <QLocale>
+#include <QStringList>
+
+#include <memory>
+#include <stdexcept>
+
+namespace r20test {
+
+// The date the tests' reports print as today.
+inline const QDate kToday(2026, 3, 9);
+
+class PagesFixture {
+public:
+    explicit PagesFixture(db::Connection &connection) : data(connection)
+    {
+        report().setLocale(QLocale(QLocale::Portuguese, QLocale::Brazil));
+        report().setToday(kToday);
+    }
+
+    report::Report &report() { return pages.ppRelatorio(); }
+
+    // The window's preview: the run's preparation, then the pages.
+    const report::PageModel &generate()
+    {
+        data.prepare(parameters, state);
+        report().generate();
+        return *report().pages();
+    }
+
+    r20::ReportParameters parameters;
+    r20::FormState state;
+    r20::ReportData data;
+    int logoCalls = 0;
+    bool logoFails = false;
+    QImage logo = [] {
+        QImage image(40, 20, QImage::Format_RGB32);
+        image.fill(QColor(20, 90, 160));
+        return image;
+    }();
+    r20::ReportPages pages{data, parameters, state, [this]() -> std::optional<QImage> {
+                          ++logoCalls;
+                          if (logoFails)
+                              throw std::runtime_error("ORA-01403: no data found");
+                          return logo;
+                      }};
+};
+
+// Texts of the named object on a page (0-based), top to bottom.
+inline QStringList textsOf(const report::PageModel &m, int page, const QString &object)
+{
+    QStringList out;
+    for (const auto *t : m.textsOf(page, object))
+        out << t->text;
+    return out;
+}
+
+// Texts of the named object over every page.
+inline QStringList allTextsOf(const report::PageModel &m, const QString &object)
+{
+    QStringList out;
+    for (int p = 0; p < m.pageCount(); ++p)
+        out << textsOf(m, p, object);
+    return out;
+}
+
+inline const QString &nameOf(const report::Primitive &item)
+{
+    return *std::visit([](const auto &x) { return &x.objectName; }, item);
+}
+
+// Pages (0-based) on which the object prints anything.
+inline std::vector<int> pagesWith(const report::PageModel &m, const QString &object)
+{
+    std::vector<int> out;
+    for (int p = 0; p < m.pageCount(); ++p)
+        for (const auto &item : m.page(p).items)
+            if (nameOf(item) == object) {
+                out.push_back(p);
+                break;
+            }
+    return out;
+}
+
+// The first primitive of the named object on a page, or null.
+inline const report::Primitive *firstItem(const report::PageModel &m, int page, const QString &object)
+{
+    for (const auto &item : m.page(page).items)
+        if (nameOf(item) == object)
+            return &item;
+    return nullptr;
+}
+
+// The page model as text, one primitive a line: page, object, text, rectangle
+// to 0.1 mm. Written so a change of layout or data shows as a readable diff.
+QString pageModelText(const report::PageModel &m);
+
+}  // namespace r20test
