@@ -14,6 +14,7 @@ const BuiltinFunction kBuiltins[] = {
     {"NVL2", 3, 3, false, "ORA_NVL2"},
     {"DECODE", 3, -1, false, "ORA_DECODE"},
     {"COALESCE", 1, -1, false, "COALESCE"},
+    {"NULLIF", 2, 2, false, "NULLIF"},
     {"TO_CHAR", 1, 2, false, "ORA_TO_CHAR"},
     {"TO_NUMBER", 1, 1, false, "ORA_TO_NUMBER"},
     {"TO_DATE", 1, 2, false, "ORA_TO_DATE"},
@@ -475,6 +476,8 @@ ValueType Engine::typeOf(const Expr &e) const
         }
         if (f == "NVL2")
             return typeOf(*e.args[1]);
+        if (f == "NULLIF")
+            return typeOf(*e.args[0]);
         if (f == "DECODE")
             return typeOf(*e.args[2]);
         if (f == "TRUNC" || f == "ROUND")

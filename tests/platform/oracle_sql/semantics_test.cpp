@@ -58,6 +58,12 @@ const Case kCases[] = {
     {"10 / 5", "2"},
     {"7 / NULL", "~"},
     {"1 / 0", "ORA-01476: divisor is equal to zero"},
+    // NULLIF gives NULL for equal values, so a zero divisor can become NULL.
+    {"NULLIF(0, 0)", "~"},
+    {"NULLIF(3, 0)", "3"},
+    {"NULLIF(0.0, 0)", "~"},
+    {"10 / NULLIF(0, 0)", "~"},
+    {"10 / NULLIF(4, 0)", "2.5r"},
     {"MOD(7, 3)", "1"},
     // Dates: stored "YYYY-MM-DD HH:MM:SS", read and written through format models.
     {"SYSDATE", "2024-03-15 14:30:05"},

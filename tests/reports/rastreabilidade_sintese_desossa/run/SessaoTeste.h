@@ -14,6 +14,7 @@ public:
     explicit SessaoTeste(const QString &plantPath = {});
 
     db::Connection &con() { return modulo_.DBXConnection; }
+    TGlobal_Library &modulo() { return modulo_; }
 
     // The NUMERO values staged under chave, in insertion order.
     QList<double> numeros(int chave);
