@@ -23,7 +23,15 @@ inline const QDate kToday(2026, 3, 9);
 
 class PagesFixture {
 public:
-    explicit PagesFixture(db::Connection &connection) : data(connection)
+    // `readLogo` stands for LogotipoEmpresa; by default a plain blue picture.
+    explicit PagesFixture(db::Connection &connection, r20::ReportPages::LogoLoader readLogo = {})
+        : data(connection),
+          pages(data, parameters, state, [this, readLogo = std::move(readLogo)]() -> std::optional<QImage> {
+              ++logoCalls;
+              if (logoFails)
+                  throw std::runtime_error("ORA-01403: no data found");
+              return readLogo ? readLogo() : std::optional<QImage>(logo);
+          })
     {
         report().setLocale(QLocale(QLocale::Portuguese, QLocale::Brazil));
         report().setToday(kToday);
@@ -49,12 +57,7 @@ public:
         image.fill(QColor(20, 90, 160));
         return image;
     }();
-    r20::ReportPages pages{data, parameters, state, [this]() -> std::optional<QImage> {
-                          ++logoCalls;
-                          if (logoFails)
-                              throw std::runtime_error("ORA-01403: no data found");
-                          return logo;
-                      }};
+    r20::ReportPages pages;
 };
 
 // Texts of the named object on a page (0-based), top to bottom.
