@@ -8,6 +8,9 @@
 #include "db/connection.h"
 #include "session/RotinasBanco.h"
 
+#include <QScopeGuard>
+#include <algorithm>
+
 namespace r20 {
 
 namespace {
@@ -54,6 +57,10 @@ void ReportData::reloadLines()
 
 void ReportData::prepare(const ReportParameters &parameters, FormState &state)
 {
+    if (observer_.busy) observer_.busy(true);
+    const auto idle = qScopeGuard([this] {
+        if (observer_.busy) observer_.busy(false);
+    });
     if (ordersTyped(parameters.ordersText)) {
         InsereOrdemProducao(connection_, parameters.ordersText);
         state.filtrarOrdemProducao = 1;
@@ -114,11 +121,26 @@ void ReportData::openMain(const ReportParameters &parameters, const FormState &s
     p.set(QStringLiteral("filtrar_data_abate"), flag(state.filtrarDataAbate));
     p.set(QStringLiteral("CODIGO_PRODUTO"), decimal(parameters.product));
     p.set(QStringLiteral("AGRUPA_LOTE_EUA"), flag(parameters.lotBreak ? 1 : 0));
+    orders_.clear();
     cds_Relatorio_.open();
+    // Rows come ordered by order, so each order's rows are contiguous.
+    const int op = cds_Relatorio_.fieldIndex(QStringLiteral("OP"));
+    for (int row = 0; row < cds_Relatorio_.recordCount(); ++row) {
+        const double order = cds_Relatorio_.valueAt(row, op).toDouble();
+        if (orders_.isEmpty() || orders_.constLast() != order) orders_.append(order);
+    }
+}
+
+int ReportData::ordersBeforeCurrent() const
+{
+    if (!cds_Relatorio_.isOpen() || cds_Relatorio_.isEmpty()) return 0;
+    const double order = cds_Relatorio_.fieldByName(QStringLiteral("OP")).asDouble();
+    return int(std::max<qsizetype>(orders_.indexOf(order), 0));
 }
 
 void ReportData::reopenEntries(const ReportParameters &parameters, const FormState &state)
 {
+    if (observer_.orderStarted) observer_.orderStarted(ordersBeforeCurrent(), orderCount());
     cds_RelEntradas_.close();
     Q_RelEntradas.close();
     cds_RelEntrTotalPorHabilit_.close();

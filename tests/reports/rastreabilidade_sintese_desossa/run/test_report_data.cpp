@@ -300,3 +300,42 @@ TEST_F(Corrida, LineListHasAllFirstThenTheActiveLines)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Corrida, ObserverSeesBusyAroundTheRunAndEachOrderStart)
+{
+    QStringList seen;
+    data_->setObserver({[&](bool busy) { seen.append(busy ? "busy" : "idle"); },
+                        [&](int done, int total) { seen.append(QStringLiteral("%1/%2").arg(done).arg(total)); }});
+    p_.ordersText = QStringLiteral("9001");
+    roda();
+    EXPECT_EQ(seen, QStringList({"busy", "0/2", "idle"}));
+    // The band logic walks the orders: 9001's second row is no new order.
+    seen.clear();
+    entradasDe(9003);
+    EXPECT_EQ(seen, QStringList({"1/2"}));
+    // A failing run still ends busy.
+    seen.clear();
+    p_.ordersText = QStringLiteral("x");
+    EXPECT_THROW(roda(), std::runtime_error);
+    EXPECT_EQ(seen, QStringList({"busy", "idle"}));
+}
+
+TEST_F(Corrida, AnObserverThatThrowsStopsBeforeTheEntriesAreQueried)
+{
+    p_.ordersText = QStringLiteral("9001");
+    roda();
+    struct Cancelled {};
+    data_->setObserver({{}, [](int done, int) {
+                            if (done == 1) throw Cancelled();
+                        }});
+    relatorio().last();
+    EXPECT_THROW(data_->reopenEntries(p_, state_), Cancelled);
+    EXPECT_EQ(data_->cds_RelEntradas().recordCount(), 2);  // 9001's, untouched
+    // The run stays usable.
+    roda();
+    EXPECT_EQ(relatorio().recordCount(), 3);
+}
+
+}  // namespace

@@ -9,11 +9,25 @@
 #include "db/client_dataset.h"
 #include "db/query.h"
 
+#include <QList>
+#include <functional>
+#include <utility>
+
 namespace db {
 class Connection;
 }
 
 namespace r20 {
+
+// What a window shows while a run works. busy(true) comes before the run's
+// database work and busy(false) after it, also when it fails (the hourglass).
+// orderStarted(done, total) comes before the entries of each order are
+// queried: done orders of the total in cds_Relatorio. To stop the run the
+// observer throws; the exception leaves before anything is queried.
+struct RunObserver {
+    std::function<void(bool busy)> busy;
+    std::function<void(int done, int total)> orderStarted;
+};
 
 class ReportData {
 public:
@@ -43,6 +57,11 @@ public:
     // datasets keep their rows.
     void closeMain();
 
+    void setObserver(RunObserver observer) { observer_ = std::move(observer); }
+    // The orders of cds_Relatorio, and how many come before the current row's.
+    int orderCount() const { return int(orders_.size()); }
+    int ordersBeforeCurrent() const;
+
 private:
     bool readEmissionDateSwitch();
     void InsereOrdensSemSaida(const ReportParameters &parameters, const FormState &state);
@@ -59,6 +78,8 @@ private:
     db::ClientDataset cds_Relatorio_;
     db::ClientDataset cds_RelEntradas_;
     db::ClientDataset cds_RelEntrTotalPorHabilit_;
+    QList<double> orders_;  // of cds_Relatorio, in row order
+    RunObserver observer_;
 };
 
 }  // namespace r20
