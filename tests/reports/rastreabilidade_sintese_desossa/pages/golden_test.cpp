@@ -20,6 +20,7 @@ namespace {
 struct GoldenCase {
     const char *name;
     DemoSize size;
+    bool grouped = false;  // entries totalled by quarter type and certification, a line per separation lot
 };
 
 class Golden : public ::testing::TestWithParam<GoldenCase> {};
@@ -30,6 +31,7 @@ TEST_P(Golden, WholeReportMatchesTheRecordedPages)
     DemoPlant plant(c.size, kDemoSeed, kDemoLastProductionDay);
     PagesFixture f(plant.connection(), [&plant] { return LogotipoEmpresa(plant.connection()); });
     askForEverything(f, plant);
+    f.parameters.totalByCertification = f.parameters.lotBreak = c.grouped;
     const report::PageModel &pages = f.generate();
     const QString actual = pageModelText(pages);
 
@@ -45,7 +47,8 @@ TEST_P(Golden, WholeReportMatchesTheRecordedPages)
 }
 
 INSTANTIATE_TEST_SUITE_P(DemoPlants, Golden,
-                         ::testing::Values(GoldenCase{"tiny", DemoSize::Tiny}, GoldenCase{"small", DemoSize::Small}),
+                         ::testing::Values(GoldenCase{"tiny", DemoSize::Tiny}, GoldenCase{"small", DemoSize::Small},
+                                           GoldenCase{"tiny_grouped", DemoSize::Tiny, true}),
                          [](const auto &info) { return std::string(info.param.name); });
 
 }  // namespace
