@@ -2,6 +2,7 @@
 // the page header, the order sections and their groups and totals, the entries
 // sub-reports, the switches of the band logic and the empty report.
 
+#include "fixed_texts.h"
 #include "pages_fixture.h"
 
 #include "r20/HeaderCaptions.h"
@@ -305,6 +306,30 @@ TEST_F(Pages, EntriesLongerThanAPageContinueOnTheNextFromTheNextRow)
     EXPECT_EQ(plant.entriesQueries(101), 4);
     // The exits headings and the exit row follow the entries on the last page.
     EXPECT_EQ(pagesWith(m, "ppLabel1").back(), m.pageCount() - 1);
+}
+
+TEST_F(Pages, EntryRowRunningOverAPagePrintsItsOrderAgainWhereItContinues)
+{
+    oneExit();
+    QStringList words;
+    for (int i = 0; i < 400; ++i)
+        words << QStringLiteral("CS%1").arg(i);
+    rows().entries = {EntryRow{.certificado = words.join(u' ')}};
+    const report::PageModel &m = f.generate();
+    // The row runs over several pages; wherever it goes on, its order number is printed again.
+    const std::vector<int> pages = pagesWith(m, "ppDBMemo1");
+    ASSERT_GE(pages.size(), 2u);
+    QStringList certificate;
+    for (int p : pages) {
+        EXPECT_EQ(textsOf(m, p, "ppDBText19"), QStringList{"101"}) << "page " << p + 1;
+        certificate << textsOf(m, p, "ppDBMemo1");
+    }
+    EXPECT_EQ(certificate.join(u' '), words.join(u' '));
+    // Only the order number is printed again; the other fields stay on the row's first page.
+    EXPECT_EQ(allTextsOf(m, "ppDBText7").size(), 1);
+    // At its place in the band, from the top of the row's continuation under the page header.
+    const int next = pages[1];
+    EXPECT_NEAR(m.textsOf(next, "ppDBText19").front()->rect.top(), kBodyTop + 0.3, 0.05);
 }
 
 // ---- page footer -----------------------------------------------------------------
