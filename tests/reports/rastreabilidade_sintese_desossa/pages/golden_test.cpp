@@ -9,6 +9,7 @@
 #include "session/RotinasBanco.h"
 
 #include <QFile>
+#include <QLocale>
 
 #include <gtest/gtest.h>
 
@@ -23,6 +24,45 @@ struct GoldenCase {
     bool grouped = false;  // entries totalled by quarter type and certification, a line per separation lot
 };
 
+// Walks the pages in reading order and checks that every destination total
+// and every order total is the sum of the rows printed above it.
+void expectTotalsAreSumsOfRows(const report::PageModel &m)
+{
+    const QLocale pt(QLocale::Portuguese, QLocale::Brazil);
+    struct Column {
+        const char *row, *destination, *order;
+        double destinationSum = 0, orderSum = 0;
+        int rows = 0;
+    };
+    Column columns[] = {{"ppDBText5", "ppDBCalc3", "ppDBCalc8"},
+                        {"ppDBText8", "ppDBCalc1", "ppDBCalc9"},
+                        {"ppDBText9", "ppDBCalc2", "ppDBCalc10"}};
+    int orders = 0;
+    for (int p = 0; p < m.pageCount(); ++p)
+        for (const auto *t : m.texts(p))
+            for (Column &c : columns) {
+                bool ok = true;
+                const double v = pt.toDouble(t->text, &ok);
+                const double tolerance = 0.0005 * (c.rows + 1);
+                if (t->objectName == QLatin1String(c.row)) {
+                    ASSERT_TRUE(ok) << qPrintable(t->text);
+                    c.destinationSum += v;
+                    c.orderSum += v;
+                    ++c.rows;
+                } else if (t->objectName == QLatin1String(c.destination)) {
+                    EXPECT_NEAR(v, c.destinationSum, tolerance) << c.destination << " on page " << p + 1;
+                    c.destinationSum = 0;
+                } else if (t->objectName == QLatin1String(c.order)) {
+                    EXPECT_NEAR(v, c.orderSum, tolerance) << c.order << " on page " << p + 1;
+                    EXPECT_DOUBLE_EQ(c.destinationSum, 0) << "a destination left without its total";
+                    c.orderSum = 0;
+                    c.rows = 0;
+                    ++orders;
+                }
+            }
+    EXPECT_GT(orders, 0);
+}
+
 class Golden : public ::testing::TestWithParam<GoldenCase> {};
 
 TEST_P(Golden, WholeReportMatchesTheRecordedPages)
@@ -34,6 +74,7 @@ TEST_P(Golden, WholeReportMatchesTheRecordedPages)
     f.parameters.totalByCertification = f.parameters.lotBreak = c.grouped;
     const report::PageModel &pages = f.generate();
     const QString actual = pageModelText(pages);
+    expectTotalsAreSumsOfRows(pages);
 
     const QString path = QStringLiteral(R20_GOLDEN_DIR "/%1.pages").arg(QString::fromLatin1(c.name));
     if (qEnvironmentVariableIsSet("R20_UPDATE_GOLDEN")) {
