@@ -1,0 +1,126 @@
+#include "window_fixture.h"
+
+#include "PlantaTeste.h"
+
+#include "plantdb/embedded_driver.h"
+#include "search/C_PesquisaGlobal7Report.h"
+#include "session/ObjetosBiblioteca.h"
+#include "session/U_Global_Library.h"
+
+#include "db/connection_params.h"
+#include "db/query.h"
+
+#include <QTest>
+#include <QWidget>
+
+namespace r20test {
+
+namespace {
+
+QString settingOf(const QByteArray &text, const QString &name)
+{
+    for (const QByteArray &raw : text.split('\n')) {
+        const QString line = QString::fromUtf8(raw).remove(QLatin1Char('\r'));
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        if (eq > 0 && line.left(eq).compare(name, Qt::CaseInsensitive) == 0) return line.mid(eq + 1);
+    }
+    return {};
+}
+
+}  // namespace
+
+PluginSession::PluginSession()
+{
+    const PlantaTeste &plant = PlantaTeste::compartilhada();
+    plant.usaConfiguracao();
+    plantdb::registerEmbeddedDriver();
+    library_ = std::make_unique<TGlobal_Library>();
+    db::ConnectionParams &p = library_->DBXConnection.params();
+    const QByteArray text = plant.textoConexao();
+    p.set(db::ConnectionParams::Database, settingOf(text, QStringLiteral("SERVER NAME")));
+    p.set(db::ConnectionParams::UserName, settingOf(text, QStringLiteral("USER NAME")));
+    p.set(db::ConnectionParams::Password, settingOf(text, QStringLiteral("PASSWORD")));
+    p.set(TGlobal_Library::DefaultCompanyParam, settingOf(text, QStringLiteral("DEFAULT COMPANY")));
+    Global_Library = library_.get();
+    // Lives as long as the test program, as the library's dialog lives as long as the library.
+    F_PesquisaGlobal7Report = new TF_PesquisaGlobal7Report(library_->DBXConnection);
+}
+
+PluginSession &PluginSession::shared()
+{
+    static PluginSession session;
+    return session;
+}
+
+db::Connection &PluginSession::connection() { return library_->DBXConnection; }
+
+WindowTest::WindowTest()
+{
+    PluginSession::shared();
+    for (int key : {1, 2, 3, 4}) {
+        db::Query clear(connection());
+        clear.setSql(QStringLiteral("DELETE FROM QUELM.CLAUSULA_IN WHERE CHAVE = %1").arg(key));
+        clear.execSQL();
+    }
+    window = std::make_unique<TF_RRastreabilidadeSinteseDesossaV6>();
+}
+
+WindowTest::~WindowTest() = default;
+
+void WindowTest::showWindow()
+{
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+}
+
+void WindowTest::reactivate()
+{
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+}
+
+void WindowTest::leave(QWidget *control)
+{
+    control->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return control->hasFocus(); }));
+    QTest::keyClick(control, Qt::Key_Tab);
+}
+
+QStringList WindowTest::staged(int key, const char *column)
+{
+    QStringList values = this->column(
+        QStringLiteral("SELECT %1 FROM QUELM.CLAUSULA_IN WHERE CHAVE = %2").arg(QLatin1String(column)).arg(key));
+    values.sort();
+    return values;
+}
+
+void WindowTest::stage(int key, const QVariant &value)
+{
+    db::Query q(connection());
+    const bool text = value.typeId() == QMetaType::QString;
+    q.setSql(QStringLiteral("INSERT INTO QUELM.CLAUSULA_IN (CHAVE, %1) VALUES (:chave, :valor)")
+                 .arg(text ? QStringLiteral("CARACTER") : QStringLiteral("NUMERO")));
+    q.params().set(QStringLiteral("chave"), db::TaggedValue::fromInt32(key));
+    q.params().set(QStringLiteral("valor"), db::TaggedValue::fromVariant(value));
+    q.execSQL();
+}
+
+QVariant WindowTest::scalar(const QString &sql)
+{
+    db::Query q(connection());
+    q.setSql(sql);
+    q.open();
+    return q.eof() ? QVariant() : q.currentRow().value(0);
+}
+
+QStringList WindowTest::column(const QString &sql)
+{
+    db::Query q(connection());
+    q.setSql(sql);
+    QStringList out;
+    for (q.open(); !q.eof(); q.next()) out << q.field(0).asString();
+    return out;
+}
+
+}  // namespace r20test
