@@ -23,3 +23,13 @@ echo "== the same statement as the embedded database runs it"
 echo "== the host loads the plug-in, connects, changes company and unloads"
 QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen} \
   "$B/host/r20-host" --plugin "$B/plugin/libr20_rastreabilidade.so" --company 2 "$DIR/connection.txt"
+
+# The R20 window needs a display; without one, say how to open it.
+HOST_CMD=("$B/host/r20-host" --plugin "$B/plugin/libr20_rastreabilidade.so" --report "$DIR/connection.txt")
+if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ "${QT_QPA_PLATFORM:-}" != offscreen ]; then
+  echo "== the R20 window on the demo plant (close it to finish)"
+  "${HOST_CMD[@]}"
+else
+  echo "== no display: to open the R20 window on this plant, run where one is present"
+  echo "   R20_CONFIG=$DIR/r20.conf ${HOST_CMD[*]}"
+fi

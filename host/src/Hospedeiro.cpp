@@ -96,7 +96,10 @@ void executaCiclo(const Opcoes &opcoes, std::ostream &out)
             out << "Empresa atual: " << plugin.EmpresaAtual() << '\n';
             out << "Data/hora do servidor: " << plugin.DataHoraServidor() << '\n';
         }
-        if (opcoes.relatorio) plugin.Relatorio(opcoes.modal);
+        if (opcoes.relatorio) {
+            plugin.Relatorio(opcoes.modal);
+            if (opcoes.aposRelatorio) opcoes.aposRelatorio();
+        }
     } catch (...) {
         // The library must still be shut down before it is unloaded.
         try { plugin.LibExit(); } catch (...) {}

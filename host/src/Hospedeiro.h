@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -16,6 +17,9 @@ struct Opcoes {
     bool relatorio = false;              // open the report window
     bool modal = true;
     bool informarSessao = true;          // print the current company and the server time
+    // What the host does once the report export returned, before LibExit: a
+    // host with an event loop of its own runs it while modeless windows are open.
+    std::function<void()> aposRelatorio;
 };
 
 // The loaded plug-in with its exports resolved. Unloads in the destructor.

@@ -1,16 +1,28 @@
 // r20-host: loads the report plug-in the way the plant suite's host does.
 //
-//   r20-host [--plugin LIB] [--company N] [--report [--modeless]] [--cycles N] SETTINGS_FILE
+//   r20-host [--plugin LIB] [--company N] [--report [--modeless [--screenshot PNG]]] [--cycles N] SETTINGS_FILE
 //
 // SETTINGS_FILE is the host's connection-settings text (what
 // `r20-plantdb create` writes as connection.txt). The plug-in reads its
 // deployment settings itself (R20_CONFIG or R20_ROLE_PASSWORD).
+//
+// A modal report runs in the library's own event loop. For a modeless one the
+// host runs a Qt application of its own, as the suite's host runs its message
+// loop, until the last report window is closed (or, with --screenshot, until
+// the window has been drawn and saved).
 
 #include "Hospedeiro.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QImage>
+#include <QWidget>
+#include <QWindow>
 
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -22,10 +34,12 @@ namespace {
 
 void uso(std::ostream &out)
 {
-    out << "uso: r20-host [--plugin BIBLIOTECA] [--company N] [--report [--modeless]] [--cycles N] ARQUIVO_DE_CONEXAO\n"
+    out << "uso: r20-host [--plugin BIBLIOTECA] [--company N] [--report [--modeless [--screenshot PNG]]] [--cycles N]\n"
+           "              ARQUIVO_DE_CONEXAO\n"
            "  --plugin BIBLIOTECA  o plug-in a carregar (padrão: " R20_PLUGIN_PADRAO ")\n"
            "  --company N          chama SetEmpresa(N) depois de conectar\n"
            "  --report             abre o relatório R20 (modal; --modeless para não modal)\n"
+           "  --screenshot PNG     com --modeless: grava a janela do relatório em PNG e a fecha\n"
            "  --cycles N           repete o ciclo inteiro (carregar ... descarregar) N vezes\n";
 }
 
@@ -37,6 +51,34 @@ double numero(const char *texto, const char *opcao)
     return valor;
 }
 
+std::vector<QWidget *> janelasVisiveis()
+{
+    std::vector<QWidget *> janelas;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible()) janelas.push_back(w);
+    return janelas;
+}
+
+// The host's own event loop while modeless report windows are open.
+void rodaJanelas(const std::string &screenshot)
+{
+    if (screenshot.empty()) {
+        while (!janelasVisiveis().empty()) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        return;
+    }
+    if (janelasVisiveis().empty()) throw std::runtime_error("nenhuma janela do relatório foi aberta");
+    QWidget *janela = janelasVisiveis().front();
+    // The window is drawn once the window system shows it.
+    QDeadlineTimer prazo(30000);
+    while (!(janela->windowHandle() && janela->windowHandle()->isExposed()) && !prazo.hasExpired())
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    QApplication::processEvents();
+    const QString arquivo = QString::fromLocal8Bit(screenshot.c_str());
+    if (!janela->grab().save(arquivo, "PNG")) throw std::runtime_error("não foi possível gravar " + screenshot);
+    std::cout << "Janela gravada em " << screenshot << '\n';
+    for (QWidget *w : janelasVisiveis()) w->close();
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
@@ -45,6 +87,7 @@ int main(int argc, char **argv)
     opcoes.plugin = R20_PLUGIN_PADRAO;
     long ciclos = 1;
     std::string arquivo;
+    std::string screenshot;
     try {
         for (int i = 1; i < argc; ++i) {
             const std::string a = argv[i];
@@ -56,6 +99,7 @@ int main(int argc, char **argv)
             else if (a == "--company") opcoes.empresa = numero(valor(), "--company");
             else if (a == "--report") opcoes.relatorio = true;
             else if (a == "--modeless") opcoes.modal = false;
+            else if (a == "--screenshot") screenshot = valor();
             else if (a == "--cycles") ciclos = long(numero(valor(), "--cycles"));
             else if (a == "-h" || a == "--help") { uso(std::cout); return 0; }
             else if (!a.empty() && a[0] == '-') throw std::invalid_argument("opção desconhecida: " + a);
@@ -64,6 +108,8 @@ int main(int argc, char **argv)
         }
         if (arquivo.empty()) throw std::invalid_argument("falta o arquivo de conexão");
         if (ciclos < 1) throw std::invalid_argument("--cycles deve ser ao menos 1");
+        if (!screenshot.empty() && (!opcoes.relatorio || opcoes.modal))
+            throw std::invalid_argument("--screenshot pede --report --modeless");
     } catch (const std::exception &e) {
         std::cerr << "r20-host: " << e.what() << '\n';
         uso(std::cerr);
@@ -78,6 +124,16 @@ int main(int argc, char **argv)
             return 1;
         }
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    }
+
+    // A host that shows modeless windows runs the Qt application the plug-in then uses.
+    int qtArgc = 1;
+    char qtNome[] = "r20-host";
+    char *qtArgv[] = {qtNome, nullptr};
+    std::unique_ptr<QApplication> app;
+    if (opcoes.relatorio && !opcoes.modal) {
+        app = std::make_unique<QApplication>(qtArgc, qtArgv);
+        opcoes.aposRelatorio = [&screenshot] { rodaJanelas(screenshot); };
     }
 
     try {

@@ -18,8 +18,11 @@
 #include "plantdb/embedded_driver.h"
 #endif
 
+#include "r20/U_RRastreabilidadeSinteseDesossaV6.h"
+
 #include <QCoreApplication>
 #include <QEvent>
+#include <QMessageBox>
 #include <stdexcept>
 
 namespace {
@@ -106,11 +109,18 @@ void Biblioteca::SetEmpresa(double empresa)
 
 void Biblioteca::AbreRelatorio(bool modal)
 {
-    global();
-    (void)modal;
-    throw ErroIndisponivel(
-        "A janela do relatório \"R20 - Rastreabilidade - Sintese de Produção (Desossa)\" ainda não está "
-        "disponível nesta versão da biblioteca.");
+    TGlobal_Library &g = global();
+    // Owned by the library's hidden window: a modeless window left open is
+    // destroyed with it when the library is unloaded, while Qt is whole.
+    F_RRastreabilidadeSinteseDesossaV6 = new TF_RRastreabilidadeSinteseDesossaV6(dono());
+    AmbienteExibicao ambiente;
+    ambiente.dataHoraServidor = [&g] { return DataHoraServidor(g.DBXConnection); };
+    ambiente.dataHoraLocal = DataHoraLocal;
+    ambiente.avisoRelogio = [](QWidget *janela) {
+        QMessageBox::warning(janela->parentWidget(), TF_RRastreabilidadeSinteseDesossaV6::Caption,
+                             QStringLiteral("Data/hora do servidor é muito diferente do computador local."));
+    };
+    ExibeRelatorio(F_RRastreabilidadeSinteseDesossaV6, modal, ambiente);
 }
 
 void Biblioteca::LibExit()

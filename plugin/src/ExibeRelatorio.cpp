@@ -1,11 +1,34 @@
 #include "ExibeRelatorio.h"
 
+#include "r20/U_RRastreabilidadeSinteseDesossaV6.h"
+#include "session/RotinasBanco.h"
+
+#include <QDateTime>
 #include <QDialog>
 #include <QEventLoop>
-#include <QPointer>
 #include <QWidget>
 #include <cmath>
 #include <cstdlib>
+
+QPointer<TF_RRastreabilidadeSinteseDesossaV6> F_RRastreabilidadeSinteseDesossaV6;
+
+namespace {
+
+RelogioLocal &relogioDefinido()
+{
+    static RelogioLocal relogio;
+    return relogio;
+}
+
+}  // namespace
+
+double DataHoraLocal(double servidor)
+{
+    if (const RelogioLocal &relogio = relogioDefinido()) return relogio(servidor);
+    return ParaDiaData(QDateTime::currentDateTime());
+}
+
+void DefineRelogioLocal(RelogioLocal relogio) { relogioDefinido() = std::move(relogio); }
 
 bool RelogiosConferem(double servidor, double local)
 {
@@ -17,8 +40,9 @@ bool RelogiosConferem(double servidor, double local)
 void ExibeRelatorio(QWidget *janela, bool modal, const AmbienteExibicao &ambiente)
 {
     const double servidor = ambiente.dataHoraServidor();
-    const double local = ambiente.dataHoraLocal();
+    const double local = ambiente.dataHoraLocal(servidor);
     if (!modal) {
+        janela->setAttribute(Qt::WA_DeleteOnClose);
         janela->show();
         return;
     }

@@ -3,6 +3,7 @@
 #include "PlantaTeste.h"
 
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -108,9 +109,14 @@ TEST(R20Host, PrintsTheCompanyAndTheServerTime)
     EXPECT_EQ(cinco.codigo, 0) << cinco.erros.toStdString();
     EXPECT_TRUE(cinco.saida.contains(QStringLiteral("Empresa atual: 5\n")));
 
-    const Execucao relatorio = r20Host({QStringLiteral("--report"), conexao});
-    EXPECT_EQ(relatorio.codigo, 1);
-    EXPECT_TRUE(relatorio.erros.contains(QStringLiteral("Ex_F_RRastreabilidadeSinteseDesossaV6"))) << relatorio.erros.toStdString();
+    // The real window, drawn and saved by the host's own event loop, then closed.
+    const QString png = dir.path() + QStringLiteral("/r20.png");
+    const Execucao relatorio = r20Host({QStringLiteral("--report"), QStringLiteral("--modeless"),
+                                        QStringLiteral("--screenshot"), png, conexao});
+    EXPECT_EQ(relatorio.codigo, 0) << relatorio.erros.toStdString();
+    EXPECT_EQ(QImage(png).size(), QSize(507, 402));
+    const Execucao semModeless = r20Host({QStringLiteral("--report"), QStringLiteral("--screenshot"), png, conexao});
+    EXPECT_EQ(semModeless.codigo, 2);
 
     const Execucao semArquivo = r20Host({dir.path() + QStringLiteral("/nao-existe.txt")});
     EXPECT_EQ(semArquivo.codigo, 1);

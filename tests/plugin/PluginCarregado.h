@@ -13,9 +13,9 @@
 
 class PluginCarregado {
 public:
-    PluginCarregado()
+    explicit PluginCarregado(const char *caminho = R20_PLUGIN_PATH)
     {
-        handle_ = dlopen(R20_PLUGIN_PATH, RTLD_NOW | RTLD_LOCAL);
+        handle_ = dlopen(caminho, RTLD_NOW | RTLD_LOCAL);
         if (!handle_) throw std::runtime_error(dlerror());
         DBSyncXE = resolve<R20_DBSyncXE_fn>("DBSyncXE");
         SetEmpresa = resolve<R20_SetEmpresa_fn>("SetEmpresa");
@@ -25,6 +25,13 @@ public:
         EmpresaAtualFn = resolve<R20_EmpresaAtual_fn>("R20_EmpresaAtual");
     }
     ~PluginCarregado() { dlclose(handle_); }
+
+    // An export the shipped library does not have (a test build's own).
+    template <class F>
+    F exportDeTeste(const char *nome)
+    {
+        return resolve<F>(nome);
+    }
     PluginCarregado(const PluginCarregado &) = delete;
     PluginCarregado &operator=(const PluginCarregado &) = delete;
 

@@ -195,12 +195,10 @@ TEST_F(Exports, SecretsStayOutOfMessagesAndLogs)
         EXPECT_FALSE(saida.contains(segredo.toUtf8())) << saida.constData();
 }
 
-TEST_F(Exports, CallsOutOfOrderAndTheMissingReportWindowAreReported)
+TEST_F(Exports, CallsOutOfOrderAreReported)
 {
     PluginCarregado plugin;
     ASSERT_EQ(plugin.DBSyncXE(0, 0, texto(padrao()).constData()), R20_OK) << plugin.UltimoErro();
-    EXPECT_EQ(plugin.Relatorio(0, 1), R20_ERRO_INDISPONIVEL);
-    EXPECT_NE(QString::fromUtf8(plugin.UltimoErro()).indexOf(QStringLiteral("R20 - Rastreabilidade")), -1);
     EXPECT_EQ(plugin.LibExit(), R20_OK);
     EXPECT_STREQ(plugin.UltimoErro(), "");
     EXPECT_EQ(plugin.SetEmpresa(2), R20_ERRO_ESTADO);
@@ -229,6 +227,21 @@ TEST_F(Exports, TheLibraryBringsItsOwnQtApplicationAndTakesItAway)
         EXPECT_NE(QCoreApplication::instance(), nullptr);
         EXPECT_EQ(plugin.LibExit(), R20_OK);
         EXPECT_EQ(QCoreApplication::instance(), nullptr);
+    }
+    EXPECT_EQ(QCoreApplication::instance(), nullptr);
+}
+
+TEST_F(Exports, AModelessWindowKeepsTheLibrarysApplicationUntilUnload)
+{
+    ASSERT_EQ(QCoreApplication::instance(), nullptr);
+    {
+        PluginCarregado plugin;
+        ASSERT_EQ(plugin.DBSyncXE(0, 0, texto(padrao()).constData()), R20_OK) << plugin.UltimoErro();
+        ASSERT_EQ(plugin.Relatorio(0, 0), R20_OK) << plugin.UltimoErro();
+        EXPECT_EQ(plugin.Relatorio(0, 0), R20_OK) << plugin.UltimoErro();
+        EXPECT_EQ(plugin.LibExit(), R20_OK);
+        // The windows still use the library's application; the unload takes both away.
+        EXPECT_NE(QCoreApplication::instance(), nullptr);
     }
     EXPECT_EQ(QCoreApplication::instance(), nullptr);
 }
