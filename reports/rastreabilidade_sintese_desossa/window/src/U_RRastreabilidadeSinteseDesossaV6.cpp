@@ -2,12 +2,14 @@
 
 #include "r20/PickListStatements.h"
 #include "r20/ReportData.h"
+#include "r20/ReportRun.h"
 #include "r20/Staging.h"
 
 #include "forms/Abort.h"
 #include "forms/ErrorBox.h"
 #include "forms/Glyphs.h"
 #include "forms/NumEdit.h"
+#include "forms/U_Preview7.h"
 
 #include "search/C_PesquisaGlobal7Report.h"
 #include "session/FormatoData.h"
@@ -17,6 +19,7 @@
 
 #include "db/client_dataset.h"
 #include "db/tagged_value.h"
+#include "report/report.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -26,6 +29,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QShowEvent>
 
 #include <stdexcept>
@@ -134,7 +138,8 @@ TF_RRastreabilidadeSinteseDesossaV6::TF_RRastreabilidadeSinteseDesossaV6(QWidget
     setObjectName(QStringLiteral("F_RRastreabilidadeSinteseDesossaV6"));
     setWindowTitle(Caption);
     setClientSize(kClientWidth, kClientHeight);
-    m_data = std::make_unique<r20::ReportData>(connection());
+    db::Connection &session = connection();
+    m_run = std::make_unique<r20::ReportRun>(session, [&session] { return LogotipoEmpresa(session); });
     buildControls();
     setTabOrder();
     bindHandlers();
@@ -284,8 +289,8 @@ void TF_RRastreabilidadeSinteseDesossaV6::FormShow(QObject * /*sender*/)
 void TF_RRastreabilidadeSinteseDesossaV6::reloadLineBox()
 {
     connection();
-    m_data->reloadLines();
-    db::ClientDataset &lines = m_data->cds_LinhaProducao();
+    m_run->data().reloadLines();
+    db::ClientDataset &lines = m_run->data().cds_LinhaProducao();
     const int key = lines.fieldIndex(QStringLiteral("ID_LINHA_PRODUCAO"));
     const int text = lines.fieldIndex(QStringLiteral("DESCRICAO"));
     dblLinhaProducao->clear();
@@ -302,14 +307,14 @@ void TF_RRastreabilidadeSinteseDesossaV6::HabilitaDataProducao(bool enabled)
 {
     paintDateBox(dtDataInicio, enabled);
     paintDateBox(dtDataFim, enabled);
-    m_state.filtrarDataProducao = enabled ? 1 : 0;
+    m_run->state().filtrarDataProducao = enabled ? 1 : 0;
 }
 
 void TF_RRastreabilidadeSinteseDesossaV6::HabilitaDataAbate(bool enabled)
 {
     paintDateBox(dtDataAbateInicio, enabled);
     paintDateBox(dtDataAbateFim, enabled);
-    m_state.filtrarDataAbate = enabled ? 1 : 0;
+    m_run->state().filtrarDataAbate = enabled ? 1 : 0;
 }
 
 void TF_RRastreabilidadeSinteseDesossaV6::cbFiltrarDataProducaoClick(QObject * /*sender*/)
@@ -467,8 +472,35 @@ r20::ReportParameters TF_RRastreabilidadeSinteseDesossaV6::reportParameters() co
 
 void TF_RRastreabilidadeSinteseDesossaV6::B_ImprimeClick(QObject *sender) { B_VisualizaClick(sender); }
 
+const r20::FormState &TF_RRastreabilidadeSinteseDesossaV6::formState() const { return m_run->state(); }
+
 void TF_RRastreabilidadeSinteseDesossaV6::B_VisualizaClick(QObject *sender)
 {
     TCF_Print_Form7::B_VisualizaClick(sender);
-    // The run: staging, queries and output follow here.
+    connection();
+    report::Report *report = nullptr;
+    {
+        // The hourglass while the lists are staged and the datasets opened.
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+        report = &m_run->prepare(reportParameters());
+    }
+    const auto closeMain = qScopeGuard([this] { m_run->finish(); });
+    output(*report, sender);
+}
+
+void TF_RRastreabilidadeSinteseDesossaV6::output(report::Report &report, QObject *sender)
+{
+    report.setDialogParent(this);
+    if (sender == B_Imprime) {
+        // The engine's print dialog offers printing to a file.
+        report.setDevice(report::Device::Printer);
+        report.printToDevices();
+        return;
+    }
+    report.setDevice(report::Device::Screen);
+    // No owner; released when Execute returns, however it ends.
+    const std::unique_ptr<TCF_Preview7> preview = std::make_unique<TCF_Preview7>();
+    CF_Preview7 = preview.get();
+    preview->Execute(&report);
 }

@@ -2,7 +2,12 @@
 
 #include "PlantaTeste.h"
 
+#include "r20/ReportRun.h"
+
 #include "plantdb/embedded_driver.h"
+#include "report/pagemodel.h"
+#include "report/report.h"
+#include "session/RotinasBanco.h"
 #include "search/C_PesquisaGlobal7Report.h"
 #include "session/ObjetosBiblioteca.h"
 #include "session/U_Global_Library.h"
@@ -85,6 +90,15 @@ void WindowTest::leave(QWidget *control)
     control->setFocus();
     ASSERT_TRUE(QTest::qWaitFor([&] { return control->hasFocus(); }));
     QTest::keyClick(control, Qt::Key_Tab);
+}
+
+std::shared_ptr<const report::PageModel> WindowTest::windowPages()
+{
+    r20::ReportRun run(connection(), [this] { return LogotipoEmpresa(connection()); });
+    report::Report &report = run.prepare(window->reportParameters());
+    report.generate();
+    run.finish();
+    return report.pages();
 }
 
 QStringList WindowTest::staged(int key, const char *column)

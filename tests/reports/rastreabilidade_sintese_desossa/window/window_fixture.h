@@ -27,6 +27,10 @@ namespace db {
 class Connection;
 }
 
+namespace report {
+class PageModel;
+}
+
 namespace r20test {
 
 // The library-wide objects of one test program.
@@ -60,6 +64,9 @@ protected:
     QStringList column(const QString &sql);
 
     db::Connection &connection() { return PluginSession::shared().connection(); }
+    // The pages a run makes from the window's controls as they stand, through
+    // the same run and pages as the window's own commands.
+    std::shared_ptr<const report::PageModel> windowPages();
 
     ErrorBoxSpy errors;
     std::unique_ptr<TF_RRastreabilidadeSinteseDesossaV6> window;

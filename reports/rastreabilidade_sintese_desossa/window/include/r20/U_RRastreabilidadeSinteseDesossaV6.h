@@ -30,7 +30,11 @@ class Connection;
 }
 
 namespace r20 {
-class ReportData;
+class ReportRun;
+}
+
+namespace report {
+class Report;
 }
 
 class TF_RRastreabilidadeSinteseDesossaV6 : public TCF_Print_Form7 {
@@ -95,7 +99,7 @@ public:
 
     // What the controls hold, for the run and the pages; and the form state.
     r20::ReportParameters reportParameters() const;
-    const r20::FormState &formState() const { return m_state; }
+    const r20::FormState &formState() const;
 
     // The two background colours of the date boxes.
     static QColor enabledDateColor();
@@ -116,12 +120,13 @@ private:
     void HabilitaDataAbate(bool enabled);
     int AgrupaPorHabilitacao() const;
     void reloadLineBox();
+    void output(report::Report &report, QObject *sender);
     int lineKey() const;
     db::Connection &connection() const;
     // The multi-selection dialog's accepted values, or nothing when cancelled.
     std::optional<QStringList> pick(const QString &sql, bool multiple);
     static void appendLines(QPlainTextEdit *memo, const QStringList &values);
 
-    r20::FormState m_state;
-    std::unique_ptr<r20::ReportData> m_data;
+    // The datasets, the pages and the form state of this window's runs.
+    std::unique_ptr<r20::ReportRun> m_run;
 };
