@@ -1,0 +1,124 @@
+// The run from the window: preview through the preview window, a database
+// error shown in the error box with nothing previewed.
+#include "window_fixture.h"
+
+#include "forms/U_Preview7.h"
+#include "report/render.h"
+#include "report/pagemodel.h"
+#include "report/pageviewer.h"
+#include "session/U_Global_Library.h"
+
+#include "db/connection.h"
+#include "db/connection_params.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QTest>
+#include <QTimer>
+
+namespace r20test {
+namespace {
+
+// The texts of every page a preview showed, taken while it is up; then it is closed.
+class PreviewWatch {
+public:
+    PreviewWatch()
+    {
+        timer_.setInterval(10);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            TCF_Preview7 *preview = CF_Preview7.data();
+            if (!preview || !preview->isVisible() || !preview->Executed()) return;
+            const auto pages = preview->ppViewer1->pageModel();
+            if (!pages) return;
+            shown = true;
+            pageCount = pages->pageCount();
+            for (int p = 0; p < pageCount; ++p)
+                for (const auto *run : pages->texts(p)) texts << run->text;
+            preview->close();
+        });
+        timer_.start();
+    }
+    bool shown = false;
+    int pageCount = 0;
+    QStringList texts;
+
+private:
+    QTimer timer_;
+};
+
+using WindowRun = WindowTest;
+
+TEST_F(WindowRun, PreviewShowsTheReportAndReleasesTheWindow)
+{
+    showWindow();
+    PreviewWatch watch;
+    window->B_Visualiza->click();
+    EXPECT_TRUE(watch.shown);
+    EXPECT_GE(watch.pageCount, 1);
+    const QString all = watch.texts.join(QLatin1Char('\n'));
+    EXPECT_TRUE(all.contains(QStringLiteral("<Todas>"))) << all.left(2000).toStdString();
+    EXPECT_TRUE(errors.messages.isEmpty()) << errors.messages.join('\n').toStdString();
+    // The preview window was released; the run staged today's orders.
+    EXPECT_TRUE(CF_Preview7.isNull());
+    EXPECT_FALSE(staged(1).isEmpty());
+    EXPECT_FALSE(window->IsBotaoClicado());
+}
+
+TEST_F(WindowRun, ADatabaseErrorIsShownAndTheWindowStaysUsable)
+{
+    showWindow();
+    db::Connection &session = connection();
+    const QString plant = session.params().value(db::ConnectionParams::Database);
+    session.close();
+    session.params().set(db::ConnectionParams::Database, plant + QStringLiteral(".nao-existe"));
+    {
+        PreviewWatch watch;
+        window->B_Visualiza->click();
+        EXPECT_FALSE(watch.shown);
+    }
+    session.close();
+    session.params().set(db::ConnectionParams::Database, plant);
+    ASSERT_EQ(errors.messages.size(), 1);
+    // The database layer's own message, naming the plant it could not open.
+    EXPECT_TRUE(errors.messages.first().contains(QStringLiteral(".nao-existe"))) << errors.messages.first().toStdString();
+    EXPECT_TRUE(CF_Preview7.isNull());
+
+    errors.messages.clear();
+    PreviewWatch again;
+    window->B_Visualiza->click();
+    EXPECT_TRUE(again.shown);
+    EXPECT_TRUE(errors.messages.isEmpty()) << errors.messages.join('\n').toStdString();
+}
+
+using WindowPrint = WindowTest;
+
+// Run by scripts/ci.d/print-queue.sh, which starts a print queue and makes it
+// the default printer; it compares what the queue printed with the PDF this
+// test writes of the same pages.
+TEST_F(WindowPrint, PrintsTheReportToTheDefaultQueue)
+{
+    const QString queue = qEnvironmentVariable("R20_TEST_PRINT_QUEUE");
+    const QString folder = qEnvironmentVariable("R20_TEST_PRINT_DIR");
+    if (queue.isEmpty() || folder.isEmpty()) GTEST_SKIP() << "needs the print queue of scripts/ci.d/print-queue.sh";
+    showWindow();
+    QString chosen;
+    QTimer accept;
+    accept.setInterval(10);
+    QObject::connect(&accept, &QTimer::timeout, [&] {
+        if (auto *dialog = qobject_cast<QPrintDialog *>(QApplication::activeModalWidget())) {
+            chosen = dialog->printer()->printerName();
+            dialog->accept();
+        }
+    });
+    accept.start();
+    window->B_Imprime->click();
+    EXPECT_EQ(chosen, queue);
+    EXPECT_TRUE(errors.messages.isEmpty()) << errors.messages.join('\n').toStdString();
+    report::writePdf(*windowPages(), QDir(folder).filePath(QStringLiteral("window-direct.pdf")));
+}
+
+}  // namespace
+}  // namespace r20test
