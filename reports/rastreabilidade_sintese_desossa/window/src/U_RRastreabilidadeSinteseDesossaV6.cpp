@@ -140,6 +140,13 @@ TF_RRastreabilidadeSinteseDesossaV6::TF_RRastreabilidadeSinteseDesossaV6(QWidget
     setClientSize(kClientWidth, kClientHeight);
     db::Connection &session = connection();
     m_run = std::make_unique<r20::ReportRun>(session, [&session] { return LogotipoEmpresa(session); });
+    // The hourglass while a run stages its lists and queries the plant.
+    r20::RunObserver observer;
+    observer.busy = [](bool busy) {
+        if (busy) QApplication::setOverrideCursor(Qt::WaitCursor);
+        else QApplication::restoreOverrideCursor();
+    };
+    m_run->data().setObserver(std::move(observer));
     buildControls();
     setTabOrder();
     bindHandlers();
@@ -478,15 +485,9 @@ void TF_RRastreabilidadeSinteseDesossaV6::B_VisualizaClick(QObject *sender)
 {
     TCF_Print_Form7::B_VisualizaClick(sender);
     connection();
-    report::Report *report = nullptr;
-    {
-        // The hourglass while the lists are staged and the datasets opened.
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
-        report = &m_run->prepare(reportParameters());
-    }
+    report::Report &report = m_run->prepare(reportParameters());
     const auto closeMain = qScopeGuard([this] { m_run->finish(); });
-    output(*report, sender);
+    output(report, sender);
 }
 
 void TF_RRastreabilidadeSinteseDesossaV6::output(report::Report &report, QObject *sender)
