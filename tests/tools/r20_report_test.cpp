@@ -1,0 +1,198 @@
+// r20-report as a program on the tiny demo plant: its PDF holds what the
+// window's pages hold for the same filters, and every failure has its
+// message and exit code, leaving an older PDF as it was.
+#include "window_fixture.h"
+
+#include "PlantaTeste.h"
+
+#include "r20/ReportRun.h"
+#include "report/pagemodel.h"
+#include "report/report.h"
+#include "session/RotinasBanco.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <functional>
+
+namespace r20test {
+namespace {
+
+struct Result {
+    int code = -1;
+    QString out, err;
+};
+
+Result r20Report(const QStringList &args)
+{
+    QProcess p;
+    // The workstation's locale formats the numbers, as in the window (pinned to pt_BR here).
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("pt_BR.UTF-8"));
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(R20_REPORT_BIN), args);
+    EXPECT_TRUE(p.waitForFinished(300000));
+    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+}
+
+// pdftotext's text of one page (1-based), blanks squeezed.
+QString pdfPageText(const QString &pdf, int page)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {"-f", QString::number(page), "-l", QString::number(page), "-layout", pdf, "-"});
+    EXPECT_TRUE(p.waitForFinished(60000));
+    return QString::fromUtf8(p.readAllStandardOutput()).simplified();
+}
+
+int pdfPages(const QString &pdf)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdfinfo"), {pdf});
+    EXPECT_TRUE(p.waitForFinished(60000));
+    for (const QString &line : QString::fromUtf8(p.readAllStandardOutput()).split('\n'))
+        if (line.startsWith(QStringLiteral("Pages:"))) return line.mid(6).trimmed().toInt();
+    return -1;
+}
+
+class R20Report : public WindowTest {
+protected:
+    R20Report()
+    {
+        PlantaTeste::compartilhada().usaConfiguracao();
+        settings = dir.filePath(QStringLiteral("connection.txt"));
+        QFile f(settings);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(PlantaTeste::compartilhada().textoConexao());
+    }
+    QTemporaryDir dir;
+    QString settings;
+};
+
+TEST_F(R20Report, ThePdfHoldsTheWindowsPagesForTheSameFilters)
+{
+    const QDate today = scalar(QStringLiteral("SELECT TRUNC(SYSDATE) FROM DUAL")).toDate();
+    const QString from = today.addDays(-2).toString(QStringLiteral("dd/MM/yyyy"));
+    const QString to = today.toString(QStringLiteral("dd/MM/yyyy"));
+    struct Case {
+        const char *name;
+        QStringList options;
+        std::function<void(TF_RRastreabilidadeSinteseDesossaV6 &)> controls;
+    };
+    const Case cases[] = {
+        {"the defaults", {}, [](auto &) {}},
+        {"three days of line 1, grouped entries, no signatures",
+         {"--line", "1", "--production", from + ":" + to, "--group-entries", "--no-signatures"},
+         [&](TF_RRastreabilidadeSinteseDesossaV6 &w) {
+             w.dblLinhaProducao->setCurrentIndex(w.dblLinhaProducao->findData(1));
+             w.dtDataInicio->setDate(today.addDays(-2));
+             w.chkTotalizarPorHabilitacao->setChecked(true);
+             w.chkAssinaturas->setChecked(false);
+         }},
+        {"no dates, domestic market, hindquarters, lot break",
+         {"--production", "nenhuma", "--destinations", "MI", "--quarters", "traseiro", "--lot-break"},
+         [](TF_RRastreabilidadeSinteseDesossaV6 &w) {
+             w.cbFiltrarDataProducao->click();
+             w.edtDestinos->setPlainText(QStringLiteral("MI"));
+             w.cbPontaAgulha->setChecked(false);
+             w.cbDianteiro->setChecked(false);
+             w.cbQuebraLoteEUA->setChecked(true);
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        // Each case starts from a window as the user opens it.
+        window = std::make_unique<TF_RRastreabilidadeSinteseDesossaV6>();
+        showWindow();
+        c.controls(*window);
+        const std::shared_ptr<const report::PageModel> pages = windowPages();
+        const QString pdf = dir.filePath(QStringLiteral("r20.pdf"));
+        const Result r = r20Report(QStringList{"--settings", settings, "--output", pdf, "--quiet"} + c.options);
+        ASSERT_EQ(r.code, 0) << r.err.toStdString();
+        ASSERT_EQ(pdfPages(pdf), pages->pageCount());
+        for (int page = 0; page < pages->pageCount(); ++page) {
+            const QString text = pdfPageText(pdf, page + 1);
+            for (const report::TextRun *run : pages->texts(page))
+                EXPECT_TRUE(text.contains(run->text.simplified()))
+                    << "page " << page + 1 << ", " << run->objectName.toStdString() << ": " << run->text.toStdString();
+        }
+    }
+}
+
+TEST_F(R20Report, ProgressOnStandardErrorUnlessQuiet)
+{
+    const QString pdf = dir.filePath(QStringLiteral("r20.pdf"));
+    const Result loud = r20Report({"--settings", settings, "--output", pdf});
+    EXPECT_EQ(loud.code, 0) << loud.err.toStdString();
+    EXPECT_TRUE(loud.err.contains(QStringLiteral("páginas geradas:"))) << loud.err.toStdString();
+    EXPECT_TRUE(loud.err.contains(QStringLiteral("PDF gravado em ") + pdf)) << loud.err.toStdString();
+    const Result quiet = r20Report({"--settings", settings, "--output", pdf, "--quiet"});
+    EXPECT_EQ(quiet.code, 0);
+    EXPECT_EQ(quiet.err, QString());
+    // Nothing but the PDF is left in its folder.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{QStringLiteral("connection.txt"), QStringLiteral("r20.pdf")}));
+}
+
+TEST_F(R20Report, EveryFailureHasItsMessageAndCodeAndAnOlderPdfSurvives)
+{
+    const QString pdf = dir.filePath(QStringLiteral("old.pdf"));
+    auto writeFile = [](const QString &path, const QByteArray &bytes) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    };
+    writeFile(pdf, "older report");
+    const QString wrongLogin = dir.filePath(QStringLiteral("wrong.txt"));
+    writeFile(wrongLogin, "SERVER NAME=" + PlantaTeste::compartilhada().banco().toUtf8() + "\nUSER NAME=" +
+                              PlantaTeste::compartilhada().usuario().toUtf8() + "\nPASSWORD=errada\n");
+    const QString noPlant = dir.filePath(QStringLiteral("noplant.txt"));
+    writeFile(noPlant, "SERVER NAME=" + dir.filePath(QStringLiteral("none/plant.db")).toUtf8() + "\nUSER NAME=X\nPASSWORD=Y\n");
+    struct Case {
+        const char *name;
+        QStringList args;
+        int code;
+        QString message;
+    };
+    const Case cases[] = {
+        {"bad option value", {"--settings", settings, "--output", pdf, "--production", "32/01/2026"}, 2,
+         "valor inválido para --production"},
+        {"unknown line", {"--settings", settings, "--output", pdf, "--line", "999"}, 2, "linha de produção 999"},
+        {"unknown product", {"--settings", settings, "--output", pdf, "--product", "987654"}, 2, "produto 987654"},
+        {"unreadable settings", {"--settings", dir.filePath("none.txt"), "--output", pdf}, 3, "none.txt"},
+        {"login refused", {"--settings", wrongLogin, "--output", pdf}, 4, "ORA-01017"},
+        {"no plant database", {"--settings", noPlant, "--output", pdf}, 4, "none/plant.db"},
+        {"unwritable output", {"--settings", settings, "--output", dir.filePath("old.pdf/r20.pdf")}, 5, "old.pdf"},
+        {"no such print queue", {"--settings", settings, "--printer", "r20-fila-inexistente"}, 5, "r20-fila-inexistente"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const Result r = r20Report(c.args);
+        EXPECT_EQ(r.code, c.code) << r.err.toStdString();
+        EXPECT_TRUE(r.err.startsWith(QStringLiteral("r20-report: "))) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(c.message)) << r.err.toStdString();
+        QFile old(pdf);
+        ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+        EXPECT_EQ(old.readAll(), QByteArray("older report"));
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral(".pdf")),
+              QStringList{QStringLiteral("old.pdf")});
+}
+
+TEST_F(R20Report, HelpIsPrinted)
+{
+    const Result r = r20Report({"--help"});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_TRUE(r.out.contains(QStringLiteral("Uso: "))) << r.out.toStdString();
+    const Result bad = r20Report({"--bogus"});
+    EXPECT_EQ(bad.code, 2);
+    EXPECT_TRUE(bad.err.contains(QStringLiteral("--help"))) << bad.err.toStdString();
+}
+
+}  // namespace
+}  // namespace r20test

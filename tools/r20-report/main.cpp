@@ -1,0 +1,39 @@
+// r20-report: the R20 report without a window, for overnight prints and
+// archives. The same run and the same pages as the parameter window, with the
+// window's controls filled from the options.
+//
+//   r20-report --settings ARQUIVO (--output ARQUIVO.pdf | --printer FILA) [filtros] [--quiet]
+//
+// See --help for the filters and the exit codes.
+
+#include "report_job.h"
+#include "report_options.h"
+
+#include <QGuiApplication>
+#include <QTextStream>
+
+#include <cstdio>
+#include <cstdlib>
+
+int main(int argc, char *argv[])
+{
+    // Laying out and writing the pages needs fonts, not a screen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")
+        && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    QTextStream err(stderr);
+
+    r20report::Options options;
+    try {
+        options = r20report::parseArguments(QCoreApplication::arguments());
+    } catch (const r20report::UsageError &e) {
+        err << "r20-report: " << e.message() << "\n(r20-report --help mostra as opções)\n";
+        return r20report::kExitUsage;
+    }
+    if (options.help) {
+        QTextStream(stdout) << r20report::helpText();
+        return 0;
+    }
+    return r20report::runJob(options, err);
+}

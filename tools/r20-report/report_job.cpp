@@ -1,0 +1,160 @@
+#include "report_job.h"
+
+#include "report_output.h"
+
+#include "r20/ReportData.h"
+#include "r20/ReportRun.h"
+
+#include "plantdb/embedded_driver.h"
+#include "plantdb/host_settings.h"
+#include "session/DeploymentSettings.h"
+#include "session/RotinasBanco.h"
+#include "session/U_Global_Library.h"
+
+#include "db/client_dataset.h"
+#include "db/db_error.h"
+#include "db/tagged_value.h"
+#include "report/pagemodel.h"
+#include "report/report.h"
+
+#include <QObject>
+#include <QTextStream>
+
+namespace r20report {
+
+namespace {
+
+const QString kTitle = QStringLiteral("R20 - Rastreabilidade - Sintese de Produção (Desossa)");
+
+// An option value the plant does not know (a line, a product).
+class UnknownValue : public UsageError {
+public:
+    using UsageError::UsageError;
+};
+
+// The connection file could not be read.
+class SettingsUnreadable : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class Progress {
+public:
+    Progress(QTextStream &err, bool quiet) : err_(err), quiet_(quiet) {}
+    void say(const QString &text)
+    {
+        if (quiet_) return;
+        err_ << "r20-report: " << text << '\n';
+        err_.flush();
+    }
+
+private:
+    QTextStream &err_;
+    bool quiet_;
+};
+
+void connect(TGlobal_Library &library, const Options &options)
+{
+    plantdb::HostSettings settings;
+    try {
+        settings = plantdb::HostSettings::fromFile(options.settingsFile);
+    } catch (const std::runtime_error &e) {
+        throw SettingsUnreadable(e.what());
+    }
+    library.DBXConnection.params() = settings.toConnectionParams();
+    library.DBXConnection.open();
+    if (options.company) library.SetEmpresa(*options.company);
+}
+
+QString lineText(r20::ReportData &data, int line)
+{
+    data.reloadLines();
+    db::ClientDataset &lines = data.cds_LinhaProducao();
+    const int key = lines.fieldIndex(QStringLiteral("ID_LINHA_PRODUCAO"));
+    const int text = lines.fieldIndex(QStringLiteral("DESCRICAO"));
+    for (int row = 0; row < lines.recordCount(); ++row)
+        if (lines.valueAt(row, key).toInt() == line) return lines.valueAt(row, text).toString();
+    throw UnknownValue(QStringLiteral("linha de produção %1 não encontrada entre as linhas ativas das empresas permitidas").arg(line));
+}
+
+QString productDescription(db::Connection &connection, int product)
+{
+    if (product <= 0) return QStringLiteral("<Todos>");
+    const db::TaggedValue description = BuscaCampo(connection, QStringLiteral("QUELM_VEN.PRODUTO"),
+        QStringLiteral("DESCRICAO"), QStringLiteral("CODIGO_PRODUTO"), QString(), db::TaggedValue::fromFloat64(product));
+    if (description.isNull())
+        throw UnknownValue(QStringLiteral("produto %1 não localizado").arg(product));
+    return description.toString();
+}
+
+void deliver(const report::PageModel &pages, const Options &options, Progress &progress)
+{
+    if (!options.output.isEmpty()) {
+        writePdfFile(pages, options.output);
+        progress.say(QStringLiteral("PDF gravado em %1 (%2 páginas)").arg(options.output).arg(pages.pageCount()));
+    } else {
+        printToQueue(pages, options.printer, kTitle);
+        progress.say(QStringLiteral("%1 páginas enviadas à fila %2").arg(pages.pageCount()).arg(options.printer));
+    }
+}
+
+int run(const Options &options, Progress &progress)
+{
+    plantdb::registerEmbeddedDriver();
+    TGlobal_Library library;
+    connect(library, options);
+    db::Connection &connection = library.DBXConnection;
+    r20::ReportRun run(connection, [&connection] { return LogotipoEmpresa(connection); });
+
+    r20::ReportParameters parameters = reportParameters(options, DeDiaData(DataHoraServidor(connection)).date());
+    parameters.lineText = lineText(run.data(), options.line);
+    parameters.productDescription = productDescription(connection, options.product);
+
+    progress.say(QStringLiteral("preparando os dados (listas e consultas)"));
+    r20::RunObserver observer;
+    observer.orderStarted = [&progress](int done, int total) {
+        if (done % 25 == 0 || done + 1 == total)
+            progress.say(QStringLiteral("ordens consultadas: %1 de %2").arg(done).arg(total));
+    };
+    run.data().setObserver(std::move(observer));
+    report::Report &report = run.prepare(parameters);
+    QObject::connect(&report, &report::Report::progress, &report,
+                     [&progress](int pages) { progress.say(QStringLiteral("páginas geradas: %1").arg(pages)); });
+    try {
+        report.generate();
+        deliver(*report.pages(), options, progress);
+    } catch (...) {
+        run.finish();
+        throw;
+    }
+    run.finish();
+    return kExitOk;
+}
+
+}  // namespace
+
+int runJob(const Options &options, QTextStream &err)
+{
+    Progress progress(err, options.quiet);
+    auto fail = [&err](int code, const QString &message) {
+        err << "r20-report: " << message << '\n';
+        return code;
+    };
+    try {
+        return run(options, progress);
+    } catch (const UsageError &e) {
+        return fail(kExitUsage, e.message());
+    } catch (const session::DeploymentSettingsError &e) {
+        return fail(kExitSettings, e.message());
+    } catch (const SettingsUnreadable &e) {
+        return fail(kExitSettings, QString::fromUtf8(e.what()));
+    } catch (const db::DbError &e) {
+        return fail(kExitDatabase, e.message());
+    } catch (const OutputError &e) {
+        return fail(kExitOutput, e.message());
+    } catch (const std::exception &e) {
+        return fail(kExitOther, QString::fromUtf8(e.what()));
+    }
+}
+
+}  // namespace r20report
