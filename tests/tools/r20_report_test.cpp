@@ -35,6 +35,11 @@ Result r20Report(const QStringList &args)
     // The workstation's locale formats the numbers, as in the window (pinned to pt_BR here).
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("LC_ALL"), QStringLiteral("pt_BR.UTF-8"));
+    // Under the address sanitizer, its tracking of dynamic thread-local blocks
+    // can hand the leak checker a bogus block at exit (its tracer then
+    // crashes); the leak check itself stays on.
+    if (env.contains(QStringLiteral("ASAN_OPTIONS")))
+        env.insert(QStringLiteral("ASAN_OPTIONS"), env.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":intercept_tls_get_addr=0"));
     p.setProcessEnvironment(env);
     p.start(QStringLiteral(R20_REPORT_BIN), args);
     EXPECT_TRUE(p.waitForFinished(300000));

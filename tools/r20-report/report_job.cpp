@@ -112,9 +112,11 @@ int run(const Options &options, Progress &progress)
 
     progress.say(QStringLiteral("preparando os dados (listas e consultas)"));
     r20::RunObserver observer;
-    observer.orderStarted = [&progress](int done, int total) {
-        if (done % 25 == 0 || done + 1 == total)
-            progress.say(QStringLiteral("ordens consultadas: %1 de %2").arg(done).arg(total));
+    int reported = -1;
+    observer.orderStarted = [&progress, &reported](int done, int total) {
+        if (done == reported || (done % 25 != 0 && done + 1 != total)) return;
+        reported = done;
+        progress.say(QStringLiteral("ordens consultadas: %1 de %2").arg(done).arg(total));
     };
     run.data().setObserver(std::move(observer));
     report::Report &report = run.prepare(parameters);

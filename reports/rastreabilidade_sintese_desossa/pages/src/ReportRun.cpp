@@ -11,6 +11,10 @@ report::Report &ReportRun::prepare(const ReportParameters &parameters)
 {
     // The pages read the parameters of this run while they generate.
     parameters_ = parameters;
+    // The date switches' flags follow their ticks, as the window's switches
+    // set them; a run without a window gets them from its parameters.
+    state_.filtrarDataProducao = parameters_.productionDatesTicked ? 1 : 0;
+    state_.filtrarDataAbate = parameters_.slaughterDatesTicked ? 1 : 0;
     data_.prepare(parameters_, state_);
     return pages_.ppRelatorio();
 }

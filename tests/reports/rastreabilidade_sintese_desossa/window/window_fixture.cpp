@@ -2,12 +2,10 @@
 
 #include "PlantaTeste.h"
 
-#include "r20/ReportRun.h"
-
+#include "forms/U_Preview7.h"
 #include "plantdb/embedded_driver.h"
 #include "report/pagemodel.h"
-#include "report/report.h"
-#include "session/RotinasBanco.h"
+#include "report/pageviewer.h"
 #include "search/C_PesquisaGlobal7Report.h"
 #include "session/ObjetosBiblioteca.h"
 #include "session/U_Global_Library.h"
@@ -16,6 +14,7 @@
 #include "db/query.h"
 
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 
 namespace r20test {
@@ -94,11 +93,19 @@ void WindowTest::leave(QWidget *control)
 
 std::shared_ptr<const report::PageModel> WindowTest::windowPages()
 {
-    r20::ReportRun run(connection(), [this] { return LogotipoEmpresa(connection()); });
-    report::Report &report = run.prepare(window->reportParameters());
-    report.generate();
-    run.finish();
-    return report.pages();
+    std::shared_ptr<const report::PageModel> pages;
+    QTimer watch;
+    watch.setInterval(10);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        TCF_Preview7 *preview = CF_Preview7.data();
+        if (!preview || !preview->isVisible() || !preview->Executed() || !preview->ppViewer1->pageModel()) return;
+        pages = preview->ppViewer1->pageModel();
+        preview->close();
+    });
+    watch.start();
+    window->B_Visualiza->click();
+    EXPECT_TRUE(pages) << errors.messages.join(QLatin1Char('\n')).toStdString();
+    return pages;
 }
 
 QStringList WindowTest::staged(int key, const char *column)

@@ -64,8 +64,8 @@ protected:
     QStringList column(const QString &sql);
 
     db::Connection &connection() { return PluginSession::shared().connection(); }
-    // The pages a run makes from the window's controls as they stand, through
-    // the same run and pages as the window's own commands.
+    // The pages the window's "&Visualiza" shows for its controls as they
+    // stand, taken from its preview window, which is then closed.
     std::shared_ptr<const report::PageModel> windowPages();
 
     ErrorBoxSpy errors;
