@@ -26,6 +26,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFocusEvent>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -55,6 +56,13 @@ QLabel *caption(QWidget *parent, const char *name, const QString &text, QRect r,
 {
     auto *label = place(new QLabel(text, parent), name, r.x(), r.y(), r.width(), r.height());
     label->setAlignment((rightAligned ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+    // The captions keep their places; where this system's font runs wider
+    // than the one they were laid out for, the text is drawn a little
+    // smaller rather than cut.
+    QFont f = label->font();
+    while (QFontMetrics(f).horizontalAdvance(text) > r.width() && f.pointSizeF() > 6.5)
+        f.setPointSizeF(f.pointSizeF() - 0.25);
+    label->setFont(f);
     return label;
 }
 
