@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The main job: make a fresh demo plant database, then connect to it as the suite's host does.
+# The main job: make a fresh demo plant database, connect to it as the suite's host does, write the
+# R20 report of its production period to PDF, and open the R20 window where a display is present.
 # Usage: scripts/demo.sh [DIR]   (default: a new temporary folder)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -23,6 +24,13 @@ echo "== the same statement as the embedded database runs it"
 echo "== the host loads the plug-in, connects, changes company and unloads"
 QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen} \
   "$B/host/r20-host" --plugin "$B/plugin/libr20_rastreabilidade.so" --company 2 "$DIR/connection.txt"
+
+echo "== the R20 report of the demo's production period (its last 7 days), with r20-report"
+FROM=$(date -d '-6 days' +%d/%m/%Y)
+TO=$(date +%d/%m/%Y)
+"$B/tools/r20-report/r20-report" --settings "$DIR/connection.txt" --production "$FROM:$TO" --output "$DIR/r20.pdf" --quiet
+PAGES=$(pdfinfo "$DIR/r20.pdf" | awk '/^Pages:/ {print $2}')
+echo "R20 report: $DIR/r20.pdf ($PAGES pages)"
 
 # The R20 window needs a display; without one, say how to open it.
 HOST_CMD=("$B/host/r20-host" --plugin "$B/plugin/libr20_rastreabilidade.so" --report "$DIR/connection.txt")

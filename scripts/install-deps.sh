@@ -11,6 +11,7 @@ PKGS=(
   libsqlite3-dev sqlite3 libsodium-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation poppler-utils xvfb xauth
+  cups cups-client printer-driver-cups-pdf
 )
 missing=()
 for p in "${PKGS[@]}"; do
