@@ -25,8 +25,11 @@ tmp=$(mktemp -d /tmp/r20-print.XXXXXX)
 chmod 755 "$tmp"
 cupsd_pid=""
 cleanup() {
-  [ -n "$cupsd_pid" ] && kill "$cupsd_pid" 2>/dev/null || true
-  rm -rf "$tmp"
+  if [ -n "$cupsd_pid" ]; then
+    kill "$cupsd_pid" 2>/dev/null || true
+    wait "$cupsd_pid" 2>/dev/null || true
+  fi
+  rm -rf "$tmp" || true
 }
 trap cleanup EXIT
 
@@ -123,6 +126,7 @@ touch "$tmp/marker1"; sleep 1
 "$REPORT" --settings "$tmp/plant/connection.txt" --printer "$QUEUE" --quiet
 printed=$(printed_pdf "$tmp/marker1") || exit 1
 same_pages "$tmp/direct.pdf" "$printed" "r20-report --printer"
+rm -f "$printed"
 
 touch "$tmp/marker2"; sleep 1
 R20_TEST_PRINT_QUEUE=$QUEUE R20_TEST_PRINT_DIR=$tmp "$WINDOW_TESTS" --gtest_filter='WindowPrint.*' >"$tmp/window.txt" 2>&1 \
@@ -130,3 +134,4 @@ R20_TEST_PRINT_QUEUE=$QUEUE R20_TEST_PRINT_DIR=$tmp "$WINDOW_TESTS" --gtest_filt
 grep -q '\[  PASSED  \] 1 test' "$tmp/window.txt" || { cat "$tmp/window.txt" >&2; fail "the window's print test did not run"; }
 printed=$(printed_pdf "$tmp/marker2") || exit 1
 same_pages "$tmp/window-direct.pdf" "$printed" "the window's &Imprime"
+rm -f "$printed"

@@ -13,9 +13,14 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -93,6 +98,49 @@ TEST_F(WindowRun, ADatabaseErrorIsShownAndTheWindowStaysUsable)
     EXPECT_TRUE(errors.messages.isEmpty()) << errors.messages.join('\n').toStdString();
 }
 
+TEST_F(WindowRun, PrintingToAFileFromThePrintDialogGivesThePreviewsPages)
+{
+    showWindow();
+    const std::shared_ptr<const report::PageModel> previewed = windowPages();
+    ASSERT_TRUE(previewed);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("impresso.pdf"));
+    bool toFileOffered = false;
+    QTimer accept;
+    accept.setInterval(10);
+    QObject::connect(&accept, &QTimer::timeout, [&] {
+        if (auto *dialog = qobject_cast<QPrintDialog *>(QApplication::activeModalWidget())) {
+            toFileOffered = dialog->testOption(QAbstractPrintDialog::PrintToFile);
+            // The dialog's own choice, as a user makes it: its last printer entry prints to a file.
+            auto *printers = dialog->findChild<QComboBox *>(QStringLiteral("printers"));
+            auto *fileName = dialog->findChild<QLineEdit *>(QStringLiteral("filename"));
+            ASSERT_TRUE(printers && fileName);
+            printers->setCurrentIndex(printers->count() - 1);
+            fileName->setText(pdf);
+            dialog->accept();
+        }
+    });
+    accept.start();
+    window->B_Imprime->click();
+    EXPECT_TRUE(toFileOffered);
+    EXPECT_TRUE(errors.messages.isEmpty()) << errors.messages.join('\n').toStdString();
+    // Every text of every previewed page is on the printed page.
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {pdf});
+    ASSERT_TRUE(info.waitForFinished(60000));
+    EXPECT_TRUE(QString::fromUtf8(info.readAllStandardOutput())
+                    .contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\n").arg(previewed->pageCount()))));
+    for (int page = 0; page < previewed->pageCount(); ++page) {
+        QProcess text;
+        text.start(QStringLiteral("pdftotext"),
+                   {"-f", QString::number(page + 1), "-l", QString::number(page + 1), "-layout", pdf, "-"});
+        ASSERT_TRUE(text.waitForFinished(60000));
+        const QString printed = QString::fromUtf8(text.readAllStandardOutput()).simplified();
+        for (const report::TextRun *run : previewed->texts(page))
+            EXPECT_TRUE(printed.contains(run->text.simplified())) << "page " << page + 1 << ": " << run->text.toStdString();
+    }
+}
+
 using WindowPrint = WindowTest;
 
 // Run by scripts/ci.d/print-queue.sh, which starts a print queue and makes it
@@ -109,6 +157,7 @@ TEST_F(WindowPrint, PrintsTheReportToTheDefaultQueue)
     accept.setInterval(10);
     QObject::connect(&accept, &QTimer::timeout, [&] {
         if (auto *dialog = qobject_cast<QPrintDialog *>(QApplication::activeModalWidget())) {
+            EXPECT_TRUE(dialog->testOption(QAbstractPrintDialog::PrintToFile));
             chosen = dialog->printer()->printerName();
             dialog->accept();
         }
