@@ -141,6 +141,21 @@ TEST_F(WindowRun, PrintingToAFileFromThePrintDialogGivesThePreviewsPages)
     }
 }
 
+TEST_F(WindowRun, AfterTheSessionIsGoneTheWindowRefusesWithAMessage)
+{
+    showWindow();
+    // As after LibExit: the library's session reference is cleared while the window stays open.
+    TGlobal_Library *session = Global_Library;
+    Global_Library = nullptr;
+    PreviewWatch watch;
+    window->B_Visualiza->click();
+    window->btnProduto->click();
+    Global_Library = session;
+    EXPECT_FALSE(watch.shown);
+    const QString expected = QStringLiteral("A sessão da biblioteca já foi encerrada (LibExit); feche esta janela.");
+    EXPECT_EQ(errors.messages, (QStringList{expected, expected}));
+}
+
 using WindowPrint = WindowTest;
 
 // Run by scripts/ci.d/print-queue.sh, which starts a print queue and makes it
