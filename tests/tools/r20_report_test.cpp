@@ -74,6 +74,8 @@ protected:
         QFile f(settings);
         EXPECT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(PlantaTeste::compartilhada().textoConexao());
+        // The password inside: readable by its owner only, as the settings readers demand.
+        f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }
     QTemporaryDir dir;
     QString settings;
@@ -151,6 +153,7 @@ TEST_F(R20Report, EveryFailureHasItsMessageAndCodeAndAnOlderPdfSurvives)
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(bytes);
+        f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     };
     writeFile(pdf, "older report");
     const QString wrongLogin = dir.filePath(QStringLiteral("wrong.txt"));
