@@ -28,6 +28,7 @@ const BuiltinFunction *findBuiltin(const std::string &name);
 struct JoinPlan {
     std::vector<Source *> plain;                        // comma-joined, written order
     std::vector<Source *> outer;                        // LEFT JOINs, in dependency order
+    std::vector<Source *> late;                         // inner, joined after the LEFT JOINs
     std::map<const Source *, std::vector<const Expr *>> on;  // ON terms of each outer source
     std::vector<const Expr *> where;                    // terms left in WHERE
 };

@@ -5,7 +5,11 @@
 // after the joins, as Oracle applies them. The FROM items are ordered by a
 // topological sort of those dependencies (ties keep the written order); plain
 // items are comma-joined first, so SQLite keeps its freedom to reorder them,
-// and the null-supplying ones follow as LEFT JOINs.
+// and the null-supplying ones follow as LEFT JOINs. A plain item whose only
+// join terms also name null-supplying tables comes after the LEFT JOINs: SQLite
+// never moves a table across an outer join, and before them such a table can
+// only be scanned whole under every row, not looked up. An inner join's place
+// does not change the rows.
 #include "engine.h"
 
 #include <algorithm>
@@ -103,6 +107,54 @@ void rejectMarks(const Expr *e)
         rejectMarks(a.get());
 }
 
+bool contains(const std::vector<const Source *> &v, const Source *s)
+{
+    return std::find(v.begin(), v.end(), s) != v.end();
+}
+
+// Moves to plan.late each plain item that WHERE joins only together with a
+// null-supplying table and that no ON clause names; at least one plain item
+// stays first.
+void placeLate(const Select &s, JoinPlan &plan)
+{
+    std::vector<TermInfo> where;
+    for (const Expr *t : plan.where) {
+        where.emplace_back();
+        scan(s, *t, false, where.back());
+    }
+    std::vector<const Source *> inOn;
+    for (const auto &[src, terms] : plan.on)
+        for (const Expr *t : terms) {
+            TermInfo info;
+            scan(s, *t, false, info);
+            for (const Source *o : info.others)
+                addUnique(inOn, o);
+        }
+    auto isOuter = [&](const Source *x) { return plan.on.count(x) > 0; };
+    for (auto it = plan.plain.begin(); it != plan.plain.end() && plan.plain.size() > 1;) {
+        const Source *src = *it;
+        bool withOuter = false, withPlain = false;
+        for (const TermInfo &info : where) {
+            if (!contains(info.others, src))
+                continue;
+            bool outer = false, plain = false;
+            for (const Source *o : info.others) {
+                if (o == src)
+                    continue;
+                (isOuter(o) ? outer : plain) = true;
+            }
+            withOuter = withOuter || outer;
+            withPlain = withPlain || (plain && !outer);
+        }
+        if (withOuter && !withPlain && !contains(inOn, src)) {
+            plan.late.push_back(*it);
+            it = plan.plain.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
 }  // namespace
 
 JoinPlan Engine::planJoins(const Select &s)
@@ -173,6 +225,7 @@ JoinPlan Engine::planJoins(const Select &s)
     for (const auto &src : s.from)
         if (!plan.on.count(src.get()))
             plan.plain.push_back(src.get());
+    placeLate(s, plan);
     // A marked table with nothing to its left has no row to preserve: its
     // terms only filter, as they do in Oracle.
     if (plan.plain.empty() && !plan.outer.empty()) {
