@@ -223,6 +223,11 @@ std::string Engine::emitSelect(const Select &s, int indent, bool top, const std:
                                && o.expr->source->table;
             if (top && !tableColumn && typeOf(*o.expr) == ValueType::Number)
                 value = "ORA_NUMBER_OUT(" + value + ")";
+            // A table column of a joined DISTINCT list is only read: left bare,
+            // SQLite may walk that whole table in key order to meet DISTINCT
+            // instead of looking its rows up through the joins.
+            if (s.distinct && s.from.size() > 1 && tableColumn)
+                value = "+" + value;
         } else {
             value = emitColumn(*o.source, o.column);
         }
@@ -233,6 +238,8 @@ std::string Engine::emitSelect(const Select &s, int indent, bool top, const std:
         out += (i ? ", " : "") + emitSource(*plan.plain[i], indent);
     for (const Source *src : plan.outer)
         out += pad(indent) + "LEFT JOIN " + emitSource(*src, indent) + " ON " + emitTerms(plan.on.at(src));
+    for (const Source *src : plan.late)
+        out += pad(indent) + "JOIN " + emitSource(*src, indent);
     if (!plan.where.empty())
         out += pad(indent) + "WHERE " + emitTerms(plan.where);
     if (!s.groupBy.empty()) {

@@ -186,6 +186,37 @@ TEST_F(TranslatorTest, OuterJoinChainTranslation)
               "ORDER BY 2 ASC NULLS LAST");
 }
 
+TEST_F(TranslatorTest, AnInnerTableJoinedOnlyThroughOuterJoinedOnesFollowsThem)
+{
+    // D can only be looked up once L is known, and SQLite never moves a table
+    // across a LEFT JOIN, so D is written after it.
+    EXPECT_EQ(db.sqlOf("select r.id_registro_abate, d.sigla\n"
+                       "  from quelm_pec.destino_abate d, quelm_pec.registro_abate r, quelm_pec.lote_abate l\n"
+                       " where r.id_lote_abate = l.id_lote_abate(+)\n"
+                       "   and nvl(l.id_destino_abate, 6) = d.id_destino_abate"),
+              "SELECT \"R\".\"ID_REGISTRO_ABATE\" AS \"ID_REGISTRO_ABATE\", \"D\".\"SIGLA\" AS \"SIGLA\"\n"
+              "FROM quelm_pec__registro_abate AS \"R\"\n"
+              "LEFT JOIN quelm_pec__lote_abate AS \"L\" ON (\"R\".\"ID_LOTE_ABATE\" = \"L\".\"ID_LOTE_ABATE\")\n"
+              "JOIN quelm_pec__destino_abate AS \"D\"\n"
+              "WHERE (ORA_NVL(\"L\".\"ID_DESTINO_ABATE\", 6) = \"D\".\"ID_DESTINO_ABATE\")");
+}
+
+TEST_F(TranslatorTest, TheColumnsOfAJoinedDistinctListAreOnlyRead)
+{
+    // A bare key column would draw SQLite into walking its table in key order.
+    EXPECT_EQ(db.sqlOf("select distinct r.id_registro_abate, l.id_destino_abate\n"
+                       "  from quelm_pec.registro_abate r, quelm_pec.lote_abate l\n"
+                       " where r.id_lote_abate = l.id_lote_abate"),
+              "SELECT DISTINCT +\"R\".\"ID_REGISTRO_ABATE\" AS \"ID_REGISTRO_ABATE\", "
+              "+\"L\".\"ID_DESTINO_ABATE\" AS \"ID_DESTINO_ABATE\"\n"
+              "FROM quelm_pec__registro_abate AS \"R\", quelm_pec__lote_abate AS \"L\"\n"
+              "WHERE (\"R\".\"ID_LOTE_ABATE\" = \"L\".\"ID_LOTE_ABATE\")");
+    // One table: its index may still serve DISTINCT.
+    EXPECT_EQ(db.sqlOf("select distinct r.id_lote_abate from quelm_pec.registro_abate r"),
+              "SELECT DISTINCT \"R\".\"ID_LOTE_ABATE\" AS \"ID_LOTE_ABATE\"\n"
+              "FROM quelm_pec__registro_abate AS \"R\"");
+}
+
 TEST_F(TranslatorTest, PrintedTreeParsesBackToTheSameTranslation)
 {
     const char *sql = "select a.id_grupo, nvl(f.referencia_rastreabilidade, 0) r from quelm_pcp.grupo a, "
