@@ -20,7 +20,11 @@ constexpr std::string_view kStagingDdl =
     "    CARACTER  VARCHAR2(4000),\n"
     "    DATA      DATE\n"
     ");\n"
-    "CREATE INDEX IF NOT EXISTS temp.quelm__clausula_in_chave ON quelm__clausula_in (CHAVE);\n";
+    "CREATE INDEX IF NOT EXISTS temp.quelm__clausula_in_chave ON quelm__clausula_in (CHAVE);\n"
+    // The report's statements ask whether one number is staged under a key
+    // (EXISTS ... CHAVE = k AND NUMERO = x) once per row: a lookup, not a walk
+    // over every row of the key.
+    "CREATE INDEX IF NOT EXISTS temp.quelm__clausula_in_chave_numero ON quelm__clausula_in (CHAVE, NUMERO);\n";
 
 void exec(sqlite3 *db, const std::string &sql)
 {
