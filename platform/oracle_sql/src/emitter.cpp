@@ -168,7 +168,7 @@ std::string Engine::emitQuery(const Query &q, int indent, bool top)
     for (size_t i = 0; i < q.selects.size(); ++i) {
         if (i)
             out += pad(indent) + q.setOps[i - 1] + pad(indent);
-        out += emitSelect(*q.selects[i], indent, top, q.columns);
+        out += emitSelect(*q.selects[i], indent, top, q.columns, q.selects.size() > 1);
     }
     if (!q.orderBy.empty()) {
         out += pad(indent) + "ORDER BY ";
@@ -203,7 +203,8 @@ std::string Engine::emitNested(const Query &q)
     return out;
 }
 
-std::string Engine::emitSelect(const Select &s, int indent, bool top, const std::vector<SourceColumn> &names)
+std::string Engine::emitSelect(const Select &s, int indent, bool top, const std::vector<SourceColumn> &names,
+                               bool compoundBranch)
 {
     struct Restore {
         int &ref;
@@ -223,10 +224,12 @@ std::string Engine::emitSelect(const Select &s, int indent, bool top, const std:
                                && o.expr->source->table;
             if (top && !tableColumn && typeOf(*o.expr) == ValueType::Number)
                 value = "ORA_NUMBER_OUT(" + value + ")";
-            // A table column of a joined DISTINCT list is only read: left bare,
-            // SQLite may walk that whole table in key order to meet DISTINCT
-            // instead of looking its rows up through the joins.
-            if (s.distinct && s.from.size() > 1 && tableColumn)
+            // A table column of a joined DISTINCT branch of a compound query
+            // is only read: left bare, SQLite may walk that whole table in key
+            // order to meet DISTINCT instead of looking its rows up through the
+            // joins. Elsewhere the column keeps its affinity, so a derived
+            // table's column can still be looked up by an automatic index.
+            if (s.distinct && compoundBranch && s.from.size() > 1 && tableColumn)
                 value = "+" + value;
         } else {
             value = emitColumn(*o.source, o.column);

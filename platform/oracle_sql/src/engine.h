@@ -68,7 +68,8 @@ private:
 
     // Emission.
     std::string emitQuery(const Query &q, int indent, bool top);
-    std::string emitSelect(const Select &s, int indent, bool top, const std::vector<SourceColumn> &names);
+    std::string emitSelect(const Select &s, int indent, bool top, const std::vector<SourceColumn> &names,
+                           bool compoundBranch);
     std::string emitSource(const Source &src, int indent);
     std::string emitNested(const Query &q);
     std::string emitExpr(const Expr &e);

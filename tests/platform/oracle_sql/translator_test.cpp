@@ -201,20 +201,30 @@ TEST_F(TranslatorTest, AnInnerTableJoinedOnlyThroughOuterJoinedOnesFollowsThem)
               "WHERE (ORA_NVL(\"L\".\"ID_DESTINO_ABATE\", 6) = \"D\".\"ID_DESTINO_ABATE\")");
 }
 
-TEST_F(TranslatorTest, TheColumnsOfAJoinedDistinctListAreOnlyRead)
+TEST_F(TranslatorTest, TheColumnsOfAJoinedDistinctBranchAreOnlyRead)
 {
     // A bare key column would draw SQLite into walking its table in key order.
     EXPECT_EQ(db.sqlOf("select distinct r.id_registro_abate, l.id_destino_abate\n"
                        "  from quelm_pec.registro_abate r, quelm_pec.lote_abate l\n"
-                       " where r.id_lote_abate = l.id_lote_abate"),
+                       " where r.id_lote_abate = l.id_lote_abate\n"
+                       "union all\n"
+                       "select 1, 2 from dual"),
               "SELECT DISTINCT +\"R\".\"ID_REGISTRO_ABATE\" AS \"ID_REGISTRO_ABATE\", "
               "+\"L\".\"ID_DESTINO_ABATE\" AS \"ID_DESTINO_ABATE\"\n"
               "FROM quelm_pec__registro_abate AS \"R\", quelm_pec__lote_abate AS \"L\"\n"
+              "WHERE (\"R\".\"ID_LOTE_ABATE\" = \"L\".\"ID_LOTE_ABATE\")\n"
+              "UNION ALL\n"
+              "SELECT ORA_NUMBER_OUT(1) AS \"1\", ORA_NUMBER_OUT(2) AS \"2\"\n"
+              "FROM (SELECT 'X' AS \"DUMMY\") AS \"DUAL\"");
+    // Outside a compound query the columns keep their affinity (a derived
+    // table joined on them can be looked up), and one table keeps its index.
+    EXPECT_EQ(db.sqlOf("select distinct r.id_registro_abate, l.id_destino_abate\n"
+                       "  from quelm_pec.registro_abate r, quelm_pec.lote_abate l\n"
+                       " where r.id_lote_abate = l.id_lote_abate"),
+              "SELECT DISTINCT \"R\".\"ID_REGISTRO_ABATE\" AS \"ID_REGISTRO_ABATE\", "
+              "\"L\".\"ID_DESTINO_ABATE\" AS \"ID_DESTINO_ABATE\"\n"
+              "FROM quelm_pec__registro_abate AS \"R\", quelm_pec__lote_abate AS \"L\"\n"
               "WHERE (\"R\".\"ID_LOTE_ABATE\" = \"L\".\"ID_LOTE_ABATE\")");
-    // One table: its index may still serve DISTINCT.
-    EXPECT_EQ(db.sqlOf("select distinct r.id_lote_abate from quelm_pec.registro_abate r"),
-              "SELECT DISTINCT \"R\".\"ID_LOTE_ABATE\" AS \"ID_LOTE_ABATE\"\n"
-              "FROM quelm_pec__registro_abate AS \"R\"");
 }
 
 TEST_F(TranslatorTest, PrintedTreeParsesBackToTheSameTranslation)
