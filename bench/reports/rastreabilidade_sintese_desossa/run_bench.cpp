@@ -1,0 +1,297 @@
+// The month's R20 run on a large plant: the whole run through the stack (the
+// plug-in's session, staging, the exits and each order's entries as the band
+// logic fetches them) against the same translated statements, with the same
+// staging rows and binds, in the sqlite3 shell on the same file.
+//
+//   r20_desossa_run_bench DIR [REPETITIONS [SCRIPT]]
+// DIR holds plant.db, connection.txt and r20.conf
+// (r20-plantdb create --demo --size large DIR). All filters are off; the
+// month is the plant's last 30 production days. SCRIPT keeps the shell's
+// statements, to read their plans.
+#include "r20/ReportData.h"
+#include "r20/ReportStatements.h"
+
+#include "db/db.h"
+#include "plantdb/embedded_driver.h"
+#include "plantdb/host_settings.h"
+#include "plantdb/plant_catalog.h"
+#include "plantdb/schema.h"
+#include "session/U_Global_Library.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryFile>
+#include <QTextStream>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+double msSince(const QElapsedTimer &t) { return double(t.nsecsElapsed()) / 1e6; }
+
+// A bound value as a SQL literal for the shell's .parameter set, in the form
+// the embedded driver binds it.
+QString literal(const db::TaggedValue &v)
+{
+    using K = db::TaggedValue::Kind;
+    switch (v.kind()) {
+    case K::Empty:
+    case K::Null: return QStringLiteral("NULL");
+    case K::Float32:
+    case K::Float64:
+    case K::Currency: return QString::number(v.toDouble(), 'f', 6);
+    case K::DateTime:
+        return QLatin1Char('\'') + v.toDateTime().toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+            + QLatin1Char('\'');
+    case K::AnsiText:
+    case K::WideText: {
+        const QString t = v.toString();
+        return t.isEmpty() ? QStringLiteral("NULL")
+                           : QLatin1Char('\'') + QString(t).replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
+    }
+    default: return QString::number(v.toInt64());
+    }
+}
+
+// Builds the shell script: one translated statement with its binds at a time.
+class Script {
+public:
+    explicit Script(const oracle_sql::Catalog &catalog) : translator_(catalog) {}
+    QString text;
+    int statements = 0;
+    void add(const QStringList &lines, const db::Params &params)
+    {
+        const auto translation = translator_.translate(lines.join(QLatin1Char('\n')).toStdString());
+        const oracle_sql::Translation &t = *translation;
+        text += QStringLiteral(".parameter clear\n");
+        for (std::size_t i = 0; i < t.params.size(); ++i)
+            text += QStringLiteral(".parameter set ?%1 \"%2\"\n")
+                        .arg(i + 1)
+                        .arg(literal(params.value(QString::fromStdString(t.params[i]))));
+        text += QString::fromStdString(t.sql) + QStringLiteral(";\n");
+        ++statements;
+    }
+
+private:
+    oracle_sql::Translator translator_;
+};
+
+struct ShellRun {
+    double totalMs = 0;
+    std::vector<double> each;
+};
+
+ShellRun runShell(const QString &plant, const QString &script)
+{
+    QTemporaryFile file;
+    file.open();
+    file.write(script.toUtf8());
+    file.close();
+    QProcess p;
+    p.start(QStringLiteral("sqlite3"), {QStringLiteral("-readonly"), plant});
+    p.write(QStringLiteral(".load %1\n.output /dev/null\n.read %2\n")
+                .arg(QStringLiteral(R20_SHELL_FUNCTIONS), file.fileName())
+                .toUtf8());
+    p.closeWriteChannel();
+    p.waitForFinished(-1);
+    const QString out = QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
+    static const QRegularExpression re(QStringLiteral("Run Time: real ([0-9.]+)"));
+    ShellRun r;
+    for (auto it = re.globalMatch(out); it.hasNext();) {
+        const double ms = it.next().captured(1).toDouble() * 1000.0;
+        r.each.push_back(ms);
+        r.totalMs += ms;
+    }
+    static const QRegularExpression error(QStringLiteral("(Parse error|Runtime error|Error)[^\n]*"));
+    if (const auto m = error.match(out); m.hasMatch()) std::fprintf(stderr, "sqlite3: %s\n", qPrintable(m.captured(0)));
+    return r;
+}
+
+struct StackRun {
+    double totalMs = 0;
+    int orders = 0;
+    int rows = 0;
+};
+
+// The run as the window and the band logic make it: prepare, then each
+// order's entries at its first row.
+StackRun runStack(r20::ReportData &data, const r20::ReportParameters &p, r20::FormState &s,
+                  std::vector<std::pair<double, int>> *perOrder = nullptr)
+{
+    QElapsedTimer t;
+    t.start();
+    data.prepare(p, s);
+    db::ClientDataset &r = data.cds_Relatorio();
+    double lastOrder = -1;
+    int orders = 0;
+    for (r.first(); !r.isEmpty() && !r.eof(); r.next()) {
+        const double op = r.fieldByName(QStringLiteral("OP")).asDouble();
+        if (op == lastOrder) continue;
+        lastOrder = op;
+        ++orders;
+        if (orders == 1) continue;  // prepare fetched the first order's entries
+        QElapsedTimer e;
+        e.start();
+        data.reopenEntries(p, s);
+        if (perOrder) perOrder->push_back({msSince(e), int(op)});
+    }
+    StackRun run{msSince(t), orders, r.recordCount()};
+    data.closeMain();
+    return run;
+}
+
+}  // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "uso: r20_desossa_run_bench DIR [REPETIÇÕES]\n");
+        return 2;
+    }
+    const QString dir = QString::fromLocal8Bit(argv[1]);
+    const int reps = argc > 2 ? std::max(1, atoi(argv[2])) : 5;
+    try {
+        plantdb::registerEmbeddedDriver();
+        qputenv("R20_CONFIG", QFile::encodeName(dir + QStringLiteral("/r20.conf")));
+        TGlobal_Library session;
+        session.DBXConnection.params() =
+            plantdb::HostSettings::fromFile(dir + QStringLiteral("/connection.txt")).toConnectionParams();
+        db::Connection &c = session.DBXConnection;
+        const QString plant = c.params().value(db::ConnectionParams::Database);
+
+        db::Query last(c);
+        last.setSql(QStringLiteral("SELECT MAX(DATA_PRODUCAO) D FROM QUELM_PCP.LOTE_ENTRADA"));
+        last.open();
+        const QDate end = last.field(0).asDateTime().date();
+        last.close();
+
+        r20::ReportParameters p;  // every filter off
+        p.productionStart = end.addDays(-29);
+        p.productionEnd = end;
+        p.productionDatesTicked = false;
+        p.slaughterStart = p.productionStart.addDays(-1);
+        p.slaughterEnd = end.addDays(-1);
+        p.hindquarter = p.shortPlate = p.forequarter = false;
+        r20::FormState s;
+
+        r20::ReportData data(c);
+        std::vector<double> stack;
+        StackRun shape;
+        std::vector<std::pair<double, int>> perOrder;
+        runStack(data, p, s);  // warm the page cache
+        for (int i = 0; i < reps; ++i) {
+            shape = runStack(data, p, s, i == reps - 1 ? &perOrder : nullptr);
+            stack.push_back(shape.totalMs);
+        }
+
+        // The same statements for the shell, as the last run bound them.
+        const plantdb::PlantCatalog catalog = plantdb::PlantCatalog::fromSchema();
+        Script script(catalog);
+        script.text += QString::fromUtf8(plantdb::schema::stagingTableDdl().data(),
+                                         int(plantdb::schema::stagingTableDdl().size()));
+        db::Query staged(c);
+        staged.setSql(QStringLiteral("SELECT CHAVE, NUMERO, CARACTER FROM QUELM.CLAUSULA_IN ORDER BY CHAVE, ROWID"));
+        int stagedRows = 0;
+        for (staged.open(); !staged.eof(); staged.next(), ++stagedRows)
+            script.text += QStringLiteral("INSERT INTO temp.quelm__clausula_in (CHAVE, NUMERO, CARACTER) VALUES (%1, %2, %3);\n")
+                               .arg(staged.field(0).asInt32())
+                               .arg(staged.field(1).isNull() ? QStringLiteral("NULL") : literal(db::TaggedValue::fromFloat64(staged.field(1).asDouble())))
+                               .arg(staged.field(2).isNull() ? QStringLiteral("NULL") : literal(db::TaggedValue::fromText(staged.field(2).asString())));
+        staged.close();
+        const int setupStatements = 0;
+        script.text += QStringLiteral(".timer on\n");
+        // Orders found by the (absent) filters and the orders without output,
+        // then the exits and every order's two entries statements.
+        script.add(r20::kOrdensFiltradasInicio + QStringList{r20::kOrdensFiltradasFim}, {});
+        db::Params semSaidas;
+        semSaidas.setFloat(QStringLiteral("ID_LINHA_PRODUCAO"), 0)
+            .setInt32(QStringLiteral("FILTRAR_DATA_ABATE"), 0)
+            .setDateTime(QStringLiteral("DATA_ABATE_INICIAL"), p.slaughterStart.startOfDay())
+            .setDateTime(QStringLiteral("DATA_ABATE_FINAL"), p.slaughterEnd.startOfDay())
+            .setFloat(QStringLiteral("CODIGO_PRODUTO"), 0)
+            .setDateTime(QStringLiteral("DATA_INICIAL"), p.productionStart.startOfDay())
+            .setDateTime(QStringLiteral("DATA_FINAL"), p.productionEnd.startOfDay());
+        script.add(r20::kQ_EntradasSemSaidas, semSaidas);
+        data.prepare(p, s);
+        script.add(r20::kQ_Relatorio, data.cds_Relatorio().params());
+        const int firstEntries = script.statements;
+        std::vector<int> entriesOrder;
+        db::ClientDataset &r = data.cds_Relatorio();
+        double lastOrder = -1;
+        for (r.first(); !r.isEmpty() && !r.eof(); r.next()) {
+            const double op = r.fieldByName(QStringLiteral("OP")).asDouble();
+            if (op == lastOrder) continue;
+            lastOrder = op;
+            data.reopenEntries(p, s);
+            script.add(r20::kQ_RelEntradas, data.cds_RelEntradas().params());
+            script.add(r20::kQ_RelEntrTotalPorHabilit, data.cds_RelEntrTotalPorHabilit().params());
+            entriesOrder.push_back(int(op));
+        }
+        data.closeMain();
+        (void)setupStatements;
+
+        if (argc > 3) {  // keep the script, to read plans in the shell
+            QFile keep(QString::fromLocal8Bit(argv[3]));
+            if (keep.open(QIODevice::WriteOnly)) keep.write(script.text.toUtf8());
+        }
+        std::vector<double> shell;
+        ShellRun lastShell;
+        for (int i = 0; i < reps; ++i) {
+            lastShell = runShell(plant, script.text);
+            shell.push_back(lastShell.totalMs);
+        }
+
+        const double st = median(stack), sh = median(shell);
+        std::printf("R20 month run, all filters off, %s to %s: %d orders, %d exit rows, %d staging rows\n",
+                    qPrintable(p.productionStart.toString(QStringLiteral("dd/MM/yyyy"))),
+                    qPrintable(end.toString(QStringLiteral("dd/MM/yyyy"))), shape.orders, shape.rows, stagedRows);
+        std::printf("medians of %d runs\n", reps);
+        std::printf("  stack, whole run (staging, exits, entries per order): %9.1f ms\n", st);
+        std::printf("  sqlite3 shell, the same %d statements:              %9.1f ms\n", script.statements, sh);
+        std::printf("  ratio stack / shell:                                   %9.2f\n", sh > 0 ? st / sh : 0.0);
+
+        if (!perOrder.empty()) {
+            std::vector<double> each;
+            for (const auto &[ms, op] : perOrder) each.push_back(ms);
+            const auto worst = *std::max_element(perOrder.begin(), perOrder.end());
+            std::printf("  stack, both entries statements of one order: median %.2f ms, slowest %.2f ms (order %d)\n",
+                        median(each), worst.first, worst.second);
+        }
+        // The shell's time of each entries statement, per order.
+        double worstShell = 0;
+        int worstIndex = -1;
+        std::vector<double> entradas, total;
+        for (std::size_t i = std::size_t(firstEntries); i < lastShell.each.size(); ++i) {
+            const std::size_t k = i - std::size_t(firstEntries);
+            (k % 2 ? total : entradas).push_back(lastShell.each[i]);
+            if (lastShell.each[i] > worstShell) {
+                worstShell = lastShell.each[i];
+                worstIndex = int(k);
+            }
+        }
+        if (worstIndex >= 0)
+            std::printf("  shell, Q_RelEntradas median %.2f ms, Q_RelEntrTotalPorHabilit median %.2f ms; slowest %s "
+                        "%.2f ms (order %d)\n",
+                        median(entradas), median(total),
+                        worstIndex % 2 ? "Q_RelEntrTotalPorHabilit" : "Q_RelEntradas", worstShell,
+                        entriesOrder[std::size_t(worstIndex / 2)]);
+    } catch (const db::DbError &e) {
+        std::fprintf(stderr, "%s\n", qPrintable(e.message()));
+        return 1;
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
