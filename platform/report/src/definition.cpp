@@ -219,6 +219,14 @@ Band& ReportDefinition::band(const QString& bandName)
     throw std::out_of_range(("report band not found: " + bandName).toStdString());
 }
 
+bool ReportDefinition::printsPageCount() const
+{
+    return visitAll(const_cast<ReportDefinition&>(*this), [](Band*, ReportObject* o) {
+        return o && o->kind == ObjectKind::SystemVariable
+            && (o->variable == SystemVariable::PageCount || o->variable == SystemVariable::PageNofM);
+    });
+}
+
 Group* ReportDefinition::findGroup(const QString& groupName)
 {
     for (auto& g : groups)

@@ -12,6 +12,11 @@ Page& PageModel::addPage()
     return m_pages.back();
 }
 
+void PageModel::releasePage(int index)
+{
+    std::vector<Primitive>().swap(page(index).items);
+}
+
 int PageModel::internFont(const FontSpec& resolved)
 {
     auto it = std::find(m_fonts.begin(), m_fonts.end(), resolved);

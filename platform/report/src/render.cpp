@@ -7,8 +7,7 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QPrintDialog>
-#include <QPrinter>
+#include <QSaveFile>
 
 #include <stdexcept>
 
@@ -51,82 +50,79 @@ void paintPage(QPainter& painter, const PageModel& pages, int pageIndex, const P
     painter.restore();
 }
 
-void writePdf(const PageModel& pages, const QString& fileName)
+struct PdfOutput::Impl {
+    QString fileName;
+    QSaveFile file;
+    std::unique_ptr<QPdfWriter> writer;
+    QPainter painter;
+    double scale = 1;
+    int pages = 0;
+    bool committed = false;
+
+    [[noreturn]] void fail() const
+    {
+        throw std::runtime_error(("Não foi possível gravar o arquivo PDF: " + fileName).toStdString());
+    }
+};
+
+PdfOutput::PdfOutput(const QString& fileName, QSizeF paperMm, const QString& title) : d(std::make_unique<Impl>())
 {
     const QFileInfo info(fileName);
     if (!info.absoluteDir().exists())
         throw std::runtime_error(("Pasta inexistente para o arquivo PDF: " + info.absolutePath()).toStdString());
-    QPdfWriter writer(fileName);
-    writer.setPageSize(QPageSize(pages.paperSize(), QPageSize::Millimeter, QString(), QPageSize::ExactMatch));
-    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-    writer.setResolution(1200);
-    writer.setTitle(pages.documentName());
-    writer.setCreator(QStringLiteral("report engine"));
-    QPainter painter;
-    if (!painter.begin(&writer))
-        throw std::runtime_error(("Não foi possível gravar o arquivo PDF: " + fileName).toStdString());
-    const double scale = writer.resolution() / 25.4;
-    // A report without data still makes a valid file: its one blank page.
-    const int count = pages.pageCount();
-    for (int i = 0; i < count; ++i) {
-        if (i > 0)
-            writer.newPage();
-        painter.save();
-        painter.scale(scale, scale);
-        if (!pages.isBlank())
-            paintPage(painter, pages, i);
-        painter.restore();
-    }
-    if (!painter.end())
-        throw std::runtime_error(("Não foi possível gravar o arquivo PDF: " + fileName).toStdString());
+    d->fileName = fileName;
+    d->file.setFileName(fileName);
+    if (!d->file.open(QIODevice::WriteOnly))
+        d->fail();
+    d->writer = std::make_unique<QPdfWriter>(&d->file);
+    d->writer->setPageSize(QPageSize(paperMm, QPageSize::Millimeter, QString(), QPageSize::ExactMatch));
+    d->writer->setPageMargins(QMarginsF(0, 0, 0, 0));
+    d->writer->setResolution(1200);
+    d->writer->setTitle(title);
+    d->writer->setCreator(QStringLiteral("report engine"));
+    if (!d->painter.begin(d->writer.get()))
+        d->fail();
+    d->scale = d->writer->resolution() / 25.4;
 }
 
-int printPages(const PageModel& pages, QPrinter& printer, int fromPage, int toPage)
+PdfOutput::~PdfOutput()
 {
-    const int count = pages.printablePageCount();
-    if (count == 0)
-        return 0;
-    const int first = fromPage > 0 ? std::max(1, fromPage) : 1;
-    const int last = toPage > 0 ? std::min(count, toPage) : count;
-    if (first > last)
-        return 0;
-    printer.setFullPage(true);
-    printer.setPageSize(QPageSize(pages.paperSize(), QPageSize::Millimeter, QString(), QPageSize::FuzzyMatch));
-    if (printer.docName().isEmpty())
-        printer.setDocName(pages.documentName());
-    QPainter painter;
-    if (!painter.begin(&printer))
-        throw std::runtime_error("Não foi possível iniciar a impressão.");
-    const double scale = printer.resolution() / 25.4;
-    for (int p = first; p <= last; ++p) {
-        if (p > first)
-            printer.newPage();
-        painter.save();
-        painter.scale(scale, scale);
-        paintPage(painter, pages, p - 1);
-        painter.restore();
-    }
-    painter.end();
-    return last - first + 1;
+    if (d->painter.isActive())
+        d->painter.end();
+    // Not committed: the temporary file goes, whatever stood at the name stays.
 }
 
-bool printWithDialog(const PageModel& pages, QPrinter& printer, QWidget* parent)
+void PdfOutput::addPage(const PageModel& pages, int pageIndex)
 {
-    const int count = pages.printablePageCount();
-    if (count == 0)
-        return false;
-    QPrintDialog dialog(&printer, parent);
-    dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
-    dialog.setMinMax(1, count);
-    if (dialog.exec() != QDialog::Accepted)
-        return false;
-    int from = 0, to = 0;
-    if (printer.printRange() == QPrinter::PageRange) {
-        from = printer.fromPage();
-        to = printer.toPage();
-    }
-    printPages(pages, printer, from, to);
-    return true;
+    if (d->pages > 0)
+        d->writer->newPage();
+    d->painter.save();
+    d->painter.scale(d->scale, d->scale);
+    paintPage(d->painter, pages, pageIndex);
+    d->painter.restore();
+    ++d->pages;
+}
+
+int PdfOutput::pagesWritten() const
+{
+    return d->pages;
+}
+
+void PdfOutput::commit()
+{
+    if (d->committed)
+        return;
+    if (!d->painter.end() || !d->file.commit())
+        d->fail();
+    d->committed = true;
+}
+
+void writePdf(const PageModel& pages, const QString& fileName)
+{
+    PdfOutput pdf(fileName, pages.paperSize(), pages.documentName());
+    for (int i = 0; i < pages.printablePageCount(); ++i)
+        pdf.addPage(pages, i);
+    pdf.commit();
 }
 
 } // namespace report

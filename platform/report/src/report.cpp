@@ -1,10 +1,10 @@
 #include "report/report.h"
 
-#include "generator.h"
+#include "datawalk.h"
 #include "report/render.h"
 
 #include <QDir>
-#include <QPrinter>
+#include <QScopedValueRollback>
 #include <QStandardPaths>
 
 namespace report {
@@ -45,43 +45,47 @@ void Report::setBandBeforePrint(const QString& bandName, BandEvent handler)
     m_bandBeforePrint[bandName] = std::move(handler);
 }
 
-namespace {
-// Clears a flag when the scope ends, whichever way it ends.
-struct FlagGuard {
-    bool& flag;
-    explicit FlagGuard(bool& f) : flag(f) { flag = true; }
-    ~FlagGuard() { flag = false; }
-};
-} // namespace
+void Report::fireBeforePrint()
+{
+    if (m_beforePrint)
+        m_beforePrint(*this);
+}
+
+void Report::fireBandEvents(Band& band)
+{
+    if (auto it = m_beforeGenerate.find(band.name); it != m_beforeGenerate.end() && it->second)
+        it->second(*this, band);
+    if (auto it = m_bandBeforePrint.find(band.name); it != m_bandBeforePrint.end() && it->second)
+        it->second(*this, band);
+}
 
 void Report::generate()
 {
+    run(nullptr);
+}
+
+void Report::run(PdfOutput* stream)
+{
     if (m_generating)
         throw std::logic_error("o relatório já está sendo gerado");
-    FlagGuard guard(m_generating);
+    const QScopedValueRollback<bool> generating(m_generating, true);
     m_cancelRequested = false;
     emit generationStarted();
-    Generator generator(*this, [this](const PageModel& model, int pagesDone) {
-        if (pagesDone == 1) {
-            // Show the first page while the rest is still being generated.
-            auto first = std::make_shared<PageModel>();
-            first->setPaperSize(model.paperSize());
-            first->setDocumentName(model.documentName());
-            for (const auto& f : model.fonts())
-                first->internFont(f);
-            for (const auto& img : model.images())
-                first->internImage(img);
-            first->addPage() = model.page(0);
-            m_pages = std::move(first);
-            emit firstPageReady();
+    auto pages = std::make_shared<PageModel>();
+    DataWalk walk(*this, *pages, [this, stream, model = pages.get()](const PageModel&, int pagesDone) {
+        if (pagesDone == 1)
+            showFirstPage(*model);
+        if (stream) {
+            // Written pages are not kept: a long report takes the memory of one page.
+            stream->addPage(*model, pagesDone - 1);
+            model->releasePage(pagesDone - 1);
         }
         emit progress(pagesDone);
         return !m_cancelRequested;
     });
     const std::shared_ptr<const PageModel> previous = m_pages;
-    std::shared_ptr<PageModel> pages;
     try {
-        pages = generator.run();
+        walk.run();
     } catch (const std::exception& e) {
         m_pages = previous;
         emit generationFailed(QString::fromUtf8(e.what()));
@@ -89,6 +93,21 @@ void Report::generate()
     }
     m_pages = std::move(pages);
     emit generated();
+}
+
+// Viewers show the first page while the rest is still being generated.
+void Report::showFirstPage(const PageModel& model)
+{
+    auto first = std::make_shared<PageModel>();
+    first->setPaperSize(model.paperSize());
+    first->setDocumentName(model.documentName());
+    for (const auto& f : model.fonts())
+        first->internFont(f);
+    for (const auto& img : model.images())
+        first->internImage(img);
+    first->addPage() = model.page(0);
+    m_pages = std::move(first);
+    emit firstPageReady();
 }
 
 QString Report::defaultPdfFileName()
@@ -106,21 +125,26 @@ QString Report::pdfFileName() const
 
 void Report::printToDevices()
 {
-    generate();
     switch (m_device) {
     case Device::Screen:
-        break;   // bound viewers show the pages on generated()
+        generate();   // bound viewers show the pages on generated()
+        break;
     case Device::PdfFile:
-        writePdf(*m_pages, pdfFileName());
+        if (m_definition.printsPageCount()) {
+            // Every page waits for the last one to know the count.
+            generate();
+            writePdf(*m_pages, pdfFileName());
+        } else {
+            PdfOutput pdf(pdfFileName(), m_definition.page.pageSizeMm(), m_definition.page.documentName);
+            run(&pdf);
+            pdf.commit();
+        }
         break;
     case Device::Printer:
-        if (m_printer) {
-            printPages(*m_pages, *m_printer);
-        } else {
-            QPrinter printer(QPrinter::HighResolution);
-            printer.setDocName(m_definition.page.documentName);
-            printWithDialog(*m_pages, printer, m_dialogParent);
-        }
+        if (!m_printerOutput)
+            throw std::logic_error("no printer output set for the report");
+        generate();
+        m_printerOutput(*m_pages);
         break;
     }
 }

@@ -1,3 +1,4 @@
+#include "golden.h"
 #include "model_helpers.h"
 #include "sample_report.h"
 
@@ -37,10 +38,10 @@ protected:
     std::shared_ptr<const PageModel> m;
 };
 
-TEST_F(SalesReportTest, DumpForInspection)
+// Everything the sample prints, where and how, against the recorded pages.
+TEST_F(SalesReportTest, PageContentMatchesTheRecordedPages)
 {
-    if (qEnvironmentVariableIsSet("REPORT_DUMP"))
-        printf("%s\n%s", qPrintable(testutil::dump(*m)), qPrintable(m->pageBreaksText()));
+    testutil::expectGolden(QStringLiteral("sales.pages"), testutil::dump(*m));
 }
 
 } // namespace
@@ -66,9 +67,11 @@ TEST_F(SalesReportTest, FooterAtTheBottomOfEveryPageWithItsNumber)
 TEST_F(SalesReportTest, NoBodyTextRunsIntoTheFooter)
 {
     for (int p = 0; p < m->pageCount(); ++p)
-        for (const auto* t : m->texts(p))
-            if (!QStringList{"varPagina", "varData", "lblPagina"}.contains(t->objectName))
-                EXPECT_LE(t->rect.bottom(), kFooterTop + 0.01) << qPrintable(t->objectName) << " on page " << p + 1;
+        for (const auto* t : m->texts(p)) {
+            if (QStringList{"varPagina", "varData", "lblPagina"}.contains(t->objectName))
+                continue;
+            EXPECT_LE(t->rect.bottom(), kFooterTop + 0.01) << qPrintable(t->objectName) << " on page " << p + 1;
+        }
 }
 
 TEST_F(SalesReportTest, EachRegionStartsANewPageButNotTheFirst)

@@ -1,10 +1,8 @@
 // Pagination kept as data: each sample's page breaks (page;band;row;y;reason)
 // are recorded under golden/, so a change that moves a break shows as a diff.
-// REPORT_UPDATE_GOLDEN=1 rewrites the files after a deliberate change.
 
+#include "golden.h"
 #include "sample_report.h"
-
-#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -46,16 +44,7 @@ class Golden : public ::testing::TestWithParam<GoldenCase> {};
 TEST_P(Golden, PageBreaksMatchTheRecordedOnes)
 {
     const GoldenCase& c = GetParam();
-    const QString actual = c.breaks();
-    const QString path = QStringLiteral(REPORT_GOLDEN_DIR "/%1.breaks").arg(QString::fromLatin1(c.name));
-    if (qEnvironmentVariableIsSet("REPORT_UPDATE_GOLDEN")) {
-        QFile out(path);
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        out.write(actual.toUtf8());
-    }
-    QFile in(path);
-    ASSERT_TRUE(in.open(QIODevice::ReadOnly)) << "missing golden file " << qPrintable(path);
-    EXPECT_EQ(actual.toStdString(), QString::fromUtf8(in.readAll()).toStdString());
+    testutil::expectGolden(QStringLiteral("%1.breaks").arg(QString::fromLatin1(c.name)), c.breaks());
 }
 
 INSTANTIATE_TEST_SUITE_P(Samples, Golden, ::testing::Values(

@@ -1,23 +1,24 @@
 // The sample report written to PDF and read back with poppler's tools: the
 // texts stand where the page model put them, and the fonts are embedded subsets.
 
+#include "pdf_tools.h"
 #include "sample_report.h"
 
 #include "report/render.h"
 #include "report/textlayout.h"
 
 #include <QFile>
+#include <QDir>
 #include <QFileInfo>
-#include <QPrinter>
-#include <QProcess>
 #include <QRegularExpression>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
 
 using namespace report;
+using testutil::havePoppler;
+using testutil::run;
 
 namespace {
 
@@ -26,15 +27,6 @@ struct PdfWord {
     QRectF rectMm;
     QString text;
 };
-
-QString run(const QString& program, const QStringList& args)
-{
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(60000) || p.exitCode() != 0)
-        return {};
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
 
 std::vector<PdfWord> readWords(const QString& pdf, const QString& html)
 {
@@ -61,12 +53,6 @@ std::vector<PdfWord> readWords(const QString& pdf, const QString& html)
     return words;
 }
 
-bool havePoppler()
-{
-    return !QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()
-        && !QStandardPaths::findExecutable(QStringLiteral("pdffonts")).isEmpty();
-}
-
 class PdfReadBack : public ::testing::Test {
 protected:
     void SetUp() override
@@ -78,6 +64,8 @@ protected:
         s->report->setDevice(Device::PdfFile);
         s->report->setPdfFileName(dir.filePath("vendas.pdf"));
         s->report->printToDevices();
+        // A PDF run does not keep the pages it wrote: the same pages made again to compare.
+        s->report->generate();
         m = s->report->pages();
         if (qEnvironmentVariableIsSet("REPORT_KEEP_PDF")) QFile::copy(dir.filePath("vendas.pdf"), qEnvironmentVariable("REPORT_KEEP_PDF"));
     }
@@ -161,47 +149,61 @@ TEST(PdfOutput, UnwritableFolderIsAClearError)
     EXPECT_THROW(writePdf(*s->report->pages(), QStringLiteral("/nao/existe/x.pdf")), std::runtime_error);
 }
 
-TEST(PdfOutput, PrinterRangeSendsOnlyThosePagesAndBlankReportNothing)
-{
-    QTemporaryDir dir;
-    auto s = sample::makeListReport(250);
-    s->report->generate();
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(dir.filePath("range.pdf"));
-    EXPECT_EQ(printPages(*s->report->pages(), printer, 2, 3), 2);
-    if (havePoppler()) {
-        const QString info = run(QStringLiteral("pdfinfo"), {dir.filePath("range.pdf")});
-        EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\b")))) << qPrintable(info);
-        const QString text = run(QStringLiteral("pdftotext"), {dir.filePath("range.pdf"), QStringLiteral("-")});
-        EXPECT_TRUE(text.contains(QStringLiteral("Item 51")));
-        EXPECT_FALSE(text.contains(QStringLiteral("Item 50\n")));
+// A report without the page count goes to the file page by page; the pages
+// written are not kept. A run that fails leaves the file that stood there.
+class StreamedPdf : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        s = sample::makeListReport(250);
+        s->report->definition().object("varPagina").variable = SystemVariable::PageNumber;
+        s->report->setDevice(Device::PdfFile);
+        s->report->setPdfFileName(dir.filePath("lista.pdf"));
     }
-    auto empty = sample::makeListReport(0);
-    empty->report->generate();
-    EXPECT_EQ(printPages(*empty->report->pages(), printer), 0);
+    QByteArray fileBytes() const
+    {
+        QFile f(dir.filePath("lista.pdf"));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    QTemporaryDir dir;
+    std::unique_ptr<sample::ListReport> s;
+};
+
+TEST_F(StreamedPdf, WritesEveryPageAndKeepsOnlyTheirCount)
+{
+    s->report->printToDevices();
+    const auto pages = s->report->pages();
+    ASSERT_GT(pages->pageCount(), 3);
+    for (int p = 0; p < pages->pageCount(); ++p)
+        EXPECT_TRUE(pages->page(p).items.empty()) << "page " << p + 1;
+    EXPECT_EQ(static_cast<int>(pages->pageBreaks().size()), pages->pageCount() - 1);
+    if (!havePoppler())
+        GTEST_SKIP() << "poppler-utils not installed";
+    const QString info = run(QStringLiteral("pdfinfo"), {dir.filePath("lista.pdf")});
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\b").arg(pages->pageCount())))) << qPrintable(info);
+    const QString text = run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), dir.filePath("lista.pdf"), QStringLiteral("-")});
+    const QStringList pageTexts = text.split(u'\f');
+    EXPECT_TRUE(pageTexts.first().contains(QStringLiteral("Item 1 ")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Item 250")));
+    EXPECT_TRUE(text.contains(QStringLiteral("39.218,750")));   // the summary's total of the weights
+    for (int p = 0; p < pages->pageCount(); ++p)
+        EXPECT_TRUE(pageTexts.value(p).contains(QRegularExpression(QStringLiteral("\\b%1\\s*$").arg(p + 1))))
+            << "page number on page " << p + 1;
 }
 
-} // namespace
-
-namespace {
-
-TEST(PrinterDevice, ReportSentToAGivenPrinterPrintsEveryPage)
+TEST_F(StreamedPdf, AFailedRunKeepsTheEarlierFileAndLeavesNoOther)
 {
-    QTemporaryDir dir;
-    auto s = sample::makeListReport(120);
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(dir.filePath("impresso.pdf"));
-    s->report->setDevice(Device::Printer);
-    s->report->setPrinter(&printer);
     s->report->printToDevices();
-    ASSERT_TRUE(QFileInfo::exists(dir.filePath("impresso.pdf")));
-    if (havePoppler()) {
-        const QString info = run(QStringLiteral("pdfinfo"), {dir.filePath("impresso.pdf")});
-        EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\b").arg(s->report->pages()->pageCount()))))
-            << qPrintable(info);
-    }
+    const QByteArray earlier = fileBytes();
+    ASSERT_FALSE(earlier.isEmpty());
+    s->report->setBandBeforePrint("detalhe", [this](Report&, Band&) {
+        if (s->items.value("CODIGO").toInt() == 200)
+            throw std::runtime_error("falha no meio do relatório");
+    });
+    EXPECT_THROW(s->report->printToDevices(), std::runtime_error);
+    EXPECT_EQ(fileBytes(), earlier);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"lista.pdf"});
 }
 
 } // namespace

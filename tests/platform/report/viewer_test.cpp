@@ -117,8 +117,8 @@ TEST_F(ViewerTest, ZoomModes)
     // Page width follows the window when it is resized.
     viewer->setZoomPageWidth();
     viewer->resize(1200, 700);
-    QTest::qWait(10);
-    EXPECT_GT(viewer->zoomPercentage(), widthPercent);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return viewer->zoomPercentage() > widthPercent; }))
+        << viewer->zoomPercentage() << " after resizing, " << widthPercent << " before";
 }
 
 TEST_F(ViewerTest, ScrollPositionsStepsAndBottom)
@@ -280,8 +280,7 @@ TEST_F(ViewerTest, CancelInTheProgressBoxEndsTheGenerationQuietly)
     EXPECT_EQ(viewer->statusText(), QStringLiteral("Geração do relatório cancelada pelo usuário."));
     EXPECT_FALSE(big->report->isGenerating());
     EXPECT_EQ(big->report->pages(), nullptr);   // no earlier run of this report
-    QTest::qWait(0);
-    EXPECT_EQ(viewer->findChild<QProgressDialog*>(), nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return viewer->findChild<QProgressDialog*>() == nullptr; }));
 }
 
 } // namespace

@@ -140,6 +140,9 @@ public:
     const Band* findBand(const QString& name) const;
     Band& band(const QString& name);
     Group* findGroup(const QString& name);
+
+    // Whether a page shows the page count, known only once every page is made.
+    bool printsPageCount() const;
 };
 
 } // namespace report

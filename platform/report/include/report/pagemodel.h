@@ -98,6 +98,8 @@ public:
     const Page& page(int index) const { return m_pages.at(static_cast<std::size_t>(index)); }
     Page& page(int index) { return m_pages.at(static_cast<std::size_t>(index)); }
     Page& addPage();
+    // Drops a page's content once it has been written out; the page keeps its number.
+    void releasePage(int index);
 
     // A report without data: one blank page to look at, nothing to print.
     bool isBlank() const { return m_blank; }

@@ -1,18 +1,18 @@
 #pragma once
-// One paint routine for every device: the painter is set so that one unit is
-// one millimetre of paper, and the page is drawn from the page model.
+// One paint routine for every device (screen, printer and PDF): the painter
+// is set so that one unit is one millimetre of paper, and the page is drawn
+// from the page model.
 
 #include "report/pagemodel.h"
 
 #include <QRectF>
+#include <QSizeF>
 #include <QString>
 
+#include <memory>
 #include <vector>
 
 class QPainter;
-class QPrinter;
-class QColor;
-class QWidget;
 
 namespace report {
 
@@ -22,15 +22,29 @@ struct PaintOptions {
 
 void paintPage(QPainter& painter, const PageModel& pages, int pageIndex, const PaintOptions& options = {});
 
-// Writes every printable page to a PDF file (fonts embedded as subsets).
-// Throws std::runtime_error with a Portuguese message when the file cannot be written.
+// A PDF file written page by page as the pages come, so a long report need
+// not be kept whole (fonts embedded as subsets). The file is written under a
+// temporary name and takes its own only at commit(): a failed or abandoned
+// run leaves no half file and keeps an older one. Errors throw
+// std::runtime_error with a Portuguese message.
+class PdfOutput {
+public:
+    PdfOutput(const QString& fileName, QSizeF paperMm, const QString& title);
+    ~PdfOutput();
+    PdfOutput(const PdfOutput&) = delete;
+    PdfOutput& operator=(const PdfOutput&) = delete;
+
+    void addPage(const PageModel& pages, int pageIndex);
+    int pagesWritten() const;
+    // Ends the file (one blank page when none was added) and gives it its name.
+    void commit();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+// Writes every printable page to a PDF file; a report without data makes its one blank page.
 void writePdf(const PageModel& pages, const QString& fileName);
-
-// Prints pages fromPage..toPage (1-based, inclusive; 0 means all) on a configured printer.
-// A blank report sends nothing. Returns the number of pages sent.
-int printPages(const PageModel& pages, QPrinter& printer, int fromPage = 0, int toPage = 0);
-
-// Shows the print dialog (page range allowed) and prints; false when cancelled.
-bool printWithDialog(const PageModel& pages, QPrinter& printer, QWidget* parent);
 
 } // namespace report

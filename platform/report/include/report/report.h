@@ -17,10 +17,9 @@
 #include <memory>
 #include <stdexcept>
 
-class QPrinter;
-class QWidget;
-
 namespace report {
+
+class PdfOutput;
 
 // Raised when the user cancels a generation; the pages made so far are dropped.
 class GenerationCancelled : public std::runtime_error {
@@ -60,6 +59,13 @@ public:
     QString shortDateFormat() const { return m_shortDate; }
     // Date printed by the date system variable; today when not set.
     void setToday(const QDate& date) { m_today = date; }
+    QDate today() const { return m_today.isValid() ? m_today : QDate::currentDate(); }
+
+    // Runs the handlers: before the report prints, and before a band is
+    // generated then printed. The generation calls them; they may change the
+    // definition (captions, visibility, fonts) as they go.
+    void fireBeforePrint();
+    void fireBandEvents(Band& band);
 
     // Builds the pages. Throws GenerationCancelled when cancel() was called
     // from a progress handler; other exceptions from events or pipelines pass through.
@@ -67,7 +73,9 @@ public:
     void cancel() { m_cancelRequested = true; }
     bool isGenerating() const { return m_generating; }
 
-    // Pages of the last generation (one blank page when the main pipeline was empty).
+    // Pages of the last generation (one blank page when the main pipeline was
+    // empty). A run to a PDF file writes the pages as they are made and keeps
+    // only their count and breaks, unless a page shows the page count.
     std::shared_ptr<const PageModel> pages() const { return m_pages; }
 
     // Where printToDevices() sends the report.
@@ -76,13 +84,16 @@ public:
     void setPdfFileName(const QString& path) { m_pdfFile = path; }
     QString pdfFileName() const;               // default: "Report.pdf" in the documents folder
     static QString defaultPdfFileName();
-    // The printer used when the device is the printer; null: the system default with a dialog.
-    void setPrinter(QPrinter* printer) { m_printer = printer; }
-    void setDialogParent(QWidget* parent) { m_dialogParent = parent; }
+    // What sends the pages to the printer when the device is the printer; the
+    // widgets library gives one (report/printing.h: usePrinter), a headless
+    // program may give its own.
+    using PrinterOutput = std::function<void(const PageModel&)>;
+    void setPrinterOutput(PrinterOutput output) { m_printerOutput = std::move(output); }
+    bool hasPrinterOutput() const { return static_cast<bool>(m_printerOutput); }
 
     // Generates the report and sends it to its device: the screen (viewers
-    // bound to this report show it), the printer (print dialog with a page
-    // range unless a printer was set), or a PDF file.
+    // bound to this report show it), the printer (through the printer output;
+    // none set is an error), or a PDF file.
     void printToDevices();
 
 signals:
@@ -97,7 +108,9 @@ signals:
     void generationFailed(const QString& message);
 
 private:
-    friend class Generator;
+    void run(PdfOutput* stream);
+    void showFirstPage(const PageModel& model);
+
     ReportDefinition m_definition;
     std::map<QString, RowSource*> m_pipelines;
     ReportEvent m_beforePrint;
@@ -109,8 +122,7 @@ private:
     std::shared_ptr<const PageModel> m_pages;
     Device m_device = Device::Screen;
     QString m_pdfFile;
-    QPrinter* m_printer = nullptr;
-    QWidget* m_dialogParent = nullptr;
+    PrinterOutput m_printerOutput;
     bool m_cancelRequested = false;
     bool m_generating = false;
 };

@@ -110,6 +110,7 @@ signals:
     void zoomChanged(int percent);
 
 private:
+    void buildFindBar();
     void onGenerationStarted();
     void onProgress(int pages);
     void onGenerated();

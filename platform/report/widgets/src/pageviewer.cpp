@@ -1,6 +1,7 @@
 #include "report/pageviewer.h"
 
 #include "pagecanvas.h"
+#include "report/printing.h"
 #include "report/render.h"
 #include "report/report.h"
 
@@ -84,6 +85,32 @@ PageViewer::PageViewer(QWidget* parent) : QWidget(parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
+    buildFindBar();
+    layout->addWidget(m_findBar);
+    m_splitter = new QSplitter(Qt::Horizontal, this);
+    m_thumbnailView = new QListView(m_splitter);
+    m_thumbnailModel = new ThumbnailModel(m_thumbnailView);
+    m_thumbnailView->setModel(m_thumbnailModel);
+    m_thumbnailView->setViewMode(QListView::IconMode);
+    m_thumbnailView->setFlow(QListView::TopToBottom);
+    m_thumbnailView->setWrapping(false);
+    m_thumbnailView->setUniformItemSizes(true);
+    m_thumbnailView->setIconSize(QSize(ThumbnailModel::kThumbWidth, ThumbnailModel::kThumbWidth * 297 / 210));
+    m_thumbnailView->setMovement(QListView::Static);
+    m_thumbnailView->setMaximumWidth(ThumbnailModel::kThumbWidth + 40);
+    connect(m_thumbnailView, &QListView::clicked, this, [this](const QModelIndex& i) { goToPage(i.row() + 1); });
+    m_canvas = new PageCanvas(m_splitter);
+    m_canvas->onResized = [this] { applyZoom(); };
+    m_splitter->addWidget(m_thumbnailView);
+    m_splitter->addWidget(m_canvas);
+    m_splitter->setStretchFactor(1, 1);
+    layout->addWidget(m_splitter, 1);
+    setStatus(QStringLiteral("..."));
+}
+
+// The find bar (Ctrl+F): typing and Enter find the text, then its next hits.
+void PageViewer::buildFindBar()
+{
     m_findBar = new QWidget(this);
     auto* findLayout = new QHBoxLayout(m_findBar);
     findLayout->setContentsMargins(4, 2, 4, 2);
@@ -98,7 +125,6 @@ PageViewer::PageViewer(QWidget* parent) : QWidget(parent)
     closeFind->setToolTip(QStringLiteral("Fechar a busca"));
     findLayout->addWidget(closeFind);
     m_findBar->hide();
-    layout->addWidget(m_findBar);
     connect(m_findEdit, &QLineEdit::returnPressed, this, [this] {
         const QString text = m_findEdit->text();
         int count = 0;
@@ -121,25 +147,6 @@ PageViewer::PageViewer(QWidget* parent) : QWidget(parent)
     auto* findShortcut = new QShortcut(QKeySequence::Find, this);
     findShortcut->setContext(Qt::WidgetWithChildrenShortcut);
     connect(findShortcut, &QShortcut::activated, this, &PageViewer::showFindBar);
-    m_splitter = new QSplitter(Qt::Horizontal, this);
-    m_thumbnailView = new QListView(m_splitter);
-    m_thumbnailModel = new ThumbnailModel(m_thumbnailView);
-    m_thumbnailView->setModel(m_thumbnailModel);
-    m_thumbnailView->setViewMode(QListView::IconMode);
-    m_thumbnailView->setFlow(QListView::TopToBottom);
-    m_thumbnailView->setWrapping(false);
-    m_thumbnailView->setUniformItemSizes(true);
-    m_thumbnailView->setIconSize(QSize(ThumbnailModel::kThumbWidth, ThumbnailModel::kThumbWidth * 297 / 210));
-    m_thumbnailView->setMovement(QListView::Static);
-    m_thumbnailView->setMaximumWidth(ThumbnailModel::kThumbWidth + 40);
-    connect(m_thumbnailView, &QListView::clicked, this, [this](const QModelIndex& i) { goToPage(i.row() + 1); });
-    m_canvas = new PageCanvas(m_splitter);
-    m_canvas->onResized = [this] { applyZoom(); };
-    m_splitter->addWidget(m_thumbnailView);
-    m_splitter->addWidget(m_canvas);
-    m_splitter->setStretchFactor(1, 1);
-    layout->addWidget(m_splitter, 1);
-    setStatus(QStringLiteral("..."));
 }
 
 PageViewer::~PageViewer() = default;
@@ -192,7 +199,8 @@ bool PageViewer::printToDevices()
 {
     if (!m_report)
         return false;
-    m_report->setDialogParent(this);
+    if (!m_report->hasPrinterOutput())
+        usePrinter(*m_report, nullptr, this);
     try {
         m_report->printToDevices();
     } catch (const GenerationCancelled&) {

@@ -1,0 +1,61 @@
+// Printing on a printer (Qt's PDF printer stands in for one): page ranges,
+// a blank report, and a report whose device is the printer.
+
+#include "pdf_tools.h"
+#include "sample_report.h"
+
+#include "report/printing.h"
+
+#include <QFileInfo>
+#include <QPrinter>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace report;
+using testutil::havePoppler;
+using testutil::run;
+
+namespace {
+
+TEST(PdfOutput, PrinterRangeSendsOnlyThosePagesAndBlankReportNothing)
+{
+    QTemporaryDir dir;
+    auto s = sample::makeListReport(250);
+    s->report->generate();
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath("range.pdf"));
+    EXPECT_EQ(printPages(*s->report->pages(), printer, 2, 3), 2);
+    if (havePoppler()) {
+        const QString info = run(QStringLiteral("pdfinfo"), {dir.filePath("range.pdf")});
+        EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\b")))) << qPrintable(info);
+        const QString text = run(QStringLiteral("pdftotext"), {dir.filePath("range.pdf"), QStringLiteral("-")});
+        EXPECT_TRUE(text.contains(QStringLiteral("Item 51")));
+        EXPECT_FALSE(text.contains(QStringLiteral("Item 50\n")));
+    }
+    auto empty = sample::makeListReport(0);
+    empty->report->generate();
+    EXPECT_EQ(printPages(*empty->report->pages(), printer), 0);
+}
+
+TEST(PrinterDevice, ReportSentToAGivenPrinterPrintsEveryPage)
+{
+    QTemporaryDir dir;
+    auto s = sample::makeListReport(120);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath("impresso.pdf"));
+    s->report->setDevice(Device::Printer);
+    usePrinter(*s->report, &printer);
+    s->report->printToDevices();
+    ASSERT_TRUE(QFileInfo::exists(dir.filePath("impresso.pdf")));
+    if (havePoppler()) {
+        const QString info = run(QStringLiteral("pdfinfo"), {dir.filePath("impresso.pdf")});
+        EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\b").arg(s->report->pages()->pageCount()))))
+            << qPrintable(info);
+    }
+}
+
+} // namespace
