@@ -19,6 +19,7 @@
 
 #include "db/client_dataset.h"
 #include "db/tagged_value.h"
+#include "report/printing.h"
 #include "report/report.h"
 
 #include <QApplication>
@@ -500,7 +501,7 @@ void TF_RRastreabilidadeSinteseDesossaV6::B_VisualizaClick(QObject *sender)
 
 void TF_RRastreabilidadeSinteseDesossaV6::output(report::Report &report, QObject *sender)
 {
-    report.setDialogParent(this);
+    report::usePrinter(report, nullptr, this);
     if (sender == B_Imprime) {
         // The engine's print dialog offers printing to a file.
         report.setDevice(report::Device::Printer);
