@@ -18,6 +18,7 @@
 #include "report/report.h"
 
 #include <QObject>
+#include <QScopeGuard>
 #include <QTextStream>
 
 namespace r20report {
@@ -87,19 +88,38 @@ QString productDescription(db::Connection &connection, int product)
     return description.toString();
 }
 
-void deliver(const report::PageModel &pages, const Options &options, Progress &progress)
+// The report goes out through its own outputs: a PDF written page by page as
+// the pages come (under a temporary name, named only when complete), or the
+// whole report handed to the print queue.
+int deliver(report::Report &report, const Options &options)
 {
+    int pages = 0;
+    const QMetaObject::Connection counting =
+        QObject::connect(&report, &report::Report::progress, &report, [&pages](int done) { pages = done; });
+    const auto stopCounting = qScopeGuard([&counting] { QObject::disconnect(counting); });
     if (!options.output.isEmpty()) {
-        writePdfFile(pages, options.output);
-        progress.say(QStringLiteral("PDF gravado em %1 (%2 páginas)").arg(options.output).arg(pages.pageCount()));
+        report.setDevice(report::Device::PdfFile);
+        report.setPdfFileName(options.output);
     } else {
-        printToQueue(pages, options.printer, kTitle);
-        progress.say(QStringLiteral("%1 páginas enviadas à fila %2").arg(pages.pageCount()).arg(options.printer));
+        report.setDevice(report::Device::Printer);
+        report.setPrinterOutput([&options](const report::PageModel &model) { printToQueue(model, options.printer, kTitle); });
     }
+    try {
+        report.printToDevices();
+    } catch (const db::DbError &) {
+        throw;
+    } catch (const OutputError &) {
+        throw;
+    } catch (const std::runtime_error &e) {
+        // The PDF writer's own failures (a full disk, a file that cannot be made).
+        throw OutputError(QString::fromUtf8(e.what()));
+    }
+    return pages;
 }
 
 int run(const Options &options, Progress &progress)
 {
+    if (!options.output.isEmpty()) checkPdfPath(options.output);
     plantdb::registerEmbeddedDriver();
     TGlobal_Library library;
     connect(library, options);
@@ -122,14 +142,12 @@ int run(const Options &options, Progress &progress)
     report::Report &report = run.prepare(parameters);
     QObject::connect(&report, &report::Report::progress, &report,
                      [&progress](int pages) { progress.say(QStringLiteral("páginas geradas: %1").arg(pages)); });
-    try {
-        report.generate();
-        deliver(*report.pages(), options, progress);
-    } catch (...) {
-        run.finish();
-        throw;
-    }
-    run.finish();
+    const auto closeMain = qScopeGuard([&run] { run.finish(); });
+    const int pages = deliver(report, options);
+    if (!options.output.isEmpty())
+        progress.say(QStringLiteral("PDF gravado em %1 (%2 páginas)").arg(options.output).arg(pages));
+    else
+        progress.say(QStringLiteral("%1 páginas enviadas à fila %2").arg(pages).arg(options.printer));
     return kExitOk;
 }
 

@@ -21,10 +21,9 @@ private:
     QString message_;
 };
 
-// Writes the pages to path under a temporary name in the same folder and
-// renames it over path only once it is complete, so a failed run never
-// leaves half a PDF and never destroys an older one.
-void writePdfFile(const report::PageModel &pages, const QString &path);
+// Checks before a run that a PDF can be made at path (its folder exists and
+// path is no folder), so a run is not done for nothing.
+void checkPdfPath(const QString &path);
 
 // Sends the pages to a print queue of the system's print service, as one job
 // named after the report. The pages travel as a PDF, the service's own format.
