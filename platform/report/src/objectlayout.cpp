@@ -57,18 +57,16 @@ void ObjectLayout::flatten(const std::vector<ReportObject>& objects, double dx, 
 }
 
 namespace {
-void findAnchor(const std::vector<ReportObject>& objects, const ReportObject* region, Anchor& a)
+void findAnchor(const std::vector<ReportObject>& objects, Anchor& a)
 {
     for (const auto& o : objects) {
         if (!o.visible)
             continue;
         if (o.kind == ObjectKind::Region)
-            findAnchor(o.children, &o, a);
+            findAnchor(o.children, a);
         else if (o.kind == ObjectKind::SubReport && o.subReport
-                 && (!a.sub || o.geometryMm.top() < a.sub->geometryMm.top())) {
+                 && (!a.sub || o.geometryMm.top() < a.sub->geometryMm.top()))
             a.sub = &o;
-            a.bottom = region ? region->geometryMm.bottom() : o.geometryMm.bottom();
-        }
     }
 }
 } // namespace
@@ -76,7 +74,9 @@ void findAnchor(const std::vector<ReportObject>& objects, const ReportObject* re
 Anchor ObjectLayout::anchorOf(const Band& band)
 {
     Anchor a;
-    findAnchor(band.objects, nullptr, a);
+    findAnchor(band.objects, a);
+    if (a.sub)
+        a.bottom = a.sub->geometryMm.bottom();
     return a;
 }
 
@@ -302,6 +302,8 @@ Chunk ObjectLayout::partBelow(const Band& band, const Anchor& anchor, const RowS
     for (auto& p : all) {
         if (p.object->kind == ObjectKind::SubReport || p.rect.top() < subTop - kEps)
             continue;
+        // The region holding the sub-report grows as much as the sub-report does, so
+        // whatever lies below keeps its design distance to the sub-report's bottom.
         p.rect.moveTop(std::max(0.0, p.rect.top() - anchor.bottom));
         below.push_back(p);
     }

@@ -31,7 +31,7 @@ private:
     std::unordered_map<const ReportObject*, double> m_sums;
 };
 
-// The visible sub-report that splits a band, with the bottom of its region.
+// The visible sub-report that splits a band, with its design bottom.
 struct Anchor {
     const ReportObject* sub = nullptr;
     double bottom = 0;

@@ -325,4 +325,43 @@ TEST(PageColumns, GroupBandsSpanThePageAndRestartTheColumns)
     }
 }
 
+// A band holding a region with a sub-report and some room under it inside the
+// region, then a label below the region. The region grows as much as the
+// sub-report does, so the label keeps its design distance to the sub-report.
+class SubReportRegion : public ::testing::TestWithParam<int> {};
+
+TEST_P(SubReportRegion, ObjectsBelowMoveDownByTheSubReportsGrowth)
+{
+    const int rows = GetParam();
+    MemoryRowSource main({"K"}, {{1}});
+    MemoryRowSource items({"N"});
+    for (int i = 0; i < rows; ++i)
+        items.append({i + 1});
+    auto sub = std::make_shared<SubReportDefinition>();
+    sub->name = "sub";
+    sub->pipeline = "I";
+    sub->detail = Band{"subDetalhe", 4, false, true, {ReportObject::dataText("txtN", "N", QRectF(0, 0, 20, 3.5))}};
+    ReportDefinition d;
+    d.pipeline = "P";
+    d.detail = Band{"detalhe", 12, true, true, {
+        ReportObject::label("lblAcima", "acima", QRectF(2, 0, 30, 1.5)),
+        ReportObject::region("rgn", QRectF(0, 1, 184.6, 6), {
+            ReportObject::subReportObject("sub", QRectF(0, 2, 184.6, 3), sub)}),
+        ReportObject::label("lblAbaixo", "abaixo", QRectF(2, 8, 30, 3)),
+    }};
+    Report r(std::move(d));
+    r.setPipeline("P", &main);
+    r.setPipeline("I", &items);
+    r.generate();
+    const PageModel& m = *r.pages();
+    const auto printed = m.textsOf(0, "txtN");
+    ASSERT_EQ(static_cast<int>(printed.size()), rows);
+    EXPECT_NEAR(printed.front()->rect.top(), kMargin + 2, 1e-6);
+    // Designed 3 mm tall, the sub-report printed 4 mm a row: the label moves down by the difference.
+    const double growth = 4.0 * rows - 3;
+    EXPECT_NEAR(m.textsOf(0, "lblAbaixo").front()->rect.top(), kMargin + 8 + growth, 1e-6);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, SubReportRegion, ::testing::Values(1, 3, 10));
+
 } // namespace

@@ -218,10 +218,11 @@ TEST_F(SalesReportTest, SubReportPrintsInlineWithTitleGroupsAndSummary)
     EXPECT_EQ(textsOf(*m, 3, "totMetas"), QStringList{"2.500,500"});
     // The column headings follow the block, whatever its length.
     EXPECT_GT(firstRun(*m, 0, "lblColProduto")->rect.top(), firstRun(*m, 0, "totMetas")->rect.bottom());
-    // A region without targets prints no sub-report at all, and the headings move up.
+    // A region without targets prints no sub-report at all, and the headings move up: they
+    // keep their design distance (1.5 mm) to the sub-report's bottom, which is now its top.
     EXPECT_TRUE(textsOf(*m, 4, "lblMetas").isEmpty());
     EXPECT_TRUE(textsOf(*m, 4, "totMetas").isEmpty());
-    EXPECT_NEAR(firstRun(*m, 4, "lblColProduto")->rect.top() - firstRun(*m, 4, "txtRegiao")->rect.top(), 5.5 + 1.0, 0.01);
+    EXPECT_NEAR(firstRun(*m, 4, "lblColProduto")->rect.top() - firstRun(*m, 4, "txtRegiao")->rect.top(), 5.5 + 1.5, 0.01);
 }
 
 TEST(SubReportContinuation, TitleIsNotRepeatedOnTheNextPage)

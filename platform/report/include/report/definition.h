@@ -8,7 +8,8 @@
 // its design height plus the growth of what it holds, so objects below it move
 // down with it; a band holding a sub-report is split around it: what lies
 // above prints first, then the sub-report's bands flow inline (across pages),
-// then what lies below the sub-report's region follows.
+// then what lies below follows at its design distance to the sub-report's
+// bottom (the sub-report's region grows as much as the sub-report does).
 
 #include "report/pagemodel.h"
 
