@@ -18,12 +18,12 @@ inline constexpr double kBodyTop = kMargin + 49.2;          // under the page he
 inline constexpr double kFooterTop = 297.0 - kMargin - 24.1;
 inline constexpr double kEntriesTop = kBodyTop + 1.3;       // the entries title
 
-// Where the exits headings' region starts when the entries block is `entriesMm`
-// tall: the band part above the sub-report, the block, then the headings
-// region's design place measured from the bottom of rgnSubReports (6.1 mm).
+// Where the exits headings' band coordinates start when the entries block is
+// `entriesMm` tall: rgnSubReports grows as much as its sub-report, whose design
+// bottom is 5.3 mm, so the headings move down by the block's height less 4.0 mm.
 inline double headingsOrigin(double entriesMm)
 {
-    return kEntriesTop + entriesMm - 6.1;
+    return kEntriesTop + entriesMm - 5.3;
 }
 
 // The six filter labels are matched on the prefix they always begin with.

@@ -265,8 +265,7 @@ TEST_F(Pages, ExitsHeadingsFollowTheEntriesBlock)
     EXPECT_TRUE(textsOf(m, 1, "ppLabel12").isEmpty());
     EXPECT_TRUE(textsOf(m, 1, "ppDBCalc11").isEmpty());
     const double without = m.textsOf(1, "ppLabel1").front()->rect.top();
-    const double headerBottom = 12.7 + 49.2;
-    EXPECT_NEAR(without, headerBottom + 10.8 - 6.1 + 0.5, 1.0);
+    EXPECT_NEAR(without, headingsOrigin(0) + 10.8, 0.05);
     // The grey box behind the headings stays the height of its region.
     const auto &box = std::get<report::BoxItem>(*firstItem(m, 1, "ppShape12"));
     EXPECT_NEAR(box.rect.height(), 7.7, 0.05);
