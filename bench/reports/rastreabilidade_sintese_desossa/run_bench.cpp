@@ -26,6 +26,7 @@
 #include <QTextStream>
 
 #include <algorithm>
+#include <ctime>
 #include <cstdio>
 #include <vector>
 
@@ -88,6 +89,7 @@ private:
 
 struct ShellRun {
     double totalMs = 0;
+    double cpuMs = 0;  // user + system
     std::vector<double> each;
 };
 
@@ -105,12 +107,14 @@ ShellRun runShell(const QString &plant, const QString &script)
     p.closeWriteChannel();
     p.waitForFinished(-1);
     const QString out = QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
-    static const QRegularExpression re(QStringLiteral("Run Time: real ([0-9.]+)"));
+    static const QRegularExpression re(QStringLiteral("Run Time: real ([0-9.]+) user ([0-9.]+) sys ([0-9.]+)"));
     ShellRun r;
     for (auto it = re.globalMatch(out); it.hasNext();) {
-        const double ms = it.next().captured(1).toDouble() * 1000.0;
+        const auto m = it.next();
+        const double ms = m.captured(1).toDouble() * 1000.0;
         r.each.push_back(ms);
         r.totalMs += ms;
+        r.cpuMs += (m.captured(2).toDouble() + m.captured(3).toDouble()) * 1000.0;
     }
     static const QRegularExpression error(QStringLiteral("(Parse error|Runtime error|Error)[^\n]*"));
     if (const auto m = error.match(out); m.hasMatch()) std::fprintf(stderr, "sqlite3: %s\n", qPrintable(m.captured(0)));
@@ -119,6 +123,7 @@ ShellRun runShell(const QString &plant, const QString &script)
 
 struct StackRun {
     double totalMs = 0;
+    double cpuMs = 0;
     int orders = 0;
     int rows = 0;
 };
@@ -130,6 +135,7 @@ StackRun runStack(r20::ReportData &data, const r20::ReportParameters &p, r20::Fo
 {
     QElapsedTimer t;
     t.start();
+    const std::clock_t cpu = std::clock();
     data.prepare(p, s);
     db::ClientDataset &r = data.cds_Relatorio();
     double lastOrder = -1;
@@ -145,7 +151,7 @@ StackRun runStack(r20::ReportData &data, const r20::ReportParameters &p, r20::Fo
         data.reopenEntries(p, s);
         if (perOrder) perOrder->push_back({msSince(e), int(op)});
     }
-    StackRun run{msSince(t), orders, r.recordCount()};
+    StackRun run{msSince(t), double(std::clock() - cpu) * 1000.0 / CLOCKS_PER_SEC, orders, r.recordCount()};
     data.closeMain();
     return run;
 }
@@ -186,14 +192,10 @@ int main(int argc, char *argv[])
         r20::FormState s;
 
         r20::ReportData data(c);
-        std::vector<double> stack;
+        std::vector<double> stack, stackCpu;
         StackRun shape;
         std::vector<std::pair<double, int>> perOrder;
         runStack(data, p, s);  // warm the page cache
-        for (int i = 0; i < reps; ++i) {
-            shape = runStack(data, p, s, i == reps - 1 ? &perOrder : nullptr);
-            stack.push_back(shape.totalMs);
-        }
 
         // The same statements for the shell, as the last run bound them.
         const plantdb::PlantCatalog catalog = plantdb::PlantCatalog::fromSchema();
@@ -209,7 +211,6 @@ int main(int argc, char *argv[])
                                .arg(staged.field(1).isNull() ? QStringLiteral("NULL") : literal(db::TaggedValue::fromFloat64(staged.field(1).asDouble())))
                                .arg(staged.field(2).isNull() ? QStringLiteral("NULL") : literal(db::TaggedValue::fromText(staged.field(2).asString())));
         staged.close();
-        const int setupStatements = 0;
         script.text += QStringLiteral(".timer on\n");
         // Orders found by the (absent) filters and the orders without output,
         // then the exits and every order's two entries statements.
@@ -239,20 +240,25 @@ int main(int argc, char *argv[])
             entriesOrder.push_back(int(op));
         }
         data.closeMain();
-        (void)setupStatements;
 
         if (argc > 3) {  // keep the script, to read plans in the shell
             QFile keep(QString::fromLocal8Bit(argv[3]));
             if (keep.open(QIODevice::WriteOnly)) keep.write(script.text.toUtf8());
         }
-        std::vector<double> shell;
+        // Side by side, alternating, so both see the same load of the machine.
+        std::vector<double> shell, shellCpu;
         ShellRun lastShell;
         for (int i = 0; i < reps; ++i) {
+            shape = runStack(data, p, s, i == reps - 1 ? &perOrder : nullptr);
+            stack.push_back(shape.totalMs);
+            stackCpu.push_back(shape.cpuMs);
             lastShell = runShell(plant, script.text);
             shell.push_back(lastShell.totalMs);
+            shellCpu.push_back(lastShell.cpuMs);
         }
 
         const double st = median(stack), sh = median(shell);
+        const double stc = median(stackCpu), shc = median(shellCpu);
         std::printf("R20 month run, all filters off, %s to %s: %d orders, %d exit rows, %d staging rows\n",
                     qPrintable(p.productionStart.toString(QStringLiteral("dd/MM/yyyy"))),
                     qPrintable(end.toString(QStringLiteral("dd/MM/yyyy"))), shape.orders, shape.rows, stagedRows);
@@ -260,6 +266,8 @@ int main(int argc, char *argv[])
         std::printf("  stack, whole run (staging, exits, entries per order): %9.1f ms\n", st);
         std::printf("  sqlite3 shell, the same %d statements:              %9.1f ms\n", script.statements, sh);
         std::printf("  ratio stack / shell:                                   %9.2f\n", sh > 0 ? st / sh : 0.0);
+        std::printf("  processor time (user + system): stack %.1f ms, shell %.1f ms, ratio %.2f\n", stc, shc,
+                    shc > 0 ? stc / shc : 0.0);
 
         if (!perOrder.empty()) {
             std::vector<double> each;
