@@ -2,11 +2,12 @@
 
 #include "r20/r20_rastreabilidade.h"
 
+#include "session/PrivateFile.h"
+
 #include <dlfcn.h>
 
 #include <fstream>
 #include <ostream>
-#include <sstream>
 #include <stdexcept>
 #include <unistd.h>
 
@@ -110,11 +111,11 @@ void executaCiclo(const Opcoes &opcoes, std::ostream &out)
 
 std::string leArquivo(const std::string &path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::runtime_error("não foi possível ler " + path);
-    std::ostringstream conteudo;
-    conteudo << in.rdbuf();
-    return conteudo.str();
+    try {
+        return session::readPrivateFile(QString::fromLocal8Bit(path)).toStdString();
+    } catch (const std::exception &e) {
+        throw std::runtime_error(e.what());
+    }
 }
 
 long rssKiB()

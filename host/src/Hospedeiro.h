@@ -55,7 +55,9 @@ private:
 // options ask, LibExit, unload. Progress goes to out. Throws std::runtime_error.
 void executaCiclo(const Opcoes &opcoes, std::ostream &out);
 
-// The whole file as bytes; throws std::runtime_error.
+// The whole settings file as bytes, read as the plug-in's tools read theirs
+// (session::readPrivateFile: no links, owner only, small); throws
+// std::runtime_error with a Portuguese message.
 std::string leArquivo(const std::string &path);
 
 // Resident set size of this process, in KiB (0 where unknown).

@@ -116,14 +116,12 @@ int main(int argc, char **argv)
         return 2;
     }
 
-    // Without a display the library's windows can still exist off screen;
-    // only a report window needs one to be seen.
-    if (!std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
-        if (opcoes.relatorio) {
-            std::cerr << "r20-host: sem tela (DISPLAY) para mostrar o relatório\n";
-            return 1;
-        }
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    // Only a report window needs a display; without one the plug-in runs its
+    // other exports off screen by itself.
+    if (opcoes.relatorio && !std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY")
+        && !std::getenv("WAYLAND_DISPLAY")) {
+        std::cerr << "r20-host: sem tela (DISPLAY) para mostrar o relatório\n";
+        return 1;
     }
 
     // A host that shows modeless windows runs the Qt application the plug-in then uses.
@@ -138,14 +136,18 @@ int main(int argc, char **argv)
 
     try {
         opcoes.configuracao = host::leArquivo(arquivo);
-        const long antes = host::rssKiB();
+        // Memory is counted from the end of the first cycle, which loads what
+        // stays for the process (Qt's libraries, fonts, plugins).
+        long aposPrimeiro = 0;
         for (long c = 1; c <= ciclos; ++c) {
             opcoes.informarSessao = (c == 1);
             host::executaCiclo(opcoes, std::cout);
+            if (c == 1) aposPrimeiro = host::rssKiB();
         }
         if (ciclos > 1) {
-            std::cout << ciclos << " ciclos; memória residente " << antes << " KiB antes, " << host::rssKiB()
-                      << " KiB depois\n";
+            const long fim = host::rssKiB();
+            std::cout << ciclos << " ciclos; memória residente " << aposPrimeiro << " KiB após o primeiro, " << fim
+                      << " KiB no fim (" << double(fim - aposPrimeiro) / double(ciclos - 1) << " KiB por ciclo)\n";
         }
     } catch (const std::exception &e) {
         std::cerr << "r20-host: " << e.what() << '\n';

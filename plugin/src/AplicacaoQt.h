@@ -1,10 +1,23 @@
 // The Qt application as a library inside someone else's program needs it.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <memory>
 
 class QApplication;
+
+// The Qt platform the library's own application runs on. Qt ends the whole
+// process when its platform cannot start (no display, a platform name that
+// does not exist), and the process is the host's: so the platform is chosen
+// before Qt is asked, and without a usable display the library runs on the
+// "offscreen" platform, where every export but the report window works.
+struct PlatformChoice {
+    QByteArray platform;  // passed to Qt as "-platform"
+    bool showsWindows = false;
+    QString reason;       // why windows cannot be shown, when they cannot
+};
+PlatformChoice choosePlatform();
 
 class AplicacaoQt {
 public:
@@ -18,13 +31,19 @@ public:
     AplicacaoQt &operator=(const AplicacaoQt &) = delete;
 
     bool propria() const noexcept { return propria_ != nullptr; }
+    // Whether a window can be shown to the user; when not, semTela() says why.
+    bool mostraJanelas() const noexcept { return plataforma_.showsWindows; }
+    const QString &semTela() const noexcept { return plataforma_.reason; }
     // Destroys the library's own application, when it made one and no window
     // of the library is left; a host's application is never touched.
     void encerra();
 
 private:
-    int argc_ = 1;
+    PlatformChoice plataforma_;
+    int argc_ = 3;
     char nome_[20] = "r20_rastreabilidade";
-    char *argv_[2] = {nome_, nullptr};
+    char opcao_[10] = "-platform";
+    QByteArray valor_;
+    char *argv_[4] = {nome_, opcao_, nullptr, nullptr};
     std::unique_ptr<QApplication> propria_;
 };

@@ -1,22 +1,16 @@
 #include "Biblioteca.h"
 
 #include "ExibeRelatorio.h"
-#include "TextoConfiguracao.h"
 
+#include "session/ConnectionSettings.h"
 #include "session/FormatoData.h"
 #include "session/ObjetosBiblioteca.h"
 #include "session/RotinasBanco.h"
 #include "session/U_Global_Library.h"
 
-#include "db/connection_params.h"
-
-#if R20_COM_PESQUISA
+#include "plantdb/embedded_driver.h"
 #include "search/C_PesquisaGlobal7.h"
 #include "search/C_PesquisaGlobal7Report.h"
-#endif
-#if R20_COM_PLANTDB
-#include "plantdb/embedded_driver.h"
-#endif
 
 #include "r20/U_RRastreabilidadeSinteseDesossaV6.h"
 
@@ -39,16 +33,12 @@ void limpaEDestroi(T *&referencia)
 
 Biblioteca::Biblioteca()
 {
-#if R20_COM_PLANTDB
     plantdb::registerEmbeddedDriver();
-#endif
     dono();
     global_ = std::make_unique<TGlobal_Library>();
     Global_Library = global_.get();
-#if R20_COM_PESQUISA
     F_PesquisaGlobal7 = new TF_PesquisaGlobal7(global_->DBXConnection, dono());
     F_PesquisaGlobal7Report = new TF_PesquisaGlobal7Report(global_->DBXConnection, dono());
-#endif
     session::DefinirFormatoDataCurto(QStringLiteral("dd/mm/yyyy"));
 }
 
@@ -62,10 +52,8 @@ Biblioteca::~Biblioteca()
 
 void Biblioteca::destroiObjetos()
 {
-#if R20_COM_PESQUISA
     limpaEDestroi(F_PesquisaGlobal7);
     limpaEDestroi(F_PesquisaGlobal7Report);
-#endif
     Global_Library = nullptr;
     global_.reset();
 }
@@ -86,30 +74,41 @@ TGlobal_Library &Biblioteca::global()
     return *global_;
 }
 
+TGlobal_Library &Biblioteca::conectada()
+{
+    TGlobal_Library &g = global();
+    if (!configurada_) {
+        throw ErroEstado("A biblioteca ainda não recebeu as configurações de conexão: chame DBSyncXE primeiro.");
+    }
+    return g;
+}
+
 void Biblioteca::DBSyncXE(const char *texto)
 {
     TGlobal_Library &g = global();
     dono();
-    const ConfiguracaoConexao config = LeTextoConfiguracao(texto);
+    const session::ConnectionSettings settings = session::ConnectionSettings::fromHostText(texto);
     db::Connection &conexao = g.DBXConnection;
     // A second call brings new settings: they take effect on a new session.
     conexao.close();
-    conexao.params().set(db::ConnectionParams::Database, config.servidor);
-    conexao.params().set(db::ConnectionParams::UserName, config.usuario);
-    conexao.params().set(db::ConnectionParams::Password, config.senha);
-    if (config.empresaPadrao.isEmpty()) conexao.params().remove(TGlobal_Library::DefaultCompanyParam);
-    else conexao.params().set(TGlobal_Library::DefaultCompanyParam, config.empresaPadrao);
+    settings.applyTo(conexao.params());
+    configurada_ = true;
     conexao.open();
 }
 
 void Biblioteca::SetEmpresa(double empresa)
 {
-    global().SetEmpresa(empresa);
+    conectada().SetEmpresa(empresa);
 }
 
 void Biblioteca::AbreRelatorio(bool modal)
 {
-    TGlobal_Library &g = global();
+    TGlobal_Library &g = conectada();
+    if (!aplicacao_.mostraJanelas()) {
+        throw ErroSemTela(QStringLiteral("A janela do relatório não pode ser mostrada: %1.")
+                              .arg(aplicacao_.semTela())
+                              .toStdString());
+    }
     // Owned by the library's hidden window: a modeless window left open is
     // destroyed with it when the library is unloaded, while Qt is whole.
     F_RRastreabilidadeSinteseDesossaV6 = new TF_RRastreabilidadeSinteseDesossaV6(dono());

@@ -22,6 +22,12 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// A window was asked for where none can be shown (no display).
+class ErroSemTela : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 class Biblioteca {
 public:
     // Library start-up: the Qt application made ready, then Global_Library,
@@ -43,6 +49,9 @@ public:
     void LibExit();
 
     TGlobal_Library &global();
+    // global() once DBSyncXE has given the connection settings; before that
+    // ErroEstado, rather than the database's "no server named" error.
+    TGlobal_Library &conectada();
     // The hidden top-level window that owns every window and box the library shows.
     QWidget *dono();
 
@@ -53,4 +62,5 @@ private:
     std::unique_ptr<QWidget> dono_;
     std::unique_ptr<TGlobal_Library> global_;
     bool encerrada_ = false;
+    bool configurada_ = false;
 };

@@ -1,11 +1,13 @@
 // The C boundary with the host. No exception crosses it: every export turns a
-// failure into a result code and keeps its message for R20_UltimoErro.
+// failure into a result code and keeps its message for R20_UltimoErro. And
+// no export changes the host: its C locale is the same after each call.
 
 #include "r20/r20_rastreabilidade.h"
 
 #include "Biblioteca.h"
+#include "CLocaleGuard.h"
 
-#include "session/DeploymentSettings.h"
+#include "session/InputError.h"
 #include "session/RotinasBanco.h"
 #include "session/U_Global_Library.h"
 
@@ -57,25 +59,32 @@ Biblioteca &biblioteca()
     return *g_biblioteca;
 }
 
+// The three kinds of failure, each with its code: the database's own error
+// (its message carries the ORA code), input from outside refused (the
+// system's message), and a fault of the library itself, which is never
+// reported as a database error. Calls out of order have a code of their own.
 template <class Acao>
 int protegido(Acao &&acao) noexcept
 {
+    const CLocaleGuard localeDoHospedeiro;
     g_ultimoErro.clear();
     try {
         acao();
         return R20_OK;
     } catch (const db::DbError &e) {
         return falha(R20_ERRO_BANCO, e.message());
-    } catch (const session::DeploymentSettingsError &e) {
-        return falha(R20_ERRO_BIBLIOTECA, e.message());
+    } catch (const session::InputError &e) {
+        return falha(R20_ERRO_ENTRADA, e.message());
     } catch (const ErroEstado &e) {
         return falha(R20_ERRO_ESTADO, QString::fromUtf8(e.what()));
     } catch (const ErroIndisponivel &e) {
         return falha(R20_ERRO_INDISPONIVEL, QString::fromUtf8(e.what()));
-    } catch (const std::exception &e) {
+    } catch (const ErroSemTela &e) {
         return falha(R20_ERRO_BIBLIOTECA, QString::fromUtf8(e.what()));
+    } catch (const std::exception &e) {
+        return falha(R20_ERRO_BIBLIOTECA, QStringLiteral("Erro interno da biblioteca: ") + QString::fromUtf8(e.what()));
     } catch (...) {
-        return falha(R20_ERRO_BIBLIOTECA, QStringLiteral("Erro desconhecido na biblioteca."));
+        return falha(R20_ERRO_BIBLIOTECA, QStringLiteral("Erro interno da biblioteca."));
     }
 }
 
@@ -83,6 +92,7 @@ int protegido(Acao &&acao) noexcept
 // host never called LibExit.
 __attribute__((destructor)) void descargaDaBiblioteca()
 {
+    const CLocaleGuard localeDoHospedeiro;
     g_biblioteca.reset();
 }
 
@@ -126,7 +136,7 @@ R20_EXPORT const char *R20_UltimoErro(void)
 R20_EXPORT int R20_EmpresaAtual(int32_t *company)
 {
     return protegido([&] {
-        const std::int32_t valor = EmpresaAtual(biblioteca().global().DBXConnection);
+        const std::int32_t valor = EmpresaAtual(biblioteca().conectada().DBXConnection);
         if (company) *company = valor;
     });
 }
@@ -134,7 +144,7 @@ R20_EXPORT int R20_EmpresaAtual(int32_t *company)
 R20_EXPORT int R20_DataHoraServidor(char *buffer, int32_t size)
 {
     return protegido([&] {
-        const double dia = DataHoraServidor(biblioteca().global().DBXConnection);
+        const double dia = DataHoraServidor(biblioteca().conectada().DBXConnection);
         const QByteArray texto = DeDiaData(dia).toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")).toUtf8();
         if (buffer && size > 0) {
             const auto n = std::min<qsizetype>(texto.size(), size - 1);

@@ -1,6 +1,6 @@
 #include "session/RoleStatement.h"
 
-#include "session/DeploymentSettings.h"
+#include "session/InputError.h"
 
 namespace session {
 
@@ -25,18 +25,18 @@ QString roleStatement(const QString &rolePassword)
 {
     static const QString prefix = QStringLiteral("SET ROLE QUELM_USER IDENTIFIED BY ");
     if (rolePassword.isEmpty()) {
-        throw DeploymentSettingsError(QStringLiteral("A configuração \"ROLE PASSWORD\" está vazia."));
+        throw InputError(QStringLiteral("A configuração \"ROLE PASSWORD\" está vazia."));
     }
     // Oracle passwords hold at most 30 bytes.
     if (rolePassword.toUtf8().size() > 30) {
-        throw DeploymentSettingsError(
+        throw InputError(
             QStringLiteral("A configuração \"ROLE PASSWORD\" é longa demais (mais de 30 bytes)."));
     }
     if (isPlainIdentifier(rolePassword)) return prefix + rolePassword;
     for (QChar c : rolePassword) {
         if (c == u'"' || c.category() == QChar::Other_Control || c == QChar::LineSeparator
             || c == QChar::ParagraphSeparator) {
-            throw DeploymentSettingsError(QStringLiteral(
+            throw InputError(QStringLiteral(
                 "A configuração \"ROLE PASSWORD\" contém aspas duplas ou caracteres de controle, que uma senha "
                 "de papel do banco não pode ter."));
         }

@@ -1,13 +1,12 @@
 #include "session/U_Global_Library.h"
 
+#include "session/Company.h"
 #include "session/DeploymentSettings.h"
 #include "session/RoleStatement.h"
 
 #include "db/connection_params.h"
 #include "db/db_error.h"
 #include "db/query.h"
-
-#include <QLocale>
 
 TGlobal_Library *Global_Library = nullptr;
 
@@ -31,41 +30,48 @@ void TGlobal_Library::FormCreate()
 
 double TGlobal_Library::DefaultCompany() const
 {
-    const QString text = DBXConnection.params().value(DefaultCompanyParam);
-    bool ok = false;
-    const double value = QLocale().toDouble(text, &ok);
-    return ok ? value : 0.0;
+    return session::companyFromText(DBXConnection.params().value(DefaultCompanyParam));
 }
+
+namespace {
+
+// Runs one statement of the set-up. The database's message goes on, but never
+// with the secret in it.
+void executeMasked(db::Query &query, const QString &secret)
+{
+    try {
+        query.execSQL();
+    } catch (const db::DbError &e) {
+        if (secret.isEmpty() || !e.message().contains(secret)) throw;
+        QString message = e.message();
+        message.replace(secret, QStringLiteral("********"));
+        throw db::DbError(message, e.oraCode());
+    }
+}
+
+}  // namespace
 
 void TGlobal_Library::DBXConnectionAfterConnect(db::Connection &connection)
 {
+    const double company = DefaultCompany();
     db::Query query(connection);
 
     const QString password = session::DeploymentSettings::rolePassword();
     query.setSql(session::roleStatement(password));
-    try {
-        query.execSQL();
-    } catch (const db::DbError &e) {
-        // The database's message goes on, but never with the secret in it.
-        QString message = e.message();
-        if (message.contains(password)) {
-            message.replace(password, QStringLiteral("********"));
-            throw db::DbError(message, e.oraCode());
-        }
-        throw;
-    }
+    executeMasked(query, password);
     query.sql().clear();
 
     query.setSql(QStringLiteral("BEGIN QUELM.SET_NLS_PARAMETERS; END;"));
-    query.execSQL();
+    executeMasked(query, password);
 
     query.setSql(QStringLiteral("BEGIN QUELM.PKG_QUELM.SET_EMPRESA(:empresa); END;"));
-    query.params().setFloat(QStringLiteral("empresa"), DefaultCompany());
-    query.execSQL();
+    query.params().setFloat(QStringLiteral("empresa"), company);
+    executeMasked(query, password);
 }
 
 void TGlobal_Library::SetEmpresa(double empresa)
 {
+    session::checkedCompany(empresa);
     db::Query query(DBXConnection);
     query.setSql(QStringLiteral("BEGIN QUELM.PKG_QUELM.SET_EMPRESA(:empresa); END;"));
     query.params().setFloat(QStringLiteral("empresa"), empresa);

@@ -56,7 +56,9 @@ TEST(CicloDeVida, TwoHundredCyclesInOneProcessWorkAndDoNotGrow)
     RecordProperty("rss_kib_per_cycle", std::to_string(porCiclo));
     // A leak of even the smallest Qt window or database session per cycle is
     // tens of KiB; allocator noise stays far below that.
-    if (kMedeMemoria) EXPECT_LT(porCiclo, 16.0);
+    if (kMedeMemoria) {
+        EXPECT_LT(porCiclo, 16.0);
+    }
 }
 
 TEST(CicloDeVida, AFailingConnectionStillShutsDownAndUnloads)
@@ -98,6 +100,7 @@ TEST(R20Host, PrintsTheCompanyAndTheServerTime)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(planta.textoConexao());
     f.close();
+    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 
     const Execucao padrao = r20Host({conexao});
     EXPECT_EQ(padrao.codigo, 0) << padrao.erros.toStdString();

@@ -1,16 +1,17 @@
-// A new demo plant through the whole stack: the host's reader takes
-// connection.txt, the deployment reader takes r20.conf, the embedded driver
-// logs in as the administrator, and the session set-up and the report's
-// simplest statements answer from the demo data.
+// A new demo plant through the whole stack: the session's readers take
+// connection.txt and r20.conf, the embedded driver logs in as the
+// administrator, and the session set-up and the report's simplest statements
+// answer from the demo data.
 #include "plantdb/demo/plant_creator.h"
 #include "plantdb/embedded_driver.h"
-#include "plantdb/host_settings.h"
-#include "plantdb/role_password.h"
+#include "session/ConnectionSettings.h"
+#include "session/U_Global_Library.h"
 
 #include "db/db.h"
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QImage>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -36,17 +37,10 @@ protected:
 
     void SetUp() override
     {
-        const auto settings = plantdb::HostSettings::fromFile(dir_->filePath(QStringLiteral("connection.txt")));
-        const QString rolePassword = plantdb::RolePassword::fromFile(dir_->filePath(QStringLiteral("r20.conf")));
-        connection_.params() = settings.toConnectionParams();
-        db::Query q(connection_);
-        q.setSql(QStringLiteral("SET ROLE QUELM_USER IDENTIFIED BY ") + rolePassword);
-        q.execSQL();
-        q.setSql(QStringLiteral("BEGIN QUELM.SET_NLS_PARAMETERS; END;"));
-        q.execSQL();
-        q.setSql(QStringLiteral("BEGIN QUELM.PKG_QUELM.SET_EMPRESA(:empresa); END;"));
-        q.params().setFloat(QStringLiteral("empresa"), settings.defaultCompany.toDouble());
-        q.execSQL();
+        qputenv("R20_CONFIG", QFile::encodeName(dir_->filePath(QStringLiteral("r20.conf"))));
+        session::ConnectionSettings::fromFile(dir_->filePath(QStringLiteral("connection.txt")))
+            .applyTo(connection_.params());
+        connection_.open();
     }
 
     QStringList column(const QString &sql, int index = 0)
@@ -61,7 +55,8 @@ protected:
     }
 
     static QTemporaryDir *dir_;
-    db::Connection connection_;
+    TGlobal_Library library_;
+    db::Connection &connection_ = library_.DBXConnection;
 };
 QTemporaryDir *DemoThroughTheStack::dir_ = nullptr;
 

@@ -9,6 +9,7 @@
 #include <QtGlobal>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -207,6 +208,32 @@ TEST_F(Exports, CallsOutOfOrderAreReported)
     // As after a new load of a library the loader kept mapped: DBSyncXE starts it again.
     ASSERT_EQ(plugin.DBSyncXE(0, 0, texto(padrao()).constData()), R20_OK) << plugin.UltimoErro();
     EXPECT_EQ(plugin.empresaAtual(), 1);
+    EXPECT_EQ(plugin.LibExit(), R20_OK);
+}
+
+TEST_F(Exports, CompanyCodesAndCallsBeforeTheSettingsAreRefusedClearly)
+{
+    {
+        PluginCarregado plugin;
+        // Before any settings: a state error, not the database's "no server".
+        EXPECT_EQ(plugin.SetEmpresa(2), R20_ERRO_ESTADO);
+        EXPECT_NE(QString::fromUtf8(plugin.UltimoErro()).indexOf(QStringLiteral("DBSyncXE")), -1);
+        int32_t empresa = 0;
+        EXPECT_EQ(plugin.EmpresaAtualFn(&empresa), R20_ERRO_ESTADO);
+        EXPECT_EQ(plugin.LibExit(), R20_OK);
+    }
+    PluginCarregado plugin;
+    ASSERT_EQ(plugin.DBSyncXE(0, 0, texto(padrao()).constData()), R20_OK) << plugin.UltimoErro();
+    const double recusadas[] = {std::nan(""), HUGE_VAL, -HUGE_VAL, 2147483648.0, -2147483649.0, 1e19};
+    for (double empresa : recusadas) {
+        SCOPED_TRACE(empresa);
+        EXPECT_EQ(plugin.SetEmpresa(empresa), R20_ERRO_ENTRADA);
+        EXPECT_TRUE(QString::fromUtf8(plugin.UltimoErro()).startsWith(QStringLiteral("Código de empresa inválido")))
+            << plugin.UltimoErro();
+        EXPECT_EQ(plugin.empresaAtual(), 1);  // nothing changed
+    }
+    EXPECT_EQ(plugin.SetEmpresa(2), R20_OK) << plugin.UltimoErro();
+    EXPECT_EQ(plugin.empresaAtual(), 2);
     EXPECT_EQ(plugin.LibExit(), R20_OK);
 }
 

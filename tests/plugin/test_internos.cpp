@@ -1,6 +1,5 @@
 // The pieces behind the exports that have rules of their own.
 #include "ExibeRelatorio.h"
-#include "TextoConfiguracao.h"
 
 #include "session/FormatoData.h"
 #include "session/RotinasBanco.h"
@@ -9,23 +8,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-TEST(TextoConfiguracao, LinesNamesAndValues)
-{
-    EXPECT_EQ(LinhasDoTexto(QStringLiteral("a\rb\nc\r\nd\n\re")),
-              (QStringList{"a", "b", "c", "d", "", "e"}));
-    EXPECT_EQ(LinhasDoTexto(QStringLiteral("a\r\n")), QStringList{"a"});
-    const QStringList linhas{"x", "Nome=v=w", "NOME=segunda", " nome=branco", "vazio="};
-    EXPECT_EQ(ValorDaChave(linhas, QStringLiteral("nome")), QStringLiteral("v=w"));
-    EXPECT_EQ(ValorDaChave(linhas, QStringLiteral(" NOME")), QStringLiteral("branco"));
-    EXPECT_EQ(ValorDaChave(linhas, QStringLiteral("vazio")), QString());
-    EXPECT_TRUE(ValorDaChave(linhas, QStringLiteral("x")).isNull());
-    const ConfiguracaoConexao c = LeTextoConfiguracao("SERVER NAME= s \nPASSWORD=p=q\r\nUSER NAME=u");
-    EXPECT_EQ(c.servidor, QStringLiteral(" s "));
-    EXPECT_EQ(c.senha, QStringLiteral("p=q"));
-    EXPECT_EQ(c.usuario, QStringLiteral("u"));
-    EXPECT_TRUE(c.empresaPadrao.isEmpty());
-}
 
 TEST(ExibeRelatorio, ClocksAgreeWithinThreeHoursEitherWay)
 {

@@ -3,6 +3,7 @@
 #include "plantdb/demo/company_logo.h"
 #include "plantdb/demo/plant_creator.h"
 #include "plantdb/password_hash.h"
+#include "session/SettingsText.h"
 
 #include <QColor>
 #include <QDate>
@@ -14,12 +15,7 @@ namespace {
 
 QString valorDe(const QByteArray &texto, const QString &nome)
 {
-    for (const QByteArray &linha : texto.split('\n')) {
-        const QString l = QString::fromUtf8(linha).remove(u'\r');
-        const qsizetype igual = l.indexOf(u'=');
-        if (igual > 0 && l.left(igual).compare(nome, Qt::CaseInsensitive) == 0) return l.mid(igual + 1);
-    }
-    return {};
+    return session::SettingsText::fromBytes(texto).value(nome);
 }
 
 class Banco {

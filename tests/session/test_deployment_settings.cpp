@@ -8,7 +8,7 @@
 #include <sys/stat.h>
 
 using session::DeploymentSettings;
-using session::DeploymentSettingsError;
+using session::InputError;
 
 namespace {
 
@@ -46,7 +46,7 @@ protected:
     {
         try {
             DeploymentSettings::rolePassword();
-        } catch (const DeploymentSettingsError &e) {
+        } catch (const InputError &e) {
             EXPECT_FALSE(e.message().contains(kSegredo));
             return e.message();
         }
@@ -136,7 +136,7 @@ TEST(RoleStatement, OtherPasswordsAreQuotedOrRefusedWithoutShowingThem)
         try {
             session::roleStatement(senha);
             ADD_FAILURE() << "accepted";
-        } catch (const DeploymentSettingsError &e) {
+        } catch (const InputError &e) {
             if (!senha.isEmpty()) EXPECT_FALSE(e.message().contains(senha));
             EXPECT_TRUE(e.message().contains(QStringLiteral("ROLE PASSWORD")));
         }

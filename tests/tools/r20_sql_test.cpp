@@ -1,6 +1,6 @@
 // r20-sql: its command line, CSV output, and the whole tool against a demo plant.
 #include "csv_output.h"
-#include "session_setup.h"
+#include "ExpectOra.h"
 #include "sql_command_line.h"
 
 #include <QFile>
@@ -45,6 +45,10 @@ TEST(R20Sql, CommandLine)
     EXPECT_EQ(c.params[1].second, TaggedValue::fromText("x=y"));
     EXPECT_EQ(c.statement, "select 1 from dual");
     EXPECT_TRUE(r20sql::parseArguments({"--translate", "select 1 from dual"}).translate);
+    // What follows a lone -- is the statement, even a "-- comment" line.
+    EXPECT_EQ(r20sql::parseArguments({"--settings", "c.txt", "--", "-- linhas\nselect 1 from dual"}).statement,
+              "-- linhas\nselect 1 from dual");
+    EXPECT_TRUE(r20sql::parseArguments({"--help"}).help);
     const QStringList bad[] = {
         {"select 1 from dual"},                       // no settings
         {"--settings", "c.txt"},                      // no statement
@@ -52,9 +56,21 @@ TEST(R20Sql, CommandLine)
         {"--settings", "c.txt", "--param", "=1", "x"},  // nameless parameter
         {"--settings", "c.txt", "--bogus", "x"},
         {"--settings", "c.txt", "select", "1"},       // two statements
+        {"--settings", "c.txt", "-- comentário"},     // an option, without the lone --
     };
     for (const QStringList &args : bad)
         EXPECT_THROW(r20sql::parseArguments(args), r20sql::UsageError) << args.join(' ').toStdString();
+    // The messages are the system's, in Portuguese.
+    try {
+        r20sql::parseArguments({"--settings", "c.txt", "--bogus", "x"});
+    } catch (const r20sql::UsageError &e) {
+        EXPECT_STREQ(e.what(), "opção desconhecida: --bogus (para uma instrução que começa com \"-\", use -- antes dela)");
+    }
+    try {
+        r20sql::parseArguments({"--settings"});
+    } catch (const r20sql::UsageError &e) {
+        EXPECT_STREQ(e.what(), "--settings precisa de um valor");
+    }
 }
 
 TEST(R20Sql, CsvQuotesOnlyWhatNeedsIt)
@@ -67,13 +83,6 @@ TEST(R20Sql, CsvQuotesOnlyWhatNeedsIt)
               "15/12/2026 08:01:02");
     EXPECT_EQ(r20sql::fieldText(db::Field(date, QVariant())), "");
     EXPECT_EQ(r20sql::fieldText(db::Field({"B", db::FieldType::Blob, "BLOB"}, QByteArray(3, 'x'))), "<BLOB 3 bytes>");
-}
-
-TEST(R20Sql, DefaultCompanyText)
-{
-    EXPECT_EQ(r20sql::companyFromText("12"), 12.0);
-    EXPECT_EQ(r20sql::companyFromText(""), 0.0);
-    EXPECT_EQ(r20sql::companyFromText("doze"), 0.0);
 }
 
 #ifdef R20_PLANTDB_BIN
@@ -174,13 +183,16 @@ TEST_F(R20SqlTool, FailuresGoToStderrWithANonZeroExit)
     const QString loose = file("loose.conf");
     QFile::copy(file("r20.conf"), loose);
     ::chmod(loose.toUtf8().constData(), 0644);
+    const QString link = file("link.txt");
+    QFile::link(file("connection.txt"), link);
     const Case cases[] = {
         {"wrong password", settingsWith("PASSWORD", "wrong"), {{"R20_CONFIG", file("r20.conf")}},
          "ORA-01017: invalid username/password; logon denied"},
+        {"a symbolic link as settings", link, {{"R20_CONFIG", file("r20.conf")}}, "link simbólico"},
         {"wrong role password", file("connection.txt"), {{"R20_ROLE_PASSWORD", "WRONGROLEPASSWORD"}, {"HOME", dir->path()}},
          "ORA-01979"},
         {"loose settings file", file("connection.txt"), {{"R20_CONFIG", loose}}, "chmod 600"},
-        {"no settings file", file("connection.txt"), {{"R20_CONFIG", file("none.conf")}}, "não encontrado"},
+        {"no settings file", file("connection.txt"), {{"R20_CONFIG", file("none.conf")}}, "não foi encontrado"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.label);
@@ -189,5 +201,33 @@ TEST_F(R20SqlTool, FailuresGoToStderrWithANonZeroExit)
         EXPECT_TRUE(r.out.isEmpty()) << r.out.toStdString();
         EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.message))) << r.err.toStdString();
     }
+}
+TEST_F(R20SqlTool, AFailedWriteToStandardOutputIsAnError)
+{
+    QProcess p;
+    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+    e.insert("R20_CONFIG", file("r20.conf"));
+    p.setProcessEnvironment(e);
+    p.setStandardOutputFile("/dev/full");
+    p.start(R20_SQL_BIN, {"--settings", file("connection.txt"), "select CODIGO_EMPRESA from QUELM_FIS.EMPRESA"});
+    ASSERT_TRUE(p.waitForFinished(120000));
+    EXPECT_NE(p.exitCode(), 0);
+    EXPECT_TRUE(QString::fromUtf8(p.readAllStandardError()).contains("não foi possível escrever a saída"));
+}
+
+TEST_F(R20SqlTool, AStatementStartingWithACommentStillPrintsItsRows)
+{
+    const ToolRun r = run(R20_SQL_BIN, {"--settings", file("connection.txt"), "--", "-- a empresa atual\n" + query},
+                          {{"R20_CONFIG", file("r20.conf")}});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, "EMPRESA\n1\n");
+}
+
+TEST_F(R20SqlTool, DatabaseErrorsKeepTheirOraCode)
+{
+    const ToolRun r = run(R20_SQL_BIN, {"--settings", file("connection.txt"), "select X from QUELM.NAO_EXISTE"},
+                          {{"R20_CONFIG", file("r20.conf")}});
+    EXPECT_NE(r.exitCode, 0);
+    EXPECT_TRUE(r20test::isOra(942, "table or view does not exist", r.err));
 }
 #endif

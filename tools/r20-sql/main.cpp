@@ -1,45 +1,55 @@
 // r20-sql: runs one statement on the plant database the way the plug-in
-// connects, and prints a query's result as CSV.
+// connects (the same settings reader and the same session set-up), and
+// prints a query's result as CSV.
 #include "csv_output.h"
-#include "session_setup.h"
 #include "sql_command_line.h"
+
+#include "session/ConnectionSettings.h"
+#include "session/InputError.h"
+#include "session/U_Global_Library.h"
 
 #include "db/db.h"
 #include "oracle_sql/translator.h"
 #include "plantdb/embedded_driver.h"
-#include "plantdb/host_settings.h"
 #include "plantdb/plant_catalog.h"
-#include "plantdb/role_password.h"
 
 #include <QCoreApplication>
-#include <QRegularExpression>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 namespace {
+
+// Standard output failed (a full disk, a closed pipe): what was asked for
+// did not reach its reader.
+class OutputError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
 
 void out(const QString &text)
 {
     const QByteArray utf8 = text.toUtf8();
-    std::fwrite(utf8.constData(), 1, size_t(utf8.size()), stdout);
+    if (std::fwrite(utf8.constData(), 1, size_t(utf8.size()), stdout) != size_t(utf8.size()))
+        throw OutputError(std::strerror(errno));
+}
+
+void finishOutput()
+{
+    if (std::fflush(stdout) != 0 || std::ferror(stdout))
+        throw OutputError(std::strerror(errno));
 }
 
 int fail(const QString &message)
 {
-    std::fprintf(stderr, "%s\n", message.toUtf8().constData());
+    std::fprintf(stderr, "r20-sql: %s\n", message.toUtf8().constData());
     return 1;
-}
-
-bool returnsRows(const QString &statement)
-{
-    static const QRegularExpression query(QStringLiteral("^\\s*\\(*\\s*(SELECT|WITH)\\b"),
-                                          QRegularExpression::CaseInsensitiveOption);
-    return query.match(statement).hasMatch();
 }
 
 // The SQLite text and the order of its parameters, from the schema this build
 // creates: no database, login or secret needed.
-int translate(const QString &statement)
+void translate(const QString &statement)
 {
     const plantdb::PlantCatalog catalog = plantdb::PlantCatalog::fromSchema();
     oracle_sql::Translator translator(catalog);
@@ -47,29 +57,41 @@ int translate(const QString &statement)
     if (t->kind == oracle_sql::StatementKind::SetRole) {
         out(QStringLiteral("-- SET ROLE %1: checked by the session, never sent to SQLite\n")
                 .arg(QString::fromStdString(t->role)));
-        return 0;
+        return;
     }
     out(QString::fromStdString(t->sql) + QLatin1Char('\n'));
     for (size_t i = 0; i < t->params.size(); ++i)
         out(QStringLiteral("-- ?%1 = :%2\n").arg(i + 1).arg(QString::fromStdString(t->params[i])));
-    return 0;
 }
 
-int run(const r20sql::SqlCommand &command)
+// Whether the statement gives rows, as the dialect's parser sees it (so a
+// statement that begins with a comment is still a query). A statement it
+// cannot parse is executed, and fails there with the database's error.
+bool returnsRows(const QString &statement)
 {
-    const plantdb::HostSettings settings = plantdb::HostSettings::fromFile(command.settingsPath);
-    plantdb::registerEmbeddedDriver();
-    db::Connection connection;
-    connection.params() = settings.toConnectionParams();
-    r20sql::installSessionSetup(connection, [] { return plantdb::RolePassword::load(); });
+    static const plantdb::PlantCatalog catalog = plantdb::PlantCatalog::fromSchema();
+    try {
+        oracle_sql::Translator translator(catalog);
+        return translator.translate(statement.toStdString())->kind == oracle_sql::StatementKind::Query;
+    } catch (const oracle_sql::OracleError &) {
+        return false;
+    }
+}
 
-    db::Query query(connection);
+void run(const r20sql::SqlCommand &command)
+{
+    const session::ConnectionSettings settings = session::ConnectionSettings::fromFile(command.settingsPath);
+    plantdb::registerEmbeddedDriver();
+    TGlobal_Library library;
+    settings.applyTo(library.DBXConnection.params());
+
+    db::Query query(library.DBXConnection);
     query.setSql(command.statement);
     for (const auto &[name, value] : command.params)
         query.params().set(name, value);
     if (!returnsRows(command.statement)) {
         query.execSQL();
-        return 0;
+        return;
     }
     query.open();
     QStringList header;
@@ -82,7 +104,6 @@ int run(const r20sql::SqlCommand &command)
             row << r20sql::fieldText(query.field(i));
         out(r20sql::csvLine(row));
     }
-    return 0;
 }
 
 }  // namespace
@@ -99,16 +120,21 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "r20-sql: %s\n%s", e.what(), r20sql::usageText().toUtf8().constData());
         return 2;
     }
-    if (command.help) {
-        out(r20sql::usageText());
-        return 0;
-    }
     try {
-        return command.translate ? translate(command.statement) : run(command);
+        if (command.help)
+            out(r20sql::usageText());
+        else if (command.translate)
+            translate(command.statement);
+        else
+            run(command);
+        finishOutput();
+        return 0;
+    } catch (const OutputError &e) {
+        return fail(QStringLiteral("não foi possível escrever a saída: %1").arg(QString::fromLocal8Bit(e.what())));
     } catch (const db::DbError &e) {
         return fail(e.message());
-    } catch (const oracle_sql::OracleError &e) {
-        return fail(QString::fromUtf8(e.what()));
+    } catch (const session::InputError &e) {
+        return fail(e.message());
     } catch (const std::exception &e) {
         return fail(QString::fromUtf8(e.what()));
     }

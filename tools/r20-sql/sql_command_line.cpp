@@ -1,5 +1,6 @@
 #include "sql_command_line.h"
 
+#include <QCommandLineParser>
 #include <QDateTime>
 #include <QRegularExpression>
 
@@ -10,13 +11,16 @@ namespace r20sql {
 QString usageText()
 {
     return QStringLiteral(
-        "uso: r20-sql [--settings ARQUIVO] [--param NOME=VALOR ...] [--translate] INSTRUÇÃO\n"
+        "uso: r20-sql [--settings ARQUIVO] [--param NOME=VALOR ...] [--translate] [--] INSTRUÇÃO\n"
         "  --settings ARQUIVO   configurações de conexão do host (SERVER NAME, USER NAME, PASSWORD,\n"
         "                       DEFAULT COMPANY); a senha da role vem de R20_CONFIG ou R20_ROLE_PASSWORD\n"
         "  --param NOME=VALOR   parâmetro :NOME; o valor é tipado pela forma: 12 inteiro, 12.5 decimal,\n"
         "                       15/12/2026 data, null nulo, 'texto' ou qualquer outra coisa texto\n"
         "  --translate          mostra a tradução SQLite da instrução, sem conectar\n"
-        "Uma consulta é impressa como CSV com cabeçalho; erros vão para stderr.\n");
+        "  --                   o que segue é a instrução, mesmo se começar com \"-\"\n"
+        "  -h, --help           mostra esta ajuda\n"
+        "Uma consulta é impressa como CSV com cabeçalho; erros vão para stderr.\n"
+        "O arquivo de configurações deve ser legível só pelo dono (chmod 600).\n");
 }
 
 db::TaggedValue valueByForm(const QString &text)
@@ -49,47 +53,63 @@ db::TaggedValue valueByForm(const QString &text)
     return db::TaggedValue::fromText(text);
 }
 
+namespace {
+
+// QCommandLineParser's own messages are English; the ones a user can meet
+// are said again here in Portuguese.
+QString parserError(const QCommandLineParser &parser)
+{
+    if (!parser.unknownOptionNames().isEmpty()) {
+        const QString name = parser.unknownOptionNames().constFirst();
+        return QStringLiteral("opção desconhecida: %1%2 (para uma instrução que começa com \"-\", use -- antes dela)")
+            .arg(name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--"), name);
+    }
+    static const QRegularExpression quoted(QStringLiteral("'([^']*)'"));
+    const QRegularExpressionMatch m = quoted.match(parser.errorText());
+    if (parser.errorText().startsWith(QLatin1String("Missing value")) && m.hasMatch())
+        return QStringLiteral("%1 precisa de um valor").arg(m.captured(1));
+    if (parser.errorText().startsWith(QLatin1String("Unexpected value")) && m.hasMatch())
+        return QStringLiteral("%1 não aceita valor").arg(m.captured(1));
+    return QStringLiteral("linha de comando inválida");
+}
+
+std::pair<QString, db::TaggedValue> namedValue(const QString &p)
+{
+    const qsizetype eq = p.indexOf(QLatin1Char('='));
+    QString name = eq > 0 ? p.left(eq).trimmed() : QString();
+    if (name.startsWith(QLatin1Char(':')))
+        name.remove(0, 1);
+    if (name.isEmpty())
+        throw UsageError(QStringLiteral("parâmetro sem nome: %1 (use NOME=VALOR)").arg(p).toStdString());
+    return {name, valueByForm(p.mid(eq + 1))};
+}
+
+}  // namespace
+
 SqlCommand parseArguments(const QStringList &args)
 {
+    QCommandLineParser parser;
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QString());
+    const QCommandLineOption settings(QStringLiteral("settings"), QString(), QStringLiteral("ARQUIVO"));
+    const QCommandLineOption param(QStringLiteral("param"), QString(), QStringLiteral("NOME=VALOR"));
+    const QCommandLineOption translate(QStringLiteral("translate"), QString());
+    parser.addOptions({help, settings, param, translate});
+    if (!parser.parse(QStringList{QStringLiteral("r20-sql")} + args))
+        throw UsageError(parserError(parser).toStdString());
+
     SqlCommand c;
-    for (int i = 0; i < args.size(); ++i) {
-        const QString &a = args[i];
-        auto next = [&](const char *what) {
-            if (i + 1 >= args.size())
-                throw UsageError(QStringLiteral("%1 precisa de %2").arg(a, QLatin1String(what)).toStdString());
-            return args[++i];
-        };
-        if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
-            c.help = true;
-        } else if (a == QLatin1String("--settings")) {
-            c.settingsPath = next("um arquivo");
-        } else if (a.startsWith(QLatin1String("--settings="))) {
-            c.settingsPath = a.mid(11);
-        } else if (a == QLatin1String("--param") || a.startsWith(QLatin1String("--param="))) {
-            const QString p = a == QLatin1String("--param") ? next("NOME=VALOR") : a.mid(8);
-            const int eq = p.indexOf(QLatin1Char('='));
-            QString name = eq > 0 ? p.left(eq).trimmed() : QString();
-            if (name.startsWith(QLatin1Char(':')))
-                name.remove(0, 1);
-            if (name.isEmpty())
-                throw UsageError(QStringLiteral("parâmetro sem nome: %1 (use NOME=VALOR)").arg(p).toStdString());
-            c.params.append({name, valueByForm(p.mid(eq + 1))});
-        } else if (a == QLatin1String("--translate")) {
-            c.translate = true;
-        } else if (a == QLatin1String("--")) {
-            if (i + 1 < args.size())
-                c.statement = args.mid(i + 1).join(QLatin1Char(' '));
-            break;
-        } else if (a.startsWith(QLatin1String("--"))) {
-            throw UsageError(QStringLiteral("opção desconhecida: %1").arg(a).toStdString());
-        } else {
-            if (!c.statement.isEmpty())
-                throw UsageError("uma só instrução por vez (ponha-a entre aspas)");
-            c.statement = a;
-        }
-    }
+    c.help = parser.isSet(help);
     if (c.help)
         return c;
+    c.settingsPath = parser.value(settings);
+    c.translate = parser.isSet(translate);
+    for (const QString &p : parser.values(param))
+        c.params.append(namedValue(p));
+    const QStringList positional = parser.positionalArguments();
+    if (positional.size() > 1)
+        throw UsageError("uma só instrução por vez (ponha-a entre aspas)");
+    c.statement = positional.value(0);
     if (c.statement.trimmed().isEmpty())
         throw UsageError("falta a instrução");
     if (!c.translate && c.settingsPath.isEmpty())

@@ -1,5 +1,5 @@
 // r20-sql's command line:
-//   r20-sql [--settings FILE] [--param NAME=VALUE ...] [--translate] STATEMENT
+//   r20-sql [--settings FILE] [--param NAME=VALUE ...] [--translate] [--] STATEMENT
 #pragma once
 
 #include "db/tagged_value.h"
@@ -12,6 +12,7 @@
 
 namespace r20sql {
 
+// A command line that cannot be run; the message is Portuguese.
 class UsageError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -25,7 +26,8 @@ struct SqlCommand {
     QString statement;
 };
 
-// Throws UsageError.
+// args without the program's name. Everything after a lone "--" is the
+// statement, even when it starts with "-" (a "-- comment" line). Throws UsageError.
 SqlCommand parseArguments(const QStringList &args);
 QString usageText();
 

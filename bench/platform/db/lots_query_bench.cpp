@@ -6,8 +6,9 @@
 // DIR holds plant.db, connection.txt and r20.conf (r20-plantdb create --demo --size large DIR).
 #include "db/db.h"
 #include "plantdb/embedded_driver.h"
-#include "plantdb/host_settings.h"
-#include "plantdb/role_password.h"
+#include "session/ConnectionSettings.h"
+#include "session/DeploymentSettings.h"
+#include "session/RoleStatement.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -86,11 +87,13 @@ int main(int argc, char *argv[])
     try {
         plantdb::registerEmbeddedDriver();
         db::Connection c;
-        c.params() = plantdb::HostSettings::fromFile(dir + QStringLiteral("/connection.txt")).toConnectionParams();
-        const QString rolePassword = plantdb::RolePassword::fromFile(dir + QStringLiteral("/r20.conf"));
+        c.params().set(db::ConnectionParams::DriverID, QStringLiteral("Ora"));
+        session::ConnectionSettings::fromFile(dir + QStringLiteral("/connection.txt")).applyTo(c.params());
+        const QString roleStatement = session::roleStatement(session::DeploymentSettings::readFromFile(
+            dir + QStringLiteral("/r20.conf"), session::DeploymentSettings::RolePasswordKey));
         c.setAfterConnect([&](db::Connection &cn) {
             db::Query q(cn);
-            q.setSql(QStringLiteral("SET ROLE QUELM_USER IDENTIFIED BY ") + rolePassword);
+            q.setSql(roleStatement);
             q.execSQL();
         });
         c.open();

@@ -44,29 +44,6 @@ QStringList ConnectionParams::names() const
     return r;
 }
 
-ConnectionParams ConnectionParams::fromText(const QString &text)
-{
-    ConnectionParams p;
-    const QStringList lines = text.split(QLatin1Char('\n'));
-    for (QString line : lines) {
-        if (line.endsWith(QLatin1Char('\r')))
-            line.chop(1);
-        const int eq = line.indexOf(QLatin1Char('='));
-        if (eq < 0)
-            continue;
-        p.set(line.left(eq), line.mid(eq + 1));
-    }
-    return p;
-}
-
-QString ConnectionParams::toText() const
-{
-    QString s;
-    for (const auto &p : items_)
-        s += p.first + QLatin1Char('=') + p.second + QLatin1Char('\n');
-    return s;
-}
-
 bool ConnectionParams::operator==(const ConnectionParams &o) const { return items_ == o.items_; }
 
 }  // namespace db

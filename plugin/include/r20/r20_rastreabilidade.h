@@ -20,8 +20,9 @@
  * it afresh.
  *
  * Errors: no C++ exception ever leaves these functions. Each export returns
- * R20_OK or an error code, and the message of the last failure (the
- * database's own message for database errors, in UTF-8) can be read with
+ * R20_OK or an error code telling the kind of failure, and the message of the
+ * last failure (the database's own message for database errors, in UTF-8)
+ * can be read with
  * R20_UltimoErro until the next export call. It is the text of the error box
  * that the user should see; the library shows no error box itself, so the host
  * decides how to show it (r20-host prints it, or shows it in a message box
@@ -30,6 +31,11 @@
  *
  * Secrets: the settings text holds the database password; the library never
  * writes it to a log or to an error message.
+ *
+ * The host is left as it was: no export aborts the process (a host without a
+ * display can call every export; the report export then fails with
+ * R20_ERRO_BIBLIOTECA and says so), none blocks on a file, and the C locale
+ * (setlocale) is the same after every export, and after dlclose, as before it.
  */
 #ifndef R20_RASTREABILIDADE_H
 #define R20_RASTREABILIDADE_H
@@ -42,10 +48,11 @@ extern "C" {
 
 enum {
     R20_OK = 0,
-    R20_ERRO_BANCO = 1,        /* the database rejected something (the message is the database's) */
-    R20_ERRO_BIBLIOTECA = 2,   /* an error of the library itself (settings, bad input) */
-    R20_ERRO_ESTADO = 3,       /* called out of order: before start-up, after LibExit, or start-up failed */
-    R20_ERRO_INDISPONIVEL = 4  /* the function is not available in this build */
+    R20_ERRO_BANCO = 1,        /* the database rejected something (the message is the database's, with its ORA code) */
+    R20_ERRO_BIBLIOTECA = 2,   /* a fault of the library itself, or no display for a window */
+    R20_ERRO_ESTADO = 3,       /* called out of order: before start-up, before DBSyncXE, after LibExit, or start-up failed */
+    R20_ERRO_INDISPONIVEL = 4, /* the function is not available in this build */
+    R20_ERRO_ENTRADA = 5       /* input refused: the settings text, a company code, the deployment settings */
 };
 
 /*
@@ -65,7 +72,8 @@ int DBSyncXE(int32_t unused1, int32_t unused2, const char *settings);
 
 /* Makes company current for the rest of the session (opening the connection
  * first if it is closed). A session opened later starts again with the
- * default company. */
+ * default company. NaN, infinity and codes outside 32 bits: R20_ERRO_ENTRADA;
+ * before any DBSyncXE: R20_ERRO_ESTADO. */
 int SetEmpresa(double company);
 
 /* Opens the report window; modal nonzero shows it modally and returns when it

@@ -5,42 +5,33 @@
 //   1. the file named by R20_CONFIG (it must exist);
 //   2. the environment variable R20_ROLE_PASSWORD;
 //   3. $XDG_CONFIG_HOME/r20/r20.conf (else ~/.config/r20/r20.conf), when it exists.
-// A settings file holds name=value lines (names without regard to case, the
-// first occurrence counts, lines starting with '#' are comments). It must be a
-// regular file owned by the running user and closed to group and others, the
-// way ssh refuses a private key that others can read.
+// A settings file holds name=value lines read by SettingsText (a "# comment"
+// line names nothing asked for). It is read with readPrivateFile: a regular
+// file owned by the running user and closed to group and others, the way ssh
+// refuses a private key that others can read.
 //
 // The value is a secret: no message of this unit ever contains it.
 #pragma once
 
+#include "session/InputError.h"
+
 #include <QString>
-#include <stdexcept>
 
 namespace session {
-
-class DeploymentSettingsError : public std::runtime_error {
-public:
-    explicit DeploymentSettingsError(const QString &message)
-        : std::runtime_error(message.toStdString()), message_(message) {}
-    const QString &message() const noexcept { return message_; }
-
-private:
-    QString message_;
-};
 
 class DeploymentSettings {
 public:
     static inline const QString RolePasswordKey = QStringLiteral("ROLE PASSWORD");
 
-    // Reads ROLE PASSWORD from the sources above. Throws DeploymentSettingsError
+    // Reads ROLE PASSWORD from the sources above. Throws InputError
     // when no source gives it, or when the file named is unsafe or unreadable.
     static QString rolePassword();
 
     // The file used when R20_CONFIG is not set.
     static QString defaultFilePath();
 
-    // Reads one value from a settings file after checking its ownership and mode.
-    // Absent name: an empty text.
+    // Reads one value from a settings file (readPrivateFile). Absent name: an
+    // empty text.
     static QString readFromFile(const QString &path, const QString &name);
 };
 

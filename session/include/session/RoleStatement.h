@@ -12,7 +12,7 @@ namespace session {
 // "SET ROLE QUELM_USER IDENTIFIED BY " followed by the password. A password
 // that is a plain Oracle identifier (a letter, then letters, digits, '_', '$'
 // or '#') follows as it is; any other is written as a quoted identifier.
-// Throws DeploymentSettingsError, without the password in the message, for an
+// Throws InputError, without the password in the message, for an
 // empty password or one that no quoted identifier can hold (a double
 // quotation mark, a control character) or longer than 30 characters.
 QString roleStatement(const QString &rolePassword);

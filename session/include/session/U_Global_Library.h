@@ -27,11 +27,12 @@ public:
 
     // Makes company current for the rest of the open session (opening it first
     // when closed). "DEFAULT COMPANY" stays as it is, so a later session starts
-    // with the default company again.
+    // with the default company again. NaN, infinity and codes outside 32 bits
+    // throw session::InputError before anything runs.
     void SetEmpresa(double empresa);
 
     // "DEFAULT COMPANY" read as the session set-up reads it: empty, absent or
-    // not a number gives 0.
+    // not a number gives 0 (session::companyFromText).
     double DefaultCompany() const;
 
 protected:
@@ -40,7 +41,10 @@ protected:
     // Session set-up, run on every new session of DBXConnection before the
     // operation that opened it continues: enable the role, set the
     // national-language parameters, make the default company current; each
-    // statement its own execution, in this order.
+    // statement its own execution, in this order. The role password is read
+    // afresh each time and never appears in an error: a database message that
+    // quotes it has it masked. r20-sql and the other tools prepare their
+    // sessions through this same module.
     virtual void DBXConnectionAfterConnect(db::Connection &connection);
 };
 

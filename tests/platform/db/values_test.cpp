@@ -29,16 +29,6 @@ TEST(ConnectionParams, NamesIgnoreCaseKeepOrderAndFirstSpelling)
     EXPECT_EQ(p.count(), 3);
 }
 
-TEST(ConnectionParams, TextSplitsAtTheFirstEqualsSign)
-{
-    const auto p = ConnectionParams::fromText("DriverID=Ora\r\nPassword=a=b==c\nno equals here\nDEFAULT COMPANY=\n");
-    EXPECT_EQ(p.value("password"), "a=b==c");
-    EXPECT_TRUE(p.contains("DEFAULT COMPANY"));
-    EXPECT_EQ(p.value("DEFAULT COMPANY"), QString());
-    EXPECT_EQ(p.count(), 3);
-    EXPECT_EQ(ConnectionParams::fromText(p.toText()), p);
-}
-
 TEST(Params, OneValuePerNameWhateverTheCaseOrColon)
 {
     db::Params p;

@@ -30,12 +30,6 @@ public:
     QString valueAt(int i) const { return items_.at(i).second; }
     QStringList names() const;
 
-    // "name=value" lines; a line splits at its first '=', so values may hold '='.
-    // Lines without '=' are ignored.
-    static ConnectionParams fromText(const QString &text);
-    // The same form, one line per entry. Holds the password: never log it.
-    QString toText() const;
-
     bool operator==(const ConnectionParams &o) const;
 
 private:

@@ -1,4 +1,6 @@
-// Dialog tests run on the offscreen platform with the pt_BR locale pinned.
+// The main of every Qt test program: widgets on the offscreen platform (unless
+// the environment names another), and the pt_BR locale pinned, so the decimal
+// separator is a comma and thousands are grouped with a full stop.
 #include <gtest/gtest.h>
 
 #include <QApplication>

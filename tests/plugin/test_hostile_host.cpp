@@ -1,0 +1,147 @@
+// The plug-in in a host written in C, started as a hostile or careless
+// environment would start it: no display, a platform that does not exist, a
+// pt_BR environment the host itself never switched to, deployment settings
+// that name a FIFO, a device, a huge file or a link. The host must survive,
+// keep its C locale and get a clear answer from every export.
+#include "PlantaTeste.h"
+
+#include "r20/r20_rastreabilidade.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+struct HostRun {
+    int exitCode = -1;
+    bool finished = false;
+    QString out;
+};
+
+class HostileHost : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        // A pt_BR locale of our own, so the check does not depend on the
+        // locales installed on the machine.
+        locales_ = new QTemporaryDir;
+        QProcess localedef;
+        localedef.start(QStringLiteral("localedef"),
+                        {QStringLiteral("-i"), QStringLiteral("pt_BR"), QStringLiteral("-f"), QStringLiteral("UTF-8"),
+                         locales_->filePath(QStringLiteral("pt_BR.UTF-8"))});
+        ASSERT_TRUE(localedef.waitForFinished(120000));
+        ASSERT_EQ(localedef.exitCode(), 0) << localedef.readAllStandardError().toStdString();
+    }
+    static void TearDownTestSuite()
+    {
+        delete locales_;
+        locales_ = nullptr;
+    }
+    void SetUp() override
+    {
+        PlantaTeste::compartilhada().usaConfiguracao();
+        settings_ = dir_.filePath(QStringLiteral("connection.txt"));
+        QFile f(settings_);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(PlantaTeste::compartilhada().textoConexao());
+    }
+    // The C host under pt_BR, with env changed as given ("" removes a variable).
+    HostRun host(const QMap<QString, QString> &env)
+    {
+        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+        for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "LANG", "LC_NUMERIC"}) e.remove(name);
+        e.insert(QStringLiteral("LOCPATH"), locales_->path());
+        e.insert(QStringLiteral("LC_ALL"), QStringLiteral("pt_BR.UTF-8"));
+        for (auto it = env.begin(); it != env.end(); ++it) {
+            if (it.value().isEmpty()) e.remove(it.key());
+            else e.insert(it.key(), it.value());
+        }
+        QProcess p;
+        p.setProcessEnvironment(e);
+        p.start(QStringLiteral(R20_C_HOST), {QStringLiteral(R20_PLUGIN_PATH), settings_});
+        HostRun r;
+        r.finished = p.waitForFinished(120000);
+        if (!r.finished) p.kill();
+        r.exitCode = p.exitCode();
+        r.out = QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
+        return r;
+    }
+    static inline QTemporaryDir *locales_ = nullptr;
+    QTemporaryDir dir_;
+    QString settings_;
+};
+
+TEST_F(HostileHost, WithoutADisplayEveryExportAnswersAndTheLocaleStays)
+{
+    struct Case {
+        const char *name;
+        QMap<QString, QString> env;
+    };
+    const Case cases[] = {
+        {"no display at all", {}},
+        {"a platform that does not exist", {{"QT_QPA_PLATFORM", "nenhuma"}}},
+        {"an X display nobody serves", {{"DISPLAY", ":97"}}},
+        {"a Wayland display nobody serves", {{"WAYLAND_DISPLAY", "wayland-97"}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const HostRun r = host(c.env);
+        ASSERT_TRUE(r.finished);
+        EXPECT_EQ(r.exitCode, 0) << r.out.toStdString();
+        EXPECT_FALSE(r.out.contains(QStringLiteral("locale changed"))) << r.out.toStdString();
+        EXPECT_TRUE(r.out.contains(QStringLiteral("DBSyncXE 0 \n"))) << r.out.toStdString();
+        EXPECT_TRUE(r.out.contains(QStringLiteral("SetEmpresa 0 \n")));
+        EXPECT_TRUE(r.out.contains(QStringLiteral("SetEmpresa(NaN) %1 Código de empresa inválido").arg(R20_ERRO_ENTRADA)))
+            << r.out.toStdString();
+        EXPECT_TRUE(r.out.contains(QStringLiteral("company 2\n")));
+        EXPECT_TRUE(r.out.contains(
+            QStringLiteral("Ex_F_RRastreabilidadeSinteseDesossaV6 %1 A janela do relatório não pode ser mostrada")
+                .arg(R20_ERRO_BIBLIOTECA)))
+            << r.out.toStdString();
+        EXPECT_TRUE(r.out.contains(QStringLiteral("LibExit 0 \n"))) << r.out.toStdString();
+        EXPECT_TRUE(r.out.contains(QStringLiteral("unloaded\n"))) << r.out.toStdString();
+    }
+}
+
+TEST_F(HostileHost, UnsafeDeploymentSettingsAreRefusedAtOnce)
+{
+    const QString fifo = dir_.filePath(QStringLiteral("r20.fifo"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString huge = dir_.filePath(QStringLiteral("huge.conf"));
+    {
+        QFile f(huge);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    ::chmod(QFile::encodeName(huge).constData(), 0600);
+    ASSERT_EQ(::truncate(QFile::encodeName(huge).constData(), 100LL * 1024 * 1024), 0);
+    const QString link = dir_.filePath(QStringLiteral("link.conf"));
+    ASSERT_TRUE(QFile::link(PlantaTeste::compartilhada().configuracao(), link));
+
+    struct Case {
+        const char *name;
+        QString config;
+        const char *says;
+    };
+    const Case cases[] = {
+        {"a FIFO", fifo, "não é um arquivo comum"},
+        {"a device", QStringLiteral("/dev/zero"), "não é um arquivo comum"},
+        {"a huge file", huge, "grande demais"},
+        {"a symbolic link", link, "é um link simbólico"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const HostRun r = host({{"R20_CONFIG", c.config}, {"QT_QPA_PLATFORM", "offscreen"}});
+        ASSERT_TRUE(r.finished) << "the host was blocked";
+        EXPECT_EQ(r.exitCode, 0) << r.out.toStdString();
+        EXPECT_TRUE(r.out.contains(QStringLiteral("DBSyncXE %1 ").arg(R20_ERRO_ENTRADA))) << r.out.toStdString();
+        EXPECT_TRUE(r.out.contains(QString::fromUtf8(c.says))) << r.out.toStdString();
+        EXPECT_FALSE(r.out.contains(QStringLiteral("Too many levels")));
+    }
+}
+
+}  // namespace
