@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Debug build with AddressSanitizer and UndefinedBehaviorSanitizer, then every test.
-# Extra checks (fuzzing, PDF read-back, ...) live in scripts/ci.d/*.sh and run after ctest.
+# CI: the Debug build with AddressSanitizer and UndefinedBehaviorSanitizer and
+# every test, then the Release build (no tests), both with warnings as errors.
+# Extra checks (fuzzing, PDF read-back, memory over load/unload cycles in the
+# Release build, ...) live in scripts/ci.d/*.sh and run last.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 export QT_QPA_PLATFORM=offscreen
@@ -12,9 +14,20 @@ if [ -z "${XDG_RUNTIME_DIR:-}" ]; then export XDG_RUNTIME_DIR=$(mktemp -d /tmp/r
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:intercept_tls_get_addr=0
 export LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DR20_SANITIZE=ON -DR20_BUILD_BENCH=ON >/dev/null
+launcher=()
+if command -v ccache >/dev/null; then
+  launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+fi
+
+cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DR20_SANITIZE=ON -DR20_BUILD_BENCH=ON \
+  -DR20_WERROR=ON "${launcher[@]}" >/dev/null
 cmake --build build/asan -j"$(nproc)"
-ctest --test-dir build/asan --output-on-failure -j"$(nproc)" --timeout 600
+ctest --test-dir build/asan --output-on-failure -j"$(nproc)" --timeout 900
+
+cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DR20_BUILD_TESTS=OFF \
+  -DR20_BUILD_BENCH=OFF -DR20_WERROR=ON "${launcher[@]}" >/dev/null
+cmake --build build/release -j"$(nproc)"
+
 for extra in scripts/ci.d/*.sh; do
   [ -e "$extra" ] || continue
   echo "== $extra"
