@@ -153,5 +153,10 @@ int main(int argc, char **argv)
         std::cerr << "r20-host: " << e.what() << '\n';
         return 1;
     }
+    // What was printed must have reached its reader (a full disk, a closed pipe).
+    if (!std::cout.flush()) {
+        std::cerr << "r20-host: não foi possível escrever a saída\n";
+        return 1;
+    }
     return 0;
 }

@@ -4,8 +4,8 @@
 
 #include "r20/r20_rastreabilidade.h"
 
-#include "Biblioteca.h"
 #include "CLocaleGuard.h"
+#include "Library.h"
 
 #include "session/InputError.h"
 #include "session/RotinasBanco.h"
@@ -25,130 +25,130 @@
 
 namespace {
 
-std::unique_ptr<Biblioteca> g_biblioteca;
-std::string g_erroInicio;
-bool g_iniciada = false;
-std::string g_ultimoErro;
+std::unique_ptr<Library> g_library;
+std::string g_startUpError;
+bool g_started = false;
+std::string g_lastError;
 
-int falha(int codigo, const QString &mensagem)
+int fail(int code, const QString &message)
 {
-    g_ultimoErro = mensagem.toStdString();
-    return codigo;
+    g_lastError = message.toStdString();
+    return code;
 }
 
 // Library start-up runs once, on the first call into the library: an ELF
 // constructor would run before the static initializers of the libraries linked
 // into the plug-in, and start-up uses them. Nothing of the library can be seen
 // by the host before its first call, so the order of events is the same.
-Biblioteca &biblioteca()
+Library &library()
 {
-    if (!g_biblioteca && !g_iniciada) {
-        g_iniciada = true;
+    if (!g_library && !g_started) {
+        g_started = true;
         try {
-            g_biblioteca = std::make_unique<Biblioteca>();
+            g_library = std::make_unique<Library>();
         } catch (const std::exception &e) {
-            g_erroInicio = e.what();
+            g_startUpError = e.what();
         } catch (...) {
-            g_erroInicio = "erro desconhecido";
+            g_startUpError = "erro desconhecido";
         }
     }
-    if (!g_biblioteca) {
-        throw ErroEstado(g_erroInicio.empty() ? std::string("A biblioteca não foi iniciada.")
-                                              : "A biblioteca não pôde ser iniciada: " + g_erroInicio);
+    if (!g_library) {
+        throw StateError(g_startUpError.empty() ? std::string("A biblioteca não foi iniciada.")
+                                                : "A biblioteca não pôde ser iniciada: " + g_startUpError);
     }
-    return *g_biblioteca;
+    return *g_library;
 }
 
 // The three kinds of failure, each with its code: the database's own error
 // (its message carries the ORA code), input from outside refused (the
 // system's message), and a fault of the library itself, which is never
 // reported as a database error. Calls out of order have a code of their own.
-template <class Acao>
-int protegido(Acao &&acao) noexcept
+template <class Action>
+int guarded(Action &&action) noexcept
 {
-    const CLocaleGuard localeDoHospedeiro;
-    g_ultimoErro.clear();
+    const CLocaleGuard hostLocale;
+    g_lastError.clear();
     try {
-        acao();
+        action();
         return R20_OK;
     } catch (const db::DbError &e) {
-        return falha(R20_ERRO_BANCO, e.message());
+        return fail(R20_ERRO_BANCO, e.message());
     } catch (const session::InputError &e) {
-        return falha(R20_ERRO_ENTRADA, e.message());
-    } catch (const ErroEstado &e) {
-        return falha(R20_ERRO_ESTADO, QString::fromUtf8(e.what()));
-    } catch (const ErroIndisponivel &e) {
-        return falha(R20_ERRO_INDISPONIVEL, QString::fromUtf8(e.what()));
-    } catch (const ErroSemTela &e) {
-        return falha(R20_ERRO_BIBLIOTECA, QString::fromUtf8(e.what()));
+        return fail(R20_ERRO_ENTRADA, e.message());
+    } catch (const StateError &e) {
+        return fail(R20_ERRO_ESTADO, QString::fromUtf8(e.what()));
+    } catch (const UnavailableError &e) {
+        return fail(R20_ERRO_INDISPONIVEL, QString::fromUtf8(e.what()));
+    } catch (const NoDisplayError &e) {
+        return fail(R20_ERRO_BIBLIOTECA, QString::fromUtf8(e.what()));
     } catch (const std::exception &e) {
-        return falha(R20_ERRO_BIBLIOTECA, QStringLiteral("Erro interno da biblioteca: ") + QString::fromUtf8(e.what()));
+        return fail(R20_ERRO_BIBLIOTECA, QStringLiteral("Erro interno da biblioteca: ") + QString::fromUtf8(e.what()));
     } catch (...) {
-        return falha(R20_ERRO_BIBLIOTECA, QStringLiteral("Erro interno da biblioteca."));
+        return fail(R20_ERRO_BIBLIOTECA, QStringLiteral("Erro interno da biblioteca."));
     }
 }
 
 // Unloading destroys what LibExit left: report windows, or everything when the
 // host never called LibExit.
-__attribute__((destructor)) void descargaDaBiblioteca()
+__attribute__((destructor)) void unloadLibrary()
 {
-    const CLocaleGuard localeDoHospedeiro;
-    g_biblioteca.reset();
+    const CLocaleGuard hostLocale;
+    g_library.reset();
 }
 
 }  // namespace
 
 R20_EXPORT int DBSyncXE(int32_t, int32_t, const char *settings)
 {
-    return protegido([&] {
+    return guarded([&] {
         // The loader may keep the library mapped after dlclose (it does so
         // while any thread_local object of the library awaits destruction);
         // then a host that loads it again finds it shut down. DBSyncXE is the
         // first call of a new load, so it starts the library afresh.
-        if (g_biblioteca && g_biblioteca->encerrada()) {
-            g_biblioteca.reset();
-            g_iniciada = false;
+        if (g_library && g_library->isShutDown()) {
+            g_library.reset();
+            g_started = false;
         }
-        biblioteca().DBSyncXE(settings);
+        library().DBSyncXE(settings);
     });
 }
 
 R20_EXPORT int SetEmpresa(double company)
 {
-    return protegido([&] { biblioteca().SetEmpresa(company); });
+    return guarded([&] { library().SetEmpresa(company); });
 }
 
 R20_EXPORT int Ex_F_RRastreabilidadeSinteseDesossaV6(int32_t, uint8_t modal)
 {
-    return protegido([&] { biblioteca().AbreRelatorio(modal != 0); });
+    return guarded([&] { library().AbreRelatorio(modal != 0); });
 }
 
 R20_EXPORT int LibExit(void)
 {
-    return protegido([&] { biblioteca().LibExit(); });
+    return guarded([&] { library().LibExit(); });
 }
 
 R20_EXPORT const char *R20_UltimoErro(void)
 {
-    return g_ultimoErro.c_str();
+    return g_lastError.c_str();
 }
 
 R20_EXPORT int R20_EmpresaAtual(int32_t *company)
 {
-    return protegido([&] {
-        const std::int32_t valor = EmpresaAtual(biblioteca().conectada().DBXConnection);
-        if (company) *company = valor;
+    return guarded([&] {
+        const std::int32_t value = EmpresaAtual(library().connectedDataModule().DBXConnection);
+        if (company) *company = value;
     });
 }
 
 R20_EXPORT int R20_DataHoraServidor(char *buffer, int32_t size)
 {
-    return protegido([&] {
-        const double dia = DataHoraServidor(biblioteca().conectada().DBXConnection);
-        const QByteArray texto = DeDiaData(dia).toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")).toUtf8();
+    return guarded([&] {
+        const double day = DataHoraServidor(library().connectedDataModule().DBXConnection);
+        const QByteArray text = DeDiaData(day).toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")).toUtf8();
         if (buffer && size > 0) {
-            const auto n = std::min<qsizetype>(texto.size(), size - 1);
-            std::memcpy(buffer, texto.constData(), size_t(n));
+            const auto n = std::min<qsizetype>(text.size(), size - 1);
+            std::memcpy(buffer, text.constData(), size_t(n));
             buffer[n] = '\0';
         }
     });

@@ -14,6 +14,7 @@
 #include <QMessageBox>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScopedValueRollback>
 #include <QSortFilterProxyModel>
 #include <QStyle>
 #include <QTableView>
@@ -473,16 +474,14 @@ void TF_PesquisaGlobal7Report::Word_SearchChange(const QString &text) { B_Locali
 
 void TF_PesquisaGlobal7Report::chkAtivosClick()
 {
-    vAtualizandoCheck = true;
+    const QScopedValueRollback atualizando(vAtualizandoCheck, true);
     B_LocalizaClick();
-    vAtualizandoCheck = false;
 }
 
 void TF_PesquisaGlobal7Report::chkInativosClick()
 {
-    vAtualizandoCheck = true;
+    const QScopedValueRollback atualizando(vAtualizandoCheck, true);
     B_LocalizaClick();
-    vAtualizandoCheck = false;
 }
 
 void TF_PesquisaGlobal7Report::cxGrid1DBTableView1DblClick()

@@ -49,10 +49,10 @@ void QueryText::setOrderBy(QStringList &lines, const QString &fieldName)
     lines.append(orderByLine(fieldName));
 }
 
-QString QueryText::activeFilterLine(const QString &activeColumn, bool ativos, bool inativos)
+QString QueryText::activeFilterLine(const QString &activeColumn, bool active, bool inactive)
 {
-    if (ativos && !inativos) return QStringLiteral(" AND ") + activeColumn + QStringLiteral(" = 1 ");
-    if (inativos && !ativos) return QStringLiteral(" AND ") + activeColumn + QStringLiteral(" = 0 ");
+    if (active && !inactive) return QStringLiteral(" AND ") + activeColumn + QStringLiteral(" = 1 ");
+    if (inactive && !active) return QStringLiteral(" AND ") + activeColumn + QStringLiteral(" = 0 ");
     return QString();
 }
 

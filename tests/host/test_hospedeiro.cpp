@@ -125,6 +125,14 @@ TEST(R20Host, PrintsTheCompanyAndTheServerTime)
     EXPECT_EQ(semArquivo.codigo, 1);
     EXPECT_FALSE(semArquivo.erros.isEmpty());
 
+    // Standard output on a full device: the output did not arrive, so no success.
+    QProcess cheio;
+    cheio.setStandardOutputFile(QStringLiteral("/dev/full"));
+    cheio.start(QStringLiteral(R20_HOST_PATH), {conexao});
+    ASSERT_TRUE(cheio.waitForFinished(120000));
+    EXPECT_EQ(cheio.exitCode(), 1);
+    EXPECT_TRUE(QString::fromUtf8(cheio.readAllStandardError()).contains(QStringLiteral("não foi possível escrever")));
+
     const Execucao uso = r20Host({QStringLiteral("--nao-existe")});
     EXPECT_EQ(uso.codigo, 2);
     EXPECT_TRUE(uso.erros.contains(QStringLiteral("uso: r20-host")));

@@ -1,7 +1,7 @@
 // The pieces behind the exports that have rules of their own.
 #include "ExibeRelatorio.h"
 
-#include "session/FormatoData.h"
+#include "session/ShortDateFormat.h"
 #include "session/RotinasBanco.h"
 
 #include <QDateTime>
@@ -25,18 +25,18 @@ TEST(ExibeRelatorio, ClocksAgreeWithinThreeHoursEitherWay)
     EXPECT_TRUE(RelogiosConferem(ParaDiaData(noite), ParaDiaData(noite.addSecs(3 * 3600))));
 }
 
-TEST(FormatoData, DayMonthYearWithTheRegionalSeparator)
+TEST(ShortDateFormat, DayMonthYearWithTheRegionalSeparator)
 {
-    session::DefinirFormatoDataCurto(QStringLiteral("dd/mm/yyyy"), QLocale(QLocale::Portuguese, QLocale::Brazil));
-    EXPECT_EQ(session::FormatoDataCurto(), QStringLiteral("dd/MM/yyyy"));
-    EXPECT_EQ(session::FormataData(QDate(2026, 1, 5)), QStringLiteral("05/01/2026"));
-    EXPECT_EQ(session::LeData(QStringLiteral("31/12/2026")), QDate(2026, 12, 31));
-    EXPECT_FALSE(session::LeData(QStringLiteral("12/31/2026")).isValid());
+    session::setShortDateFormat(QStringLiteral("dd/mm/yyyy"), QLocale(QLocale::Portuguese, QLocale::Brazil));
+    EXPECT_EQ(session::shortDateFormat(), QStringLiteral("dd/MM/yyyy"));
+    EXPECT_EQ(session::formatDate(QDate(2026, 1, 5)), QStringLiteral("05/01/2026"));
+    EXPECT_EQ(session::parseDate(QStringLiteral("31/12/2026")), QDate(2026, 12, 31));
+    EXPECT_FALSE(session::parseDate(QStringLiteral("12/31/2026")).isValid());
     // A month-first region keeps its separator, not its order.
-    session::DefinirFormatoDataCurto(QStringLiteral("dd/mm/yyyy"), QLocale(QLocale::German, QLocale::Germany));
-    EXPECT_EQ(session::FormatoDataCurto(), QStringLiteral("dd.MM.yyyy"));
-    session::DefinirFormatoDataCurto(QStringLiteral("dd/mm/yyyy"), QLocale(QLocale::English, QLocale::UnitedStates));
-    EXPECT_EQ(session::FormatoDataCurto(), QStringLiteral("dd/MM/yyyy"));
+    session::setShortDateFormat(QStringLiteral("dd/mm/yyyy"), QLocale(QLocale::German, QLocale::Germany));
+    EXPECT_EQ(session::shortDateFormat(), QStringLiteral("dd.MM.yyyy"));
+    session::setShortDateFormat(QStringLiteral("dd/mm/yyyy"), QLocale(QLocale::English, QLocale::UnitedStates));
+    EXPECT_EQ(session::shortDateFormat(), QStringLiteral("dd/MM/yyyy"));
 }
 
 }  // namespace

@@ -211,7 +211,9 @@ TEST_F(PesquisaGlobal7, TypedTextIsSearchedLiterallyAndNeverChangesTheStatement)
                                         QString::fromUtf8("WHERE Upper(\"Descrição\") LIKE :VALOR"),
                                         "/* Clausula ORDER BY */"})
                                .join('\n'));
-            if (dialog.isVisible()) EXPECT_EQ(grid()->model()->rowCount(), c.rows);
+            if (dialog.isVisible()) {
+                EXPECT_EQ(grid()->model()->rowCount(), c.rows);
+            }
         });
         EXPECT_EQ(leftOpen, c.rows != 1);
         EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();

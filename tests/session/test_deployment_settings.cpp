@@ -137,7 +137,9 @@ TEST(RoleStatement, OtherPasswordsAreQuotedOrRefusedWithoutShowingThem)
             session::roleStatement(senha);
             ADD_FAILURE() << "accepted";
         } catch (const InputError &e) {
-            if (!senha.isEmpty()) EXPECT_FALSE(e.message().contains(senha));
+            if (!senha.isEmpty()) {
+                EXPECT_FALSE(e.message().contains(senha));
+            }
             EXPECT_TRUE(e.message().contains(QStringLiteral("ROLE PASSWORD")));
         }
     }

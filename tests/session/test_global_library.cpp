@@ -1,8 +1,10 @@
 // The session set-up of TGlobal_Library: first on a recording driver that
 // shows exactly what runs in which order, then on the plant database.
 #include "session/U_Global_Library.h"
+#include "session/InputError.h"
 #include "session/RotinasBanco.h"
 
+#include "ExpectOra.h"
 #include "PlantaTeste.h"
 
 #include "db/db.h"
@@ -10,6 +12,7 @@
 
 #include <QLocale>
 #include <gtest/gtest.h>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -169,6 +172,20 @@ TEST_F(SetUpGravado, RejectedRoleLeavesTheConnectionClosedAndTheSecretOutOfTheMe
     EXPECT_EQ(textos().size(), 1);  // nothing after the failed statement
 }
 
+TEST_F(SetUpGravado, SetEmpresaRefusesWhatIsNoCompanyBeforeRunningAnything)
+{
+    modulo_.DBXConnection.open();
+    gravador_.execucoes.clear();
+    for (double empresa : {std::nan(""), HUGE_VAL, 4294967296.0}) {
+        SCOPED_TRACE(empresa);
+        EXPECT_THROW(modulo_.SetEmpresa(empresa), session::InputError);
+    }
+    EXPECT_TRUE(gravador_.execucoes.empty());
+    modulo_.SetEmpresa(-5);
+    ASSERT_EQ(gravador_.execucoes.size(), 1u);
+    EXPECT_EQ(gravador_.execucoes[0].params.value(QStringLiteral("empresa")).toDouble(), -5.0);
+}
+
 TEST_F(SetUpGravado, MissingRolePasswordFailsAtTheFirstConnection)
 {
     qunsetenv("R20_ROLE_PASSWORD");
@@ -225,6 +242,7 @@ TEST_F(SetUpPlanta, WrongRolePasswordFailsWithTheDatabasesErrorAndStaysClosed)
     qunsetenv("R20_CONFIG");
     const QString errada = QStringLiteral("ERRADA29CARACTERESABCDEFG1234");
     qputenv("R20_ROLE_PASSWORD", errada.toUtf8());
+    expectOra(1979, QStringLiteral("QUELM_USER"), [&] { modulo_.DBXConnection.open(); });
     for (int tentativa = 0; tentativa < 2; ++tentativa) {  // the open, then a query's own open
         try {
             if (tentativa == 0) modulo_.DBXConnection.open();

@@ -32,7 +32,7 @@ public:
 
     // The active-flag condition that continues the search line: active rows only,
     // inactive rows only, or an empty line when both are wanted.
-    static QString activeFilterLine(const QString &activeColumn, bool ativos, bool inativos);
+    static QString activeFilterLine(const QString &activeColumn, bool active, bool inactive);
 
     // 0-based index of the last line containing needle, 0 when no line does.
     static int lastLineContaining(const QStringList &lines, const QString &needle);

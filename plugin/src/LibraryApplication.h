@@ -19,31 +19,31 @@ struct PlatformChoice {
 };
 PlatformChoice choosePlatform();
 
-class AplicacaoQt {
+class LibraryApplication {
 public:
     // Uses the host's QApplication when there is one; otherwise creates one,
     // owned until this object goes. Qt's own libraries are kept loaded for the
     // rest of the process: Qt cannot be unloaded and loaded again.
     // Throws std::runtime_error when the host runs a Qt application without a GUI.
-    AplicacaoQt();
-    ~AplicacaoQt();
-    AplicacaoQt(const AplicacaoQt &) = delete;
-    AplicacaoQt &operator=(const AplicacaoQt &) = delete;
+    LibraryApplication();
+    ~LibraryApplication();
+    LibraryApplication(const LibraryApplication &) = delete;
+    LibraryApplication &operator=(const LibraryApplication &) = delete;
 
-    bool propria() const noexcept { return propria_ != nullptr; }
-    // Whether a window can be shown to the user; when not, semTela() says why.
-    bool mostraJanelas() const noexcept { return plataforma_.showsWindows; }
-    const QString &semTela() const noexcept { return plataforma_.reason; }
+    bool ownsApplication() const noexcept { return own_ != nullptr; }
+    // Whether a window can be shown to the user; when not, noWindowReason() says why.
+    bool showsWindows() const noexcept { return platform_.showsWindows; }
+    const QString &noWindowReason() const noexcept { return platform_.reason; }
     // Destroys the library's own application, when it made one and no window
     // of the library is left; a host's application is never touched.
-    void encerra();
+    void end();
 
 private:
-    PlatformChoice plataforma_;
+    PlatformChoice platform_;
     int argc_ = 3;
-    char nome_[20] = "r20_rastreabilidade";
-    char opcao_[10] = "-platform";
-    QByteArray valor_;
-    char *argv_[4] = {nome_, opcao_, nullptr, nullptr};
-    std::unique_ptr<QApplication> propria_;
+    char name_[20] = "r20_rastreabilidade";
+    char option_[10] = "-platform";
+    QByteArray value_;
+    char *argv_[4] = {name_, option_, nullptr, nullptr};
+    std::unique_ptr<QApplication> own_;
 };

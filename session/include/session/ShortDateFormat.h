@@ -12,17 +12,17 @@ namespace session {
 
 // Sets the format from a pattern in the library's notation ("dd/mm/yyyy":
 // d day, m month, y year); the '/' stands for the locale's date separator.
-void DefinirFormatoDataCurto(const QString &pattern, const QLocale &locale = QLocale());
+void setShortDateFormat(const QString &pattern, const QLocale &locale = QLocale());
 
 // The format as a Qt date pattern ("dd/MM/yyyy" in pt_BR). Until start-up
 // sets it: "dd/MM/yyyy".
-QString FormatoDataCurto();
+QString shortDateFormat();
 
-QString FormataData(const QDate &date);
+QString formatDate(const QDate &date);
 // An invalid QDate when text does not fit the format.
-QDate LeData(const QString &text);
+QDate parseDate(const QString &text);
 
 // The date separator of locale's short date format ('/' when it has none).
-QChar SeparadorData(const QLocale &locale);
+QChar dateSeparator(const QLocale &locale);
 
 }  // namespace session

@@ -1,4 +1,4 @@
-#include "AplicacaoQt.h"
+#include "LibraryApplication.h"
 
 #include <QApplication>
 #include <QDir>
@@ -13,10 +13,10 @@
 
 namespace {
 
-void manterResidente(const void *simbolo)
+void keepResident(const void *symbol)
 {
     Dl_info info{};
-    if (dladdr(simbolo, &info) == 0 || info.dli_fname == nullptr) return;
+    if (dladdr(symbol, &info) == 0 || info.dli_fname == nullptr) return;
     // RTLD_NOLOAD only marks the already loaded library; the handle is released
     // at once, the mark stays.
     if (void *h = dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE)) dlclose(h);
@@ -45,7 +45,7 @@ bool xDisplayAnswers()
     const qsizetype colon = display.lastIndexOf(':');
     if (colon < 0) return false;
     const QByteArray host = display.left(colon);
-    if (!host.isEmpty() && host != "unix" && host != "localhost") return true;
+    if (!host.isEmpty() && host != "unix") return true;
     QByteArray number = display.mid(colon + 1);
     if (const qsizetype dot = number.indexOf('.'); dot >= 0) number.truncate(dot);
     if (number.isEmpty()) return false;
@@ -111,34 +111,34 @@ PlatformChoice choosePlatform()
     return {"offscreen", false, reason};
 }
 
-AplicacaoQt::AplicacaoQt()
+LibraryApplication::LibraryApplication()
 {
-    manterResidente(reinterpret_cast<const void *>(&qVersion));
-    manterResidente(reinterpret_cast<const void *>(&QGuiApplication::platformName));
-    manterResidente(reinterpret_cast<const void *>(&QApplication::style));
+    keepResident(reinterpret_cast<const void *>(&qVersion));
+    keepResident(reinterpret_cast<const void *>(&QGuiApplication::platformName));
+    keepResident(reinterpret_cast<const void *>(&QApplication::style));
 
-    if (QCoreApplication *existente = QCoreApplication::instance()) {
-        if (!qobject_cast<QApplication *>(existente)) {
+    if (QCoreApplication *existing = QCoreApplication::instance()) {
+        if (!qobject_cast<QApplication *>(existing)) {
             throw std::runtime_error(
-                "O programa hospedeiro usa uma aplicação Qt sem interface gráfica; a biblioteca precisa de uma "
+                "O programa hospedeiro usa uma aplicação Qt sem interface gráfica; a library precisa de uma "
                 "QApplication.");
         }
-        plataforma_ = {QGuiApplication::platformName().toLocal8Bit(), true, QString()};
+        platform_ = {QGuiApplication::platformName().toLocal8Bit(), true, QString()};
         return;
     }
-    plataforma_ = choosePlatform();
-    valor_ = plataforma_.platform;
-    argv_[2] = valor_.data();
-    propria_ = std::make_unique<QApplication>(argc_, argv_);
+    platform_ = choosePlatform();
+    value_ = platform_.platform;
+    argv_[2] = value_.data();
+    own_ = std::make_unique<QApplication>(argc_, argv_);
     QApplication::setQuitOnLastWindowClosed(false);
 }
 
-AplicacaoQt::~AplicacaoQt()
+LibraryApplication::~LibraryApplication()
 {
-    encerra();
+    end();
 }
 
-void AplicacaoQt::encerra()
+void LibraryApplication::end()
 {
-    propria_.reset();
+    own_.reset();
 }

@@ -1,10 +1,10 @@
-#include "session/FormatoData.h"
+#include "session/ShortDateFormat.h"
 
 namespace session {
 
 namespace {
 
-QString &formato()
+QString &currentFormat()
 {
     static QString value = QStringLiteral("dd/MM/yyyy");
     return value;
@@ -12,7 +12,7 @@ QString &formato()
 
 }  // namespace
 
-QChar SeparadorData(const QLocale &locale)
+QChar dateSeparator(const QLocale &locale)
 {
     for (QChar c : locale.dateFormat(QLocale::ShortFormat)) {
         if (!c.isLetter() && !c.isSpace() && c != u'\'') return c;
@@ -20,9 +20,9 @@ QChar SeparadorData(const QLocale &locale)
     return u'/';
 }
 
-void DefinirFormatoDataCurto(const QString &pattern, const QLocale &locale)
+void setShortDateFormat(const QString &pattern, const QLocale &locale)
 {
-    const QChar separator = SeparadorData(locale);
+    const QChar separator = dateSeparator(locale);
     QString qtPattern;
     for (QChar c : pattern) {
         if (c == u'/') qtPattern += separator;
@@ -31,13 +31,13 @@ void DefinirFormatoDataCurto(const QString &pattern, const QLocale &locale)
         else if (c == u'y' || c == u'Y') qtPattern += u'y';
         else qtPattern += c;
     }
-    formato() = qtPattern;
+    currentFormat() = qtPattern;
 }
 
-QString FormatoDataCurto() { return formato(); }
+QString shortDateFormat() { return currentFormat(); }
 
-QString FormataData(const QDate &date) { return date.toString(formato()); }
+QString formatDate(const QDate &date) { return date.toString(currentFormat()); }
 
-QDate LeData(const QString &text) { return QDate::fromString(text, formato()); }
+QDate parseDate(const QString &text) { return QDate::fromString(text, currentFormat()); }
 
 }  // namespace session
