@@ -73,6 +73,22 @@ TEST(R20Sql, CommandLine)
     }
 }
 
+TEST(R20Sql, ScriptStatementsEndWithALoneSlash)
+{
+    const std::pair<const char *, QStringList> cases[] = {
+        {"select 1 from dual\n/\nselect 2 from dual\n/\n", {"select 1 from dual", "select 2 from dual"}},
+        {"select 1\r\nfrom dual\r\n  /  \r\nselect 2 from dual", {"select 1\nfrom dual", "select 2 from dual"}},
+        {"select 10 / 2 from dual\n/", {"select 10 / 2 from dual"}},
+        {"/\n\n/\n", {}},
+        {"", {}},
+    };
+    for (const auto &[text, expected] : cases)
+        EXPECT_EQ(r20sql::splitScript(text), expected) << text;
+    EXPECT_EQ(r20sql::parseArguments({"--settings", "c.txt", "--script", "s.sql"}).scriptPath, "s.sql");
+    EXPECT_THROW(r20sql::parseArguments({"--settings", "c.txt", "--script", "s.sql", "select 1 from dual"}),
+                 r20sql::UsageError);
+}
+
 TEST(R20Sql, CsvQuotesOnlyWhatNeedsIt)
 {
     EXPECT_EQ(r20sql::csvLine({"EMPRESA", "a,b", "diz \"oi\"", "linha\nnova", ""}),
@@ -221,6 +237,31 @@ TEST_F(R20SqlTool, AStatementStartingWithACommentStillPrintsItsRows)
                           {{"R20_CONFIG", file("r20.conf")}});
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_EQ(r.out, "EMPRESA\n1\n");
+}
+
+TEST_F(R20SqlTool, AScriptRunsInOneSessionAndPrintsEachQuery)
+{
+    const QString script = file("script.sql");
+    QFile f(script);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("DELETE QUELM.CLAUSULA_IN WHERE CHAVE = :K\n/\n"
+            "INSERT INTO QUELM.CLAUSULA_IN ( CHAVE , NUMERO ) VALUES ( :K , 42 )\n/\n"
+            "select NUMERO from QUELM.CLAUSULA_IN where CHAVE = :K\n/\n"
+            "-- the company of the session\nselect QUELM.PKG_QUELM.Get_Empresa EMPRESA from dual\n/\n");
+    f.close();
+    const ToolRun r = run(R20_SQL_BIN, {"--settings", file("connection.txt"), "--param", "K=9", "--script", script},
+                          {{"R20_CONFIG", file("r20.conf")}});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, "NUMERO\n42\n\nEMPRESA\n1\n");
+
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write("select 1 from dual\n/\nselect X from QUELM.NAO_EXISTE\n/\nselect 2 from dual\n");
+    f.close();
+    const ToolRun bad = run(R20_SQL_BIN, {"--settings", file("connection.txt"), "--script", script},
+                            {{"R20_CONFIG", file("r20.conf")}});
+    EXPECT_NE(bad.exitCode, 0);
+    EXPECT_TRUE(bad.err.contains("instrução 2 do script: ORA-00942")) << bad.err.toStdString();
+    EXPECT_FALSE(bad.out.contains("2\n"));  // the run stops at the failure
 }
 
 TEST_F(R20SqlTool, DatabaseErrorsKeepTheirOraCode)

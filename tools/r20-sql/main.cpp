@@ -1,6 +1,6 @@
-// r20-sql: runs one statement on the plant database the way the plug-in
-// connects (the same settings reader and the same session set-up), and
-// prints a query's result as CSV.
+// r20-sql: runs one statement, or a script of several in one session, on
+// the plant database the way the plug-in connects (the same settings reader
+// and the same session set-up), and prints each query's result as CSV.
 #include "csv_output.h"
 #include "sql_command_line.h"
 
@@ -14,6 +14,8 @@
 #include "plantdb/plant_catalog.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QRegularExpression>
 
 #include <cerrno>
 #include <cstdio>
@@ -78,18 +80,24 @@ bool returnsRows(const QString &statement)
     }
 }
 
-void run(const r20sql::SqlCommand &command)
+// Binds the parameters the statement names (":NAME", any case).
+void bindNamed(db::Query &query, const QString &statement, const r20sql::SqlCommand &command)
 {
-    const session::ConnectionSettings settings = session::ConnectionSettings::fromFile(command.settingsPath);
-    plantdb::registerEmbeddedDriver();
-    TGlobal_Library library;
-    settings.applyTo(library.DBXConnection.params());
+    for (const auto &[name, value] : command.params) {
+        const QRegularExpression named(QStringLiteral(":%1\\b").arg(QRegularExpression::escape(name)),
+                                       QRegularExpression::CaseInsensitiveOption);
+        if (command.scriptPath.isEmpty() || named.match(statement).hasMatch())
+            query.params().set(name, value);
+    }
+}
 
-    db::Query query(library.DBXConnection);
-    query.setSql(command.statement);
-    for (const auto &[name, value] : command.params)
-        query.params().set(name, value);
-    if (!returnsRows(command.statement)) {
+// Runs one statement; a query prints its rows as CSV with a header.
+void runStatement(db::Connection &connection, const QString &statement, const r20sql::SqlCommand &command)
+{
+    db::Query query(connection);
+    query.setSql(statement);
+    bindNamed(query, statement, command);
+    if (!returnsRows(statement)) {
         query.execSQL();
         return;
     }
@@ -103,6 +111,38 @@ void run(const r20sql::SqlCommand &command)
         for (int i = 0; i < query.fieldCount(); ++i)
             row << r20sql::fieldText(query.field(i));
         out(r20sql::csvLine(row));
+    }
+}
+
+QStringList scriptStatements(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw session::InputError(QStringLiteral("Não foi possível ler o script %1: %2").arg(path, file.errorString()));
+    return r20sql::splitScript(QString::fromUtf8(file.readAll()));
+}
+
+void run(const r20sql::SqlCommand &command)
+{
+    const session::ConnectionSettings settings = session::ConnectionSettings::fromFile(command.settingsPath);
+    const QStringList statements =
+        command.scriptPath.isEmpty() ? QStringList{command.statement} : scriptStatements(command.scriptPath);
+    plantdb::registerEmbeddedDriver();
+    TGlobal_Library library;
+    settings.applyTo(library.DBXConnection.params());
+    bool firstResult = true;
+    for (qsizetype i = 0; i < statements.size(); ++i) {
+        // Result sets of a script are told apart by a blank line.
+        if (!firstResult && returnsRows(statements[i]))
+            out(QStringLiteral("\n"));
+        try {
+            runStatement(library.DBXConnection, statements[i], command);
+        } catch (const db::DbError &e) {
+            if (statements.size() == 1)
+                throw;
+            throw db::DbError(QStringLiteral("instrução %1 do script: %2").arg(i + 1).arg(e.message()), e.oraCode());
+        }
+        firstResult = firstResult && !returnsRows(statements[i]);
     }
 }
 

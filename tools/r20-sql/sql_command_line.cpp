@@ -12,11 +12,15 @@ QString usageText()
 {
     return QStringLiteral(
         "uso: r20-sql [--settings ARQUIVO] [--param NOME=VALOR ...] [--translate] [--] INSTRUÇÃO\n"
+        "     r20-sql [--settings ARQUIVO] [--param NOME=VALOR ...] --script ARQUIVO\n"
         "  --settings ARQUIVO   configurações de conexão do host (SERVER NAME, USER NAME, PASSWORD,\n"
         "                       DEFAULT COMPANY); a senha da role vem de R20_CONFIG ou R20_ROLE_PASSWORD\n"
         "  --param NOME=VALOR   parâmetro :NOME; o valor é tipado pela forma: 12 inteiro, 12.5 decimal,\n"
         "                       15/12/2026 data, null nulo, 'texto' ou qualquer outra coisa texto\n"
         "  --translate          mostra a tradução SQLite da instrução, sem conectar\n"
+        "  --script ARQUIVO     várias instruções numa só sessão, cada uma terminada por uma linha\n"
+        "                       só com \"/\"; as linhas de cada consulta saem como CSV, separadas\n"
+        "                       por uma linha em branco\n"
         "  --                   o que segue é a instrução, mesmo se começar com \"-\"\n"
         "  -h, --help           mostra esta ajuda\n"
         "Uma consulta é impressa como CSV com cabeçalho; erros vão para stderr.\n"
@@ -51,6 +55,26 @@ db::TaggedValue valueByForm(const QString &text)
     if (date.isValid())
         return db::TaggedValue::fromDateTime(QDateTime(date, QTime(0, 0)));
     return db::TaggedValue::fromText(text);
+}
+
+QStringList splitScript(const QString &text)
+{
+    QStringList statements;
+    QStringList lines;
+    const auto flush = [&] {
+        const QString statement = lines.join(QLatin1Char('\n'));
+        if (!statement.trimmed().isEmpty())
+            statements << statement;
+        lines.clear();
+    };
+    for (const QString &line : text.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")))) {
+        if (line.trimmed() == QLatin1String("/"))
+            flush();
+        else
+            lines << line;
+    }
+    flush();
+    return statements;
 }
 
 namespace {
@@ -94,7 +118,8 @@ SqlCommand parseArguments(const QStringList &args)
     const QCommandLineOption settings(QStringLiteral("settings"), QString(), QStringLiteral("ARQUIVO"));
     const QCommandLineOption param(QStringLiteral("param"), QString(), QStringLiteral("NOME=VALOR"));
     const QCommandLineOption translate(QStringLiteral("translate"), QString());
-    parser.addOptions({help, settings, param, translate});
+    const QCommandLineOption script(QStringLiteral("script"), QString(), QStringLiteral("ARQUIVO"));
+    parser.addOptions({help, settings, param, translate, script});
     if (!parser.parse(QStringList{QStringLiteral("r20-sql")} + args))
         throw UsageError(parserError(parser).toStdString());
 
@@ -106,12 +131,19 @@ SqlCommand parseArguments(const QStringList &args)
     c.translate = parser.isSet(translate);
     for (const QString &p : parser.values(param))
         c.params.append(namedValue(p));
+    c.scriptPath = parser.value(script);
     const QStringList positional = parser.positionalArguments();
     if (positional.size() > 1)
         throw UsageError("uma só instrução por vez (ponha-a entre aspas)");
     c.statement = positional.value(0);
-    if (c.statement.trimmed().isEmpty())
+    if (!c.scriptPath.isEmpty()) {
+        if (!positional.isEmpty())
+            throw UsageError("use --script ou uma instrução, não os dois");
+        if (c.translate)
+            throw UsageError("--translate traduz uma instrução, não um script");
+    } else if (c.statement.trimmed().isEmpty()) {
         throw UsageError("falta a instrução");
+    }
     if (!c.translate && c.settingsPath.isEmpty())
         throw UsageError("falta --settings ARQUIVO");
     return c;

@@ -1,5 +1,6 @@
 // r20-sql's command line:
 //   r20-sql [--settings FILE] [--param NAME=VALUE ...] [--translate] [--] STATEMENT
+//   r20-sql [--settings FILE] [--param NAME=VALUE ...] --script FILE
 #pragma once
 
 #include "db/tagged_value.h"
@@ -24,12 +25,18 @@ struct SqlCommand {
     bool translate = false;
     bool help = false;
     QString statement;
+    QString scriptPath;  // --script: several statements in one session
 };
 
 // args without the program's name. Everything after a lone "--" is the
 // statement, even when it starts with "-" (a "-- comment" line). Throws UsageError.
 SqlCommand parseArguments(const QStringList &args);
 QString usageText();
+
+// A script's statements: each ends with a line that holds only "/" (blanks
+// around it allowed); a last statement without one counts too, blank ones
+// do not.
+QStringList splitScript(const QString &text);
 
 // A parameter value typed by its form: "12" an integer (Int32, or Int64 when
 // larger), "12.5" or "12,5" a decimal (Float64), "15/12/2026" or
