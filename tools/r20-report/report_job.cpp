@@ -6,8 +6,8 @@
 #include "r20/ReportRun.h"
 
 #include "plantdb/embedded_driver.h"
-#include "plantdb/host_settings.h"
-#include "session/DeploymentSettings.h"
+#include "session/ConnectionSettings.h"
+#include "session/InputError.h"
 #include "session/RotinasBanco.h"
 #include "session/U_Global_Library.h"
 
@@ -33,12 +33,6 @@ public:
     using UsageError::UsageError;
 };
 
-// The connection file could not be read.
-class SettingsUnreadable : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
 class Progress {
 public:
     Progress(QTextStream &err, bool quiet) : err_(err), quiet_(quiet) {}
@@ -56,13 +50,9 @@ private:
 
 void connect(TGlobal_Library &library, const Options &options)
 {
-    plantdb::HostSettings settings;
-    try {
-        settings = plantdb::HostSettings::fromFile(options.settingsFile);
-    } catch (const std::runtime_error &e) {
-        throw SettingsUnreadable(e.what());
-    }
-    library.DBXConnection.params() = settings.toConnectionParams();
+    // The session's reader: a settings file that is unsafe or unreadable is
+    // refused (session::InputError) as every tool refuses it.
+    session::ConnectionSettings::fromFile(options.settingsFile).applyTo(library.DBXConnection.params());
     library.DBXConnection.open();
     if (options.company) library.SetEmpresa(*options.company);
 }
@@ -164,10 +154,8 @@ int runJob(const Options &options, QTextStream &err)
         return run(options, progress);
     } catch (const UsageError &e) {
         return fail(kExitUsage, e.message());
-    } catch (const session::DeploymentSettingsError &e) {
+    } catch (const session::InputError &e) {
         return fail(kExitSettings, e.message());
-    } catch (const SettingsUnreadable &e) {
-        return fail(kExitSettings, QString::fromUtf8(e.what()));
     } catch (const db::DbError &e) {
         return fail(kExitDatabase, e.message());
     } catch (const OutputError &e) {

@@ -12,9 +12,9 @@
 #include "forms/U_Preview7.h"
 
 #include "search/C_PesquisaGlobal7Report.h"
-#include "session/FormatoData.h"
 #include "session/ObjetosBiblioteca.h"
 #include "session/RotinasBanco.h"
+#include "session/ShortDateFormat.h"
 #include "session/U_Global_Library.h"
 
 #include "db/client_dataset.h"
@@ -100,7 +100,7 @@ QDateEdit *dateBox(QWidget *parent, const char *name, QRect r)
 {
     auto *box = place(new DateBox(parent), name, r.x(), r.y(), r.width(), r.height());
     box->setCalendarPopup(true);
-    box->setDisplayFormat(session::FormatoDataCurto());
+    box->setDisplayFormat(session::shortDateFormat());
     box->setAutoFillBackground(true);
     return box;
 }
