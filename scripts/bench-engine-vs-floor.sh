@@ -4,11 +4,18 @@
 # (the floor out of the tree), runs them alternately, and prints the medians
 # of wall time and peak resident memory (whole process, /usr/bin/time -v),
 # their ratio, and the size of the page model the preview keeps.
-#   scripts/bench-engine-vs-floor.sh [PAGES=1000] [RUNS=5]
+#   scripts/bench-engine-vs-floor.sh [PAGES=1000] [RUNS=5] [ENGINE OPTIONS, e.g. --kept]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 PAGES=${1:-1000}
 RUNS=${2:-5}
+shift $(( $# > 2 ? 2 : $# ))
+# The floor sits beside the checkout (../shared), or beside its worktree folder.
+if [ -z "${FLOOR_SRC:-}" ]; then
+  for d in ../shared/bench/pdf_floor ../../shared/bench/pdf_floor; do
+    if [ -f "$d/main.cpp" ]; then FLOOR_SRC=$d; break; fi
+  done
+fi
 FLOOR_SRC=${FLOOR_SRC:-../shared/bench/pdf_floor}
 BUILD=${BUILD:-build/release}
 FLOOR_BUILD=${FLOOR_BUILD:-build/pdf_floor}
@@ -36,7 +43,7 @@ median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] 
 : >"$out/floor"; : >"$out/engine"
 for ((i = 1; i <= RUNS; ++i)); do
   measure "$FLOOR_BUILD/pdf_floor" "$PAGES" "$out/floor.pdf" >>"$out/floor"
-  measure "$BUILD/bench/platform/report/report-engine-bench" --pages "$PAGES" --pdf "$out/engine.pdf" >>"$out/engine"
+  measure "$BUILD/bench/platform/report/report-engine-bench" --pages "$PAGES" --pdf "$out/engine.pdf" "$@" >>"$out/engine"
 done
 floor_s=$(cut -d' ' -f1 "$out/floor" | median);  floor_kb=$(cut -d' ' -f2 "$out/floor" | median)
 engine_s=$(cut -d' ' -f1 "$out/engine" | median); engine_kb=$(cut -d' ' -f2 "$out/engine" | median)

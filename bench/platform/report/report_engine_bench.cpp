@@ -1,4 +1,4 @@
-// report-engine-bench --pages N (--pdf FILE | --model)
+// report-engine-bench --pages N (--pdf FILE [--kept] | --model)
 // The pages of ../shared/bench/pdf_floor made by the report engine: an A4
 // page header with a logo frame, the title, six filter captions, the report
 // code, the inspection line and the grey column headings; about 41 detail
@@ -7,6 +7,8 @@
 // user, date and page number. Rows are computed as they are read, as the
 // floor computes them, so the process holds no data set.
 //   --pdf FILE  the run to a PDF file, as a headless program makes it
+//   --kept      the same, with the pages kept and written at the end (as when
+//               a page prints the page count)
 //   --model     the page model the preview keeps, and its size
 
 #include "report/render.h"
@@ -158,7 +160,7 @@ double rowsPerPage()
 
 int usage()
 {
-    std::fprintf(stderr, "usage: report-engine-bench --pages N (--pdf FILE | --model)\n");
+    std::fprintf(stderr, "usage: report-engine-bench --pages N (--pdf FILE [--kept] | --model)\n");
     return 2;
 }
 
@@ -172,6 +174,7 @@ int main(int argc, char** argv)
     int pages = 0;
     QString pdf;
     bool model = false;
+    bool kept = false;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--pages") && i + 1 < argc)
             pages = std::atoi(argv[++i]);
@@ -179,6 +182,8 @@ int main(int argc, char** argv)
             pdf = QString::fromLocal8Bit(argv[++i]);
         else if (!std::strcmp(argv[i], "--model"))
             model = true;
+        else if (!std::strcmp(argv[i], "--kept"))
+            kept = true;
         else
             return usage();
     }
@@ -197,9 +202,14 @@ int main(int argc, char** argv)
                     clock.nsecsElapsed() / 1e9, perPage, m->approximateBytes() / 1048576.0 * 1000.0 / m->pageCount());
         return 0;
     }
-    report->setDevice(Device::PdfFile);
-    report->setPdfFileName(pdf);
-    report->printToDevices();
+    if (kept) {
+        report->generate();
+        writePdf(*report->pages(), pdf);
+    } else {
+        report->setDevice(Device::PdfFile);
+        report->setPdfFileName(pdf);
+        report->printToDevices();
+    }
     const int made = report->pages()->pageCount();
     std::printf("engine: %d pages in %.3f s, %.1f rows per page, %.1f kB per page\n", made, clock.nsecsElapsed() / 1e9,
                 perPage, QFileInfo(pdf).size() / 1024.0 / made);

@@ -35,9 +35,16 @@ struct TextEngine::Impl {
     // Layouts are made for a fixed 72 dpi device with fonts ten times their
     // size: one layout pixel is 0.1 pt on paper, whatever the output device.
     QImage device;
+    // Fonts by a small id, found by comparing specs: a report uses a handful,
+    // and a look-up per text must not build a key.
+    std::vector<FontSpec> specs;
+    std::vector<QFont> fonts;
+    std::vector<std::pair<double, double>> metrics;   // height, ascent in mm
+    // Shaped single lines by font id and text. Texts that repeat (captions,
+    // codes, names) are shaped once; the cache is bounded, since most numbers
+    // print once and a long report must not keep a layout for each.
     std::unordered_map<QString, std::unique_ptr<QTextLayout>> cache;
-    QHash<QString, QFont> fonts;
-    QHash<QString, std::pair<double, double>> metrics;   // height, ascent in mm
+    static constexpr std::size_t kCacheLimit = 4000;
 
     Impl() : device(1, 1, QImage::Format_ARGB32)
     {
@@ -45,17 +52,11 @@ struct TextEngine::Impl {
         device.setDotsPerMeterY(2835);
     }
 
-    static QString fontKey(const FontSpec& f)
+    int fontId(const FontSpec& f)
     {
-        return QStringLiteral("%1|%2|%3%4").arg(f.family).arg(f.pointSize).arg(f.bold ? 'b' : '-').arg(f.italic ? 'i' : '-');
-    }
-
-    QFont font(const FontSpec& f)
-    {
-        const QString key = fontKey(f);
-        auto it = fonts.find(key);
-        if (it != fonts.end())
-            return *it;
+        for (std::size_t i = 0; i < specs.size(); ++i)
+            if (specs[i] == f)
+                return static_cast<int>(i);
         QFont qf(f.family);
         qf.setPointSizeF(f.pointSize * 10.0);
         qf.setBold(f.bold);
@@ -63,9 +64,14 @@ struct TextEngine::Impl {
         qf.setHintingPreference(QFont::PreferNoHinting);
         qf.setKerning(true);
         QFont resolved(qf, &device);
-        fonts.insert(key, resolved);
-        return resolved;
+        const QFontMetricsF fm(resolved, &device);
+        specs.push_back(f);
+        fonts.push_back(resolved);
+        metrics.emplace_back(fm.height() * kLayoutUnitMm, fm.ascent() * kLayoutUnitMm);
+        return static_cast<int>(specs.size()) - 1;
     }
+
+    QFont font(const FontSpec& f) { return fonts[static_cast<std::size_t>(fontId(f))]; }
 
     static QTextOption option(QTextOption::WrapMode wrap)
     {
@@ -77,15 +83,17 @@ struct TextEngine::Impl {
 
     QTextLayout& line(const QString& text, const FontSpec& f)
     {
-        QString key = fontKey(f);
-        key += QChar(0x1f);
+        const int id = fontId(f);
+        QString key;
+        key.reserve(text.size() + 1);
+        key += QChar(char16_t(1 + id));   // the font, then the text
         key += text;
         auto it = cache.find(key);
         if (it != cache.end())
             return *it->second;
-        if (cache.size() > 50000)
+        if (cache.size() >= kCacheLimit)
             cache.clear();
-        auto layout = std::make_unique<QTextLayout>(text, font(f), &device);
+        auto layout = std::make_unique<QTextLayout>(text, fonts[static_cast<std::size_t>(id)], &device);
         layout->setTextOption(option(QTextOption::NoWrap));
         layout->setCacheEnabled(true);
         layout->beginLayout();
@@ -149,13 +157,7 @@ double TextEngine::widthMm(const QString& text, const FontSpec& resolved)
 std::pair<double, double> TextEngine::metrics(const FontSpec& resolved)
 {
     Impl& d = impl();
-    const QString key = Impl::fontKey(resolved);
-    auto it = d.metrics.find(key);
-    if (it == d.metrics.end()) {
-        const QFontMetricsF fm(d.font(resolved), &d.device);
-        it = d.metrics.insert(key, {fm.height() * kLayoutUnitMm, fm.ascent() * kLayoutUnitMm});
-    }
-    return *it;
+    return d.metrics[static_cast<std::size_t>(d.fontId(resolved))];
 }
 
 double TextEngine::lineHeightMm(const FontSpec& resolved)
@@ -180,6 +182,15 @@ std::vector<QString> TextEngine::wrap(const QString& text, const FontSpec& resol
     for (const QString& para : paragraphs) {
         if (para.trimmed().isEmpty()) {
             out.emplace_back();
+            continue;
+        }
+        // A paragraph that fits stays one line: its shaped line serves the drawing too.
+        QTextLayout& single = impl().line(para, resolved);
+        if (single.lineCount() && single.lineAt(0).naturalTextWidth() <= width) {
+            QString piece = para;
+            while (piece.endsWith(u' '))
+                piece.chop(1);
+            out.push_back(piece);
             continue;
         }
         QTextLayout layout(para, f, &impl().device);

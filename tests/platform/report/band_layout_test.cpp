@@ -364,4 +364,45 @@ TEST_P(SubReportRegion, ObjectsBelowMoveDownByTheSubReportsGrowth)
 
 INSTANTIATE_TEST_SUITE_P(Rows, SubReportRegion, ::testing::Values(1, 3, 10));
 
+// Objects hidden at run time take no space but leave their band's height as
+// designed: the rows keep their pitch and what stays visible keeps its place,
+// in a growing detail band as in a fixed page footer.
+TEST(HiddenAtRunTime, ObjectsGoTheBandKeepsItsHeight)
+{
+    MemoryRowSource rows({"CODIGO"});
+    for (int i = 1; i <= 6; ++i)
+        rows.append({i});
+    ReportDefinition d;
+    d.pipeline = "P";
+    d.pageFooter = Band{"rodape", 20, false, true, {
+        ReportObject::line("linAssinatura", QRectF(0, 6, 60, 0)),
+        ReportObject::label("lblAssinatura", "Inspetor", QRectF(0, 7, 60, 4)),
+        ReportObject::label("lblRodape", "Rodapé", QRectF(0, 14, 60, 4))}};
+    d.detail = Band{"detalhe", 10, true, true, {
+        ReportObject::dataText("txtCodigo", "CODIGO", QRectF(0, 0, 20, 4)),
+        ReportObject::label("lblObs", "Observação", QRectF(0, 6, 40, 4))}};
+    Report r(std::move(d));
+    r.setPipeline("P", &rows);
+    r.setBandBeforePrint("detalhe", [&rows](Report& rep, Band&) {
+        rep.definition().object("lblObs").visible = rows.value("CODIGO").toInt() % 2 == 0;
+    });
+    r.setBandBeforePrint("rodape", [](Report& rep, Band&) {
+        rep.definition().object("linAssinatura").visible = false;
+        rep.definition().object("lblAssinatura").visible = false;
+    });
+    r.generate();
+    auto m = r.pages();
+    ASSERT_EQ(m->pageCount(), 1);
+    const auto codes = m->textsOf(0, "txtCodigo");
+    ASSERT_EQ(codes.size(), 6u);
+    for (std::size_t i = 0; i < codes.size(); ++i)
+        EXPECT_NEAR(codes[i]->rect.top(), kMargin + 10.0 * static_cast<double>(i), 1e-6) << "row " << i + 1;
+    EXPECT_EQ(m->textsOf(0, "lblObs").size(), 3u);
+    EXPECT_TRUE(testutil::pagesWith(*m, "linAssinatura").empty());
+    EXPECT_TRUE(m->textsOf(0, "lblAssinatura").empty());
+    const TextRun* footer = testutil::firstRun(*m, 0, "lblRodape");
+    ASSERT_NE(footer, nullptr);
+    EXPECT_NEAR(footer->rect.top(), 297.0 - kMargin - 20 + 14, 1e-6);
+}
+
 } // namespace
