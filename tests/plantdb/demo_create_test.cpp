@@ -5,17 +5,26 @@
 
 #include "plantdb/demo/plant_creator.h"
 #include "plantdb/demo/random.h"
+#include "plantdb/demo/staging_folder.h"
 
 #include <gtest/gtest.h>
 #include <sodium.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <fcntl.h>
+#include <grp.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <functional>
+#include <map>
 
 namespace {
 
@@ -49,11 +58,11 @@ TEST(DemoCreate, EmptyPlantHasTheRoleOneAdministratorAndPrivateSettings)
 {
     QTemporaryDir dir;
     const QString target = dir.filePath(QStringLiteral("new/plant"));  // created on the way
-    const auto result = plantdb::demo::createPlant(CreateRequest{target, std::nullopt, false});
+    const auto result = plantdb::demo::createPlant(CreateRequest{target, std::nullopt, false, {}});
 
     EXPECT_EQ(modeOf(result.connectionPath), 0600u);
     EXPECT_EQ(modeOf(result.configPath), 0600u);
-    EXPECT_EQ(modeOf(result.databasePath) & 0022, 0u);  // nobody else may write it
+    EXPECT_EQ(modeOf(result.databasePath), 0600u);  // the file's mode is the data's only guard
 
     EXPECT_EQ(settingValue(result.connectionPath, QStringLiteral("SERVER NAME")), QFileInfo(result.databasePath).absoluteFilePath());
     EXPECT_EQ(settingValue(result.connectionPath, QStringLiteral("USER NAME")), QStringLiteral("ADMIN"));
@@ -90,8 +99,8 @@ TEST(DemoCreate, EmptyPlantHasTheRoleOneAdministratorAndPrivateSettings)
 TEST(DemoCreate, EachPlantGetsItsOwnPasswords)
 {
     QTemporaryDir a, b;
-    const auto first = plantdb::demo::createPlant(CreateRequest{a.path(), std::nullopt, false});
-    const auto second = plantdb::demo::createPlant(CreateRequest{b.path(), std::nullopt, false});
+    const auto first = plantdb::demo::createPlant(CreateRequest{a.path(), std::nullopt, false, {}});
+    const auto second = plantdb::demo::createPlant(CreateRequest{b.path(), std::nullopt, false, {}});
     EXPECT_NE(settingValue(first.connectionPath, QStringLiteral("PASSWORD")),
               settingValue(second.connectionPath, QStringLiteral("PASSWORD")));
     EXPECT_NE(settingValue(first.configPath, QStringLiteral("ROLE PASSWORD")),
@@ -127,13 +136,13 @@ TEST(DemoCreate, RandomSequenceIsFixedForASeed)
 TEST(DemoCreate, RefusesToReplaceUnlessForced)
 {
     QTemporaryDir dir;
-    const auto first = plantdb::demo::createPlant(CreateRequest{dir.path(), std::nullopt, false});
+    const auto first = plantdb::demo::createPlant(CreateRequest{dir.path(), std::nullopt, false, {}});
     const QString password = settingValue(first.connectionPath, QStringLiteral("PASSWORD"));
     try {
         plantdb::demo::createPlant(tinyDemo(dir.path(), 1));
         FAIL() << "an existing plant must not be replaced";
     } catch (const plantdb::demo::CreateError &e) {
-        EXPECT_NE(std::string(e.what()).find("already exists"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("já existe"), std::string::npos) << e.what();
         EXPECT_NE(std::string(e.what()).find("--force"), std::string::npos) << e.what();
     }
     EXPECT_EQ(settingValue(first.connectionPath, QStringLiteral("PASSWORD")), password);
@@ -154,11 +163,196 @@ TEST(DemoCreate, ATargetThatIsAFileOrCannotBeWrittenOnOneLineIsRefused)
     QFile f(file);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.close();
-    EXPECT_THROW(plantdb::demo::createPlant(CreateRequest{file, std::nullopt, false}), plantdb::demo::CreateError);
+    EXPECT_THROW(plantdb::demo::createPlant(CreateRequest{file, std::nullopt, false, {}}), plantdb::demo::CreateError);
     // A path the one-line settings cannot hold is refused before anything is made.
     const QString broken = dir.filePath(QStringLiteral("two\nlines"));
-    EXPECT_THROW(plantdb::demo::createPlant(CreateRequest{broken, std::nullopt, false}), plantdb::demo::CreateError);
+    EXPECT_THROW(plantdb::demo::createPlant(CreateRequest{broken, std::nullopt, false, {}}), plantdb::demo::CreateError);
     EXPECT_FALSE(QFileInfo::exists(broken));
+}
+
+// Every entry of a folder (hidden ones too) with its bytes, or the target of a
+// symbolic link: two equal snapshots mean nothing was added, removed or changed.
+std::map<QString, QByteArray> snapshot(const QString &folder)
+{
+    std::map<QString, QByteArray> files;
+    for (const QFileInfo &info : QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        if (info.isSymLink()) {
+            files[info.fileName()] = "-> " + QFile::encodeName(info.symLinkTarget());
+        } else if (info.isDir()) {
+            files[info.fileName()] = "<folder>";
+        } else {
+            QFile file(info.filePath());
+            EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << info.filePath().toStdString();
+            files[info.fileName()] = file.readAll() + " mode " + QByteArray::number(modeOf(info.filePath()), 8);
+        }
+    }
+    return files;
+}
+
+// The plant in folder opens and its login's password is the one its settings hold.
+void expectOpenable(const QString &folder)
+{
+    Db db = openReadOnly(QDir(folder).filePath(QStringLiteral("plant.db")));
+    const Rows users = rows(db.get(), "SELECT password_hash FROM sys__users WHERE username = 'ADMIN'");
+    ASSERT_EQ(users.size(), 1u);
+    EXPECT_TRUE(verifies(users[0][0], settingValue(QDir(folder).filePath(QStringLiteral("connection.txt")), QStringLiteral("PASSWORD"))));
+    const Rows roles = rows(db.get(), "SELECT password_hash FROM sys__roles");
+    ASSERT_EQ(roles.size(), 1u);
+    EXPECT_TRUE(verifies(roles[0][0], settingValue(QDir(folder).filePath(QStringLiteral("r20.conf")), QStringLiteral("ROLE PASSWORD"))));
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    file.write(bytes);
+}
+
+// A forced creation that cannot finish leaves the old plant, its settings and
+// its journal exactly as they were, and still usable.
+TEST(DemoCreate, AForcedCreationThatFailsLeavesTheOldPlantAsItWas)
+{
+    struct Case {
+        const char *name;
+        std::function<void(const QString &folder)> arrange;
+        const char *reason;
+    };
+    int lockFd = -1;
+    const Case cases[] = {
+        {"hot journal",
+         [](const QString &folder) { writeFile(folder + "/plant.db-journal", QByteArray("\xd9\xd5\x05\xf9\x20\xa1\x63\xd7", 8) + QByteArray(504, 'j')); },
+         "diário de transação pendente"},
+        {"hot write-ahead log", [](const QString &folder) { writeFile(folder + "/plant.db-wal", QByteArray(64, 'w')); },
+         "diário de transação pendente"},
+        {"journal planted as a symbolic link",
+         [](const QString &folder) { QFile::link(folder + "/../victim", folder + "/plant.db-journal"); },
+         "diário de transação pendente"},
+        {"creation already under way",
+         [&lockFd](const QString &folder) {
+             lockFd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
+             ASSERT_EQ(::flock(lockFd, LOCK_EX), 0);
+         },
+         "em andamento"},
+        {"a file that cannot be moved into place",
+         [](const QString &folder) {
+             QFile::rename(folder + "/connection.txt", folder + "/../connection.saved");
+             QDir(folder).mkdir(QStringLiteral("connection.txt"));
+             writeFile(folder + "/connection.txt/keep", "kept");
+         },
+         "é uma pasta"},
+        {"unknown group", [](const QString &) {}, "grupo"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir root;
+        writeFile(root.filePath(QStringLiteral("victim")), "not to be touched");
+        const QString folder = root.filePath(QStringLiteral("plant"));
+        plantdb::demo::createPlant(CreateRequest{folder, std::nullopt, false, {}});
+        c.arrange(folder);
+        const auto before = snapshot(folder);
+        const auto victim = snapshot(root.path());
+
+        CreateRequest forced = tinyDemo(folder, 3);
+        forced.force = true;
+        if (std::string(c.name) == "unknown group")
+            forced.group = QStringLiteral("no-such-group-r20");
+        try {
+            plantdb::demo::createPlant(forced);
+            ADD_FAILURE() << "the creation should have failed";
+        } catch (const plantdb::demo::CreateError &e) {
+            EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << e.what();
+        }
+        EXPECT_EQ(snapshot(folder), before);
+        EXPECT_EQ(snapshot(root.path()), victim);
+        if (lockFd >= 0) {
+            ::close(lockFd);
+            lockFd = -1;
+        }
+        if (QFileInfo(folder + "/connection.txt").isDir()) {
+            QDir(folder + "/connection.txt").removeRecursively();
+            QFile::rename(folder + "/../connection.saved", folder + "/connection.txt");
+        }
+        QFile::remove(folder + "/plant.db-journal");
+        QFile::remove(folder + "/plant.db-wal");
+        expectOpenable(folder);
+    }
+}
+
+// The moves into place undone: whichever of the three fails, the files the
+// folder held before are back, the same files (same inode), and no new file stays.
+TEST(DemoCreate, AMoveThatFailsIsUndoneWhicheverItIs)
+{
+    const std::vector<std::string> names = {"plant.db", "connection.txt", "r20.conf"};
+    for (std::size_t failing = 0; failing < names.size(); ++failing) {
+        SCOPED_TRACE(names[failing]);
+        QTemporaryDir dir;
+        writeFile(dir.filePath(QStringLiteral("plant.db")), "old database");
+        writeFile(dir.filePath(QStringLiteral("r20.conf")), "old role password");  // connection.txt absent
+        struct stat oldDb {};
+        ASSERT_EQ(::stat(QFile::encodeName(dir.filePath(QStringLiteral("plant.db"))).constData(), &oldDb), 0);
+        const auto before = snapshot(dir.path());
+        {
+            plantdb::demo::StagingFolder staging(dir.path());
+            for (const std::string &name : names)
+                staging.writeFile(name, "new " + name, 0600);
+            std::size_t calls = 0;
+            auto move = [&](int fromDir, const char *from, int toDir, const char *to) {
+                if (calls++ == failing) {
+                    errno = EIO;
+                    return -1;
+                }
+                return ::renameat(fromDir, from, toDir, to);
+            };
+            EXPECT_THROW(staging.commit(names, move), plantdb::demo::StagingError);
+        }
+        EXPECT_EQ(snapshot(dir.path()), before);
+        struct stat nowDb {};
+        ASSERT_EQ(::stat(QFile::encodeName(dir.filePath(QStringLiteral("plant.db"))).constData(), &nowDb), 0);
+        EXPECT_EQ(nowDb.st_ino, oldDb.st_ino);
+    }
+}
+
+// Symbolic links planted where an older version wrote its temporaries, and in
+// place of the files themselves, are never followed: the files they point to
+// keep their bytes and mode, and the links are replaced, not written through.
+TEST(DemoCreate, PlantedSymbolicLinksAreNeverFollowed)
+{
+    QTemporaryDir root;
+    const QString folder = root.filePath(QStringLiteral("plant"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString victim = root.filePath(QStringLiteral("victim"));
+    writeFile(victim, "not to be touched");
+    ASSERT_EQ(::chmod(QFile::encodeName(victim).constData(), 0644), 0);
+    for (const QString &name : {QStringLiteral("connection.txt"), QStringLiteral("r20.conf")})
+        ASSERT_TRUE(QFile::link(victim, folder + "/" + name));
+    for (int pid = 1; pid < 64; ++pid)
+        for (const char *name : {".plant.db", ".connection.txt", ".r20.conf"})
+            QFile::link(victim, folder + "/" + name + QStringLiteral(".%1.partial").arg(pid));
+    const auto before = snapshot(root.path());
+
+    CreateRequest forced{folder, std::nullopt, true, {}};
+    plantdb::demo::createPlant(forced);
+    EXPECT_EQ(snapshot(root.path())[QStringLiteral("victim")], before.at(QStringLiteral("victim")));
+    EXPECT_FALSE(QFileInfo(folder + "/connection.txt").isSymLink());
+    EXPECT_EQ(modeOf(folder + "/connection.txt"), 0600u);
+    expectOpenable(folder);
+}
+
+TEST(DemoCreate, AGroupMayReadThePlantWhenNamed)
+{
+    struct group *own = ::getgrgid(::getegid());
+    ASSERT_NE(own, nullptr);
+    QTemporaryDir dir;
+    CreateRequest request{dir.path(), std::nullopt, false, {}};
+    request.group = QString::fromLocal8Bit(own->gr_name);
+    const auto result = plantdb::demo::createPlant(request);
+    EXPECT_EQ(modeOf(result.databasePath), 0640u);
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(result.databasePath).constData(), &st), 0);
+    EXPECT_EQ(st.st_gid, ::getegid());
+    // The settings hold passwords: they stay private whatever the group.
+    EXPECT_EQ(modeOf(result.connectionPath), 0600u);
+    EXPECT_EQ(modeOf(result.configPath), 0600u);
 }
 
 struct ToolRun {
@@ -183,26 +377,29 @@ TEST(DemoCommandLine, BadArgumentsAreRefusedWithAReasonAndCreateNothing)
         QStringList args;
         const char *reason;
     } cases[] = {
-        {{}, "missing command"},
-        {{"drop", target}, "unknown command 'drop'"},
-        {{"create", target}, "exactly one of --empty and --demo"},
-        {{"create", "--empty", "--demo", target}, "exactly one of --empty and --demo"},
-        {{"create", "--demo"}, "missing target folder"},
-        {{"create", "--demo", target, "other"}, "unexpected 'other'"},
-        {{"create", "--demo", "--size", "huge", target}, "unknown size 'huge'"},
-        {{"create", "--demo", "--size"}, "--size needs a value"},
-        {{"create", "--demo", "--seed", "-1", target}, "the seed must be a whole number"},
-        {{"create", "--demo", "--seed", "12x", target}, "the seed must be a whole number"},
-        {{"create", "--demo", "--seed", "1", "--seed", "2", target}, "--seed given twice"},
-        {{"create", "--demo", "--last-day", "31/12/2026", target}, "YYYY-MM-DD"},
-        {{"create", "--empty", "--size", "tiny", target}, "go with --demo only"},
-        {{"create", "--empty", "--verbose", target}, "unknown option --verbose"},
+        {{}, "falta o comando"},
+        {{"drop", target}, "comando desconhecido 'drop'"},
+        {{"create", target}, "uma, e só uma, das opções --empty e --demo"},
+        {{"create", "--empty", "--demo", target}, "uma, e só uma, das opções --empty e --demo"},
+        {{"create", "--demo"}, "falta a pasta de destino"},
+        {{"create", "--demo", target, "other"}, "'other' sobra"},
+        {{"create", "--demo", "--size", "huge", target}, "tamanho desconhecido 'huge'"},
+        {{"create", "--demo", "--size"}, "--size precisa de um valor"},
+        {{"create", "--demo", "--seed", "-1", target}, "a semente deve ser um número inteiro"},
+        {{"create", "--demo", "--seed", "12x", target}, "a semente deve ser um número inteiro"},
+        {{"create", "--demo", "--seed", "1", "--seed", "2", target}, "--seed informada duas vezes"},
+        {{"create", "--demo", "--last-day", "31/12/2026", target}, "AAAA-MM-DD"},
+        {{"create", "--demo", "--last-day", "0001-01-01", target}, "entre 1901-01-01 e 9999-12-31"},
+        {{"create", "--demo", "--last-day", "1900-12-31", target}, "entre 1901-01-01 e 9999-12-31"},
+        {{"create", "--empty", "--size", "tiny", target}, "só valem com --demo"},
+        {{"create", "--empty", "--verbose", target}, "opção desconhecida --verbose"},
+        {{"create", "--empty", "--group", "", target}, "--group precisa do nome de um grupo"},
     };
     for (const auto &c : cases) {
         const ToolRun run = runTool(c.args);
         EXPECT_EQ(run.exitCode, 2) << c.args.join(' ').toStdString();
-        EXPECT_TRUE(run.err.contains(QLatin1String(c.reason))) << run.err.toStdString();
-        EXPECT_TRUE(run.err.contains(QLatin1String("usage:"))) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(QString::fromUtf8(c.reason))) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(QLatin1String("uso: r20-plantdb"))) << run.err.toStdString();
     }
     EXPECT_FALSE(QFileInfo::exists(target));
 }
@@ -211,7 +408,37 @@ TEST(DemoCommandLine, HelpShowsTheUsage)
 {
     const ToolRun run = runTool({"--help"});
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_TRUE(run.out.startsWith(QLatin1String("usage: r20-plantdb create --empty"))) << run.out.toStdString();
+    EXPECT_TRUE(run.out.startsWith(QLatin1String("uso: r20-plantdb create --empty"))) << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains(QStringLiteral("substitui os arquivos"))) << run.out.toStdString();
+}
+
+// A folder name whose bytes are not UTF-8 is refused rather than decoded into
+// the name of another folder.
+TEST(DemoCommandLine, AFolderThatIsNotUtf8IsRefused)
+{
+    QTemporaryDir dir;
+    QProcess shell;
+    shell.setWorkingDirectory(dir.path());
+    shell.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("exec \"$0\" create --empty \"$(printf 'pasta\\377')\""),
+                                            QStringLiteral(R20_PLANTDB_EXE)});
+    ASSERT_TRUE(shell.waitForFinished(60000));
+    EXPECT_EQ(shell.exitCode(), 2);
+    EXPECT_TRUE(QString::fromUtf8(shell.readAllStandardError()).contains(QStringLiteral("não é um texto UTF-8 válido")));
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
+}
+
+// Output that cannot be written (a full disk) is a failure, not a success.
+TEST(DemoCommandLine, AFailedWriteToStandardOutputIsAFailure)
+{
+    QTemporaryDir dir;
+    for (const QStringList &args : {QStringList{"--help"}, QStringList{"create", "--empty", dir.path()}}) {
+        QProcess process;
+        process.setStandardOutputFile(QStringLiteral("/dev/full"));
+        process.start(QStringLiteral(R20_PLANTDB_EXE), args);
+        ASSERT_TRUE(process.waitForFinished(120000));
+        EXPECT_EQ(process.exitCode(), 1) << args.join(' ').toStdString();
+        EXPECT_TRUE(QString::fromUtf8(process.readAllStandardError()).contains(QStringLiteral("saída padrão")));
+    }
 }
 
 TEST(DemoCommandLine, CreatesAPlantAndNeverPrintsItsPasswords)
@@ -220,7 +447,7 @@ TEST(DemoCommandLine, CreatesAPlantAndNeverPrintsItsPasswords)
     const ToolRun run = runTool({"create", "--demo", "--size", "tiny", "--seed", "5", "--last-day", "2026-03-02", dir.path()});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_TRUE(run.out.contains(dir.filePath(QStringLiteral("plant.db")))) << run.out.toStdString();
-    EXPECT_TRUE(run.out.contains(QLatin1String("size tiny, seed 5, production 28/02/2026 to 02/03/2026"))) << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains(QStringLiteral("tamanho tiny, semente 5, produção de 28/02/2026 a 02/03/2026"))) << run.out.toStdString();
     const QString password = settingValue(dir.filePath(QStringLiteral("connection.txt")), QStringLiteral("PASSWORD"));
     const QString rolePassword = settingValue(dir.filePath(QStringLiteral("r20.conf")), QStringLiteral("ROLE PASSWORD"));
     ASSERT_FALSE(password.isEmpty());
@@ -229,7 +456,7 @@ TEST(DemoCommandLine, CreatesAPlantAndNeverPrintsItsPasswords)
 
     const ToolRun again = runTool({"create", "--empty", dir.path()});
     EXPECT_EQ(again.exitCode, 1);
-    EXPECT_TRUE(again.err.contains(QLatin1String("already exists"))) << again.err.toStdString();
+    EXPECT_TRUE(again.err.contains(QStringLiteral("já existe"))) << again.err.toStdString();
     EXPECT_EQ(settingValue(dir.filePath(QStringLiteral("connection.txt")), QStringLiteral("PASSWORD")), password);
 }
 

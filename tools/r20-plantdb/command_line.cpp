@@ -1,5 +1,8 @@
 #include "command_line.h"
 
+#include <QCommandLineParser>
+#include <QStringDecoder>
+
 #include <limits>
 
 namespace r20plantdb {
@@ -7,103 +10,152 @@ namespace {
 
 std::string text(const QString &s) { return s.toStdString(); }
 
+// The demo plant's dates must be ones the plant's queries accept, and its
+// period reaches a few weeks back from the last day.
+const QDate kFirstLastDay(1901, 1, 1);
+const QDate kLastLastDay(9999, 12, 31);
+
+struct Options {
+    QCommandLineOption empty{QStringLiteral("empty")};
+    QCommandLineOption demo{QStringLiteral("demo")};
+    QCommandLineOption force{QStringLiteral("force")};
+    QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")}};
+    QCommandLineOption size{QStringLiteral("size"), {}, QStringLiteral("TAMANHO")};
+    QCommandLineOption seed{QStringLiteral("seed"), {}, QStringLiteral("N")};
+    QCommandLineOption lastDay{QStringLiteral("last-day"), {}, QStringLiteral("DIA")};
+    QCommandLineOption group{QStringLiteral("group"), {}, QStringLiteral("GRUPO")};
+
+    QList<QCommandLineOption> all() const { return {empty, demo, force, help, size, seed, lastDay, group}; }
+    QList<QCommandLineOption> withValue() const { return {size, seed, lastDay, group}; }
+};
+
+// QCommandLineParser's own messages are English; these name the same faults.
+[[noreturn]] void refuseParse(const QCommandLineParser &parser, const Options &options, const QStringList &args)
+{
+    const QStringList unknown = parser.unknownOptionNames();
+    if (!unknown.isEmpty())
+        throw UsageError("opção desconhecida " + text((unknown[0].size() == 1 ? "-" : "--") + unknown[0]));
+    for (const QCommandLineOption &o : options.withValue()) {
+        const QString name = QStringLiteral("--") + o.names().constFirst();
+        if (!args.isEmpty() && (args.constLast() == name || args.constLast() == name + QLatin1Char('=')))
+            throw UsageError(text(name) + " precisa de um valor");
+    }
+    throw UsageError(text(parser.errorText()));
+}
+
+std::optional<QString> single(const QCommandLineParser &parser, const QCommandLineOption &option)
+{
+    const QStringList values = parser.values(option);
+    if (values.size() > 1)
+        throw UsageError("--" + text(option.names().constFirst()) + " informada duas vezes");
+    if (values.isEmpty())
+        return std::nullopt;
+    return values[0];
+}
+
+plantdb::demo::DemoOptions demoOptions(const std::optional<QString> &size, const std::optional<QString> &seed,
+                                       const std::optional<QString> &lastDay, const QDate &today)
+{
+    plantdb::demo::DemoOptions options;
+    if (size) {
+        const auto parsed = plantdb::demo::parseDemoSize(size->toStdString());
+        if (!parsed)
+            throw UsageError("tamanho desconhecido '" + text(*size) + "' (tiny, small ou large)");
+        options.size = *parsed;
+    }
+    if (seed) {
+        bool ok = false;
+        options.seed = seed->toULongLong(&ok, 10);
+        if (!ok || seed->startsWith(QLatin1Char('+')))
+            throw UsageError("a semente deve ser um número inteiro de 0 a " +
+                             std::to_string(std::numeric_limits<quint64>::max()) + ", não '" + text(*seed) + "'");
+    }
+    options.lastProductionDay = today;
+    if (lastDay) {
+        options.lastProductionDay = QDate::fromString(*lastDay, QStringLiteral("yyyy-MM-dd"));
+        if (!options.lastProductionDay.isValid() || lastDay->size() != 10)
+            throw UsageError("o último dia deve ser uma data AAAA-MM-DD, não '" + text(*lastDay) + "'");
+        if (options.lastProductionDay < kFirstLastDay || options.lastProductionDay > kLastLastDay)
+            throw UsageError("o último dia deve estar entre " + text(kFirstLastDay.toString(Qt::ISODate)) + " e " +
+                             text(kLastLastDay.toString(Qt::ISODate)) + ", não '" + text(*lastDay) + "'");
+    }
+    return options;
+}
+
 }  // namespace
 
 QString usageText()
 {
     return QStringLiteral(
-        "usage: r20-plantdb create --empty [--force] DIR\n"
-        "       r20-plantdb create --demo [--size tiny|small|large] [--seed N] [--last-day YYYY-MM-DD] [--force] DIR\n"
+        "uso: r20-plantdb create --empty [--group GRUPO] [--force] PASTA\n"
+        "     r20-plantdb create --demo [--size tiny|small|large] [--seed N] [--last-day AAAA-MM-DD]\n"
+        "                        [--group GRUPO] [--force] PASTA\n"
         "\n"
-        "Creates DIR/plant.db, DIR/connection.txt (the host's connection settings) and\n"
-        "DIR/r20.conf (the plug-in's ROLE PASSWORD), with random passwords.\n"
-        "  --empty      the schema, the role QUELM_USER and one administrator\n"
-        "  --demo       the same and a demo plant (default size small, seed 1,\n"
-        "               last production day today)\n"
-        "  --force      replace the files if they exist\n");
+        "Cria PASTA/plant.db (o banco de dados da planta), PASTA/connection.txt (as\n"
+        "configurações de conexão do hospedeiro) e PASTA/r20.conf (a ROLE PASSWORD do\n"
+        "plug-in), com senhas aleatórias.\n"
+        "  --empty          o esquema, o papel QUELM_USER e um administrador\n"
+        "  --demo           o mesmo e uma planta de demonstração\n"
+        "  --size TAMANHO   tiny, small ou large (padrão small)\n"
+        "  --seed N         a semente da planta de demonstração (padrão 1)\n"
+        "  --last-day DIA   o último dia de produção, AAAA-MM-DD (padrão hoje)\n"
+        "  --group GRUPO    plant.db legível também por esse grupo (senão só pelo dono)\n"
+        "  --force          substitui os arquivos que já existirem\n"
+        "  -h, --help       mostra esta ajuda\n");
+}
+
+QStringList decodeArguments(int argc, const char *const *argv)
+{
+    QStringList args;
+    for (int i = 1; i < argc; ++i) {
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        QString arg = utf8.decode(QByteArrayView(argv[i]));
+        if (utf8.hasError())
+            throw UsageError("o argumento " + std::to_string(i) + " não é um texto UTF-8 válido");
+        args << arg;
+    }
+    return args;
 }
 
 Command parseArguments(const QStringList &args, const QDate &today)
 {
+    Options options;
+    QCommandLineParser parser;
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    parser.addOptions(options.all());
+    if (!parser.parse(QStringList{QStringLiteral("r20-plantdb")} + args))
+        refuseParse(parser, options, args);
+
     Command command;
-    if (args.isEmpty())
-        throw UsageError("missing command (create)");
-    if (args.size() == 1 && (args[0] == QLatin1String("--help") || args[0] == QLatin1String("-h"))) {
+    if (parser.isSet(options.help)) {
         command.help = true;
         return command;
     }
-    if (args[0] != QLatin1String("create"))
-        throw UsageError("unknown command '" + text(args[0]) + "' (expected create)");
-
-    bool empty = false, demo = false;
-    std::optional<QString> size, seed, lastDay;
-    QStringList positional;
-    auto valueOf = [&](int &i) {
-        if (i + 1 >= args.size())
-            throw UsageError(text(args[i]) + " needs a value");
-        return args[++i];
-    };
-    auto once = [&](std::optional<QString> &slot, int &i) {
-        if (slot)
-            throw UsageError(text(args[i]) + " given twice");
-        slot = valueOf(i);
-    };
-    for (int i = 1; i < args.size(); ++i) {
-        const QString &a = args[i];
-        if (a == QLatin1String("--empty"))
-            empty = true;
-        else if (a == QLatin1String("--demo"))
-            demo = true;
-        else if (a == QLatin1String("--force"))
-            command.create.force = true;
-        else if (a == QLatin1String("--size"))
-            once(size, i);
-        else if (a == QLatin1String("--seed"))
-            once(seed, i);
-        else if (a == QLatin1String("--last-day"))
-            once(lastDay, i);
-        else if (a == QLatin1String("--help") || a == QLatin1String("-h"))
-            command.help = true;
-        else if (a.startsWith(QLatin1Char('-')) && a != QLatin1String("-"))
-            throw UsageError("unknown option " + text(a));
-        else
-            positional << a;
-    }
-    if (command.help)
-        return command;
-    if (empty == demo)
-        throw UsageError("give exactly one of --empty and --demo");
-    if (empty && (size || seed || lastDay))
-        throw UsageError("--size, --seed and --last-day go with --demo only");
+    const QStringList positional = parser.positionalArguments();
     if (positional.isEmpty())
-        throw UsageError("missing target folder DIR");
-    if (positional.size() > 1)
-        throw UsageError("one target folder only; unexpected '" + text(positional[1]) + "'");
-    command.create.directory = positional[0];
-
-    if (demo) {
-        plantdb::demo::DemoOptions options;
-        if (size) {
-            const auto parsed = plantdb::demo::parseDemoSize(size->toStdString());
-            if (!parsed)
-                throw UsageError("unknown size '" + text(*size) + "' (tiny, small or large)");
-            options.size = *parsed;
-        }
-        if (seed) {
-            bool ok = false;
-            options.seed = seed->toULongLong(&ok, 10);
-            if (!ok || seed->startsWith(QLatin1Char('+')))
-                throw UsageError("the seed must be a whole number from 0 to " +
-                                 std::to_string(std::numeric_limits<quint64>::max()) + ", not '" + text(*seed) + "'");
-        }
-        options.lastProductionDay = today;
-        if (lastDay) {
-            options.lastProductionDay = QDate::fromString(*lastDay, QStringLiteral("yyyy-MM-dd"));
-            if (!options.lastProductionDay.isValid())
-                throw UsageError("the last day must be a date YYYY-MM-DD, not '" + text(*lastDay) + "'");
-        }
-        command.create.demo = options;
+        throw UsageError("falta o comando (create)");
+    if (positional[0] != QLatin1String("create"))
+        throw UsageError("comando desconhecido '" + text(positional[0]) + "' (o único é create)");
+    const bool empty = parser.isSet(options.empty), demo = parser.isSet(options.demo);
+    const auto size = single(parser, options.size), seed = single(parser, options.seed),
+               lastDay = single(parser, options.lastDay), group = single(parser, options.group);
+    if (empty == demo)
+        throw UsageError("informe uma, e só uma, das opções --empty e --demo");
+    if (empty && (size || seed || lastDay))
+        throw UsageError("--size, --seed e --last-day só valem com --demo");
+    if (positional.size() < 2)
+        throw UsageError("falta a pasta de destino PASTA");
+    if (positional.size() > 2)
+        throw UsageError("só uma pasta de destino; '" + text(positional[2]) + "' sobra");
+    command.create.directory = positional[1];
+    command.create.force = parser.isSet(options.force);
+    if (group) {
+        if (group->isEmpty())
+            throw UsageError("--group precisa do nome de um grupo");
+        command.create.group = *group;
     }
+    if (demo)
+        command.create.demo = demoOptions(size, seed, lastDay, today);
     return command;
 }
 

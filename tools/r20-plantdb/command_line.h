@@ -19,8 +19,13 @@ struct Command {
     plantdb::demo::CreateRequest create;
 };
 
+// The arguments after the program name, decoded as UTF-8. Throws UsageError
+// when one is not valid UTF-8: a folder name decoded with replacement
+// characters would name another folder.
+QStringList decodeArguments(int argc, const char *const *argv);
+
 // args without the program name. today is the default last production day.
-// Throws UsageError naming the bad argument.
+// Throws UsageError (Portuguese) naming the bad argument.
 Command parseArguments(const QStringList &args, const QDate &today);
 
 QString usageText();

@@ -1,6 +1,7 @@
 #include "plantdb/demo/plant_creator.h"
 
 #include "plantdb/demo/secrets.h"
+#include "plantdb/demo/staging_folder.h"
 #include "plantdb/demo/table_writer.h"
 #include "plantdb/password_hash.h"
 #include "plantdb/schema.h"
@@ -8,14 +9,12 @@
 #include <sqlite3.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
+#include <grp.h>
 #include <memory>
 #include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace plantdb::demo {
@@ -23,55 +22,9 @@ namespace {
 
 std::string local(const QString &path) { return QFile::encodeName(path).toStdString(); }
 
-std::string systemError(const QString &path, const char *what)
-{
-    return std::string(what) + " " + local(path) + ": " + std::strerror(errno);
-}
-
-// Files written under temporary names, removed again unless the creation got
-// as far as renaming them into place.
-class TemporaryFiles {
-public:
-    ~TemporaryFiles()
-    {
-        for (const QString &path : paths_)
-            ::unlink(local(path).c_str());
-    }
-    QString add(const QString &path)
-    {
-        paths_.push_back(path);
-        return path;
-    }
-    void release() { paths_.clear(); }
-
-private:
-    std::vector<QString> paths_;
-};
-
-void writePrivateFile(const QString &path, const std::string &content)
-{
-    const std::string name = local(path);
-    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0)
-        throw CreateError(systemError(path, "cannot create"));
-    bool ok = ::fchmod(fd, 0600) == 0;
-    std::size_t written = 0;
-    while (ok && written < content.size()) {
-        const ssize_t n = ::write(fd, content.data() + written, content.size() - written);
-        if (n < 0 && errno == EINTR)
-            continue;
-        ok = n > 0;
-        if (ok)
-            written += static_cast<std::size_t>(n);
-    }
-    ok = ok && ::fsync(fd) == 0;
-    const int savedErrno = errno;
-    ok = (::close(fd) == 0) && ok;
-    if (!ok) {
-        errno = savedErrno;
-        throw CreateError(systemError(path, "cannot write"));
-    }
-}
+const char *const kDatabaseName = "plant.db";
+const char *const kConnectionName = "connection.txt";
+const char *const kConfigName = "r20.conf";
 
 std::string hashSecret(const std::string &secret)
 {
@@ -115,10 +68,11 @@ void buildDatabase(const QString &path, const CreateRequest &request, const std:
                    const std::string &rolePassword, CreateResult &result)
 {
     sqlite3 *raw = nullptr;
-    const int rc = sqlite3_open_v2(local(path).c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    // The file exists already, empty, with its final mode; SQLite only fills it.
+    const int rc = sqlite3_open_v2(local(path).c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr);
     Database db(raw);
     if (rc != SQLITE_OK)
-        throw CreateError("cannot create " + local(path) + ": " + (raw ? sqlite3_errmsg(raw) : "out of memory"));
+        throw CreateError("não foi possível criar o banco de dados: " + std::string(raw ? sqlite3_errmsg(raw) : "sem memória"));
 
     // The file is a private temporary until it is complete, so durability
     // during the build buys nothing.
@@ -145,10 +99,51 @@ void buildDatabase(const QString &path, const CreateRequest &request, const std:
     exec(db.get(), "ANALYZE");
     sqlite3 *closing = db.release();
     if (sqlite3_close(closing) != SQLITE_OK)
-        throw CreateError("cannot close " + local(path));
-    // Every workstation reads the plant database; only its owner may change it.
-    if (::chmod(local(path).c_str(), 0644) != 0)
-        throw CreateError(systemError(path, "cannot set the permissions of"));
+        throw CreateError("não foi possível fechar o banco de dados novo");
+}
+
+gid_t groupId(const QString &group)
+{
+    if (group.isEmpty())
+        return static_cast<gid_t>(-1);
+    const std::string name = group.toStdString();
+    std::vector<char> buffer(16384);
+    struct group entry {};
+    struct group *found = nullptr;
+    const int error = ::getgrnam_r(name.c_str(), &entry, buffer.data(), buffer.size(), &found);
+    if (error != 0 || !found)
+        throw CreateError("o grupo '" + name + "' não existe neste sistema");
+    return found->gr_gid;
+}
+
+// A journal beside the old database means a write to it was cut short: SQLite
+// would roll it back on the next open, so it is part of the old plant and must
+// not be lost or replayed into a new file.
+void refuseHotJournal(const QString &databasePath)
+{
+    for (const char *suffix : {"-journal", "-wal"}) {
+        const std::string journal = local(databasePath) + suffix;
+        struct stat st {};
+        if (::lstat(journal.c_str(), &st) != 0)
+            continue;
+        if (!S_ISREG(st.st_mode) || st.st_size > 0)
+            throw CreateError(local(databasePath) + " tem um diário de transação pendente (" + journal +
+                              "): o banco precisa de recuperação. Abra-o uma vez com o sqlite3 (ou peça ao "
+                              "administrador) antes de substituí-lo; nada foi alterado");
+    }
+}
+
+void checkTargets(const std::vector<QString> &paths, bool force)
+{
+    for (const QString &path : paths) {
+        const QFileInfo info(path);
+        if (!info.exists() && !info.isSymLink())
+            continue;
+        if (!force)
+            throw CreateError(local(path) + " já existe (use --force para substituí-lo)");
+        if (info.isDir() && !info.isSymLink())
+            throw CreateError(local(path) + " é uma pasta e não pode ser substituído");
+    }
 }
 
 }  // namespace
@@ -156,57 +151,46 @@ void buildDatabase(const QString &path, const CreateRequest &request, const std:
 CreateResult createPlant(const CreateRequest &request)
 {
     if (request.directory.isEmpty())
-        throw CreateError("no target folder given");
+        throw CreateError("nenhuma pasta de destino informada");
     if (request.directory.contains(QLatin1Char('\n')) || request.directory.contains(QLatin1Char('\r')))
-        throw CreateError("the folder's path holds a line break, which the connection settings cannot carry");
+        throw CreateError("o caminho da pasta tem uma quebra de linha, que as configurações de conexão não comportam");
     const QFileInfo dirInfo(request.directory);
     if (dirInfo.exists() && !dirInfo.isDir())
-        throw CreateError(local(request.directory) + " exists and is not a folder");
+        throw CreateError(local(request.directory) + " existe e não é uma pasta");
     if (!QDir().mkpath(request.directory))
-        throw CreateError("cannot create the folder " + local(request.directory));
+        throw CreateError("não foi possível criar a pasta " + local(request.directory));
     const QDir dir(QFileInfo(request.directory).absoluteFilePath());
+    const gid_t group = groupId(request.group);
 
     CreateResult result;
-    result.databasePath = dir.filePath(QStringLiteral("plant.db"));
-    result.connectionPath = dir.filePath(QStringLiteral("connection.txt"));
-    result.configPath = dir.filePath(QStringLiteral("r20.conf"));
+    result.databasePath = dir.filePath(QString::fromLatin1(kDatabaseName));
+    result.connectionPath = dir.filePath(QString::fromLatin1(kConnectionName));
+    result.configPath = dir.filePath(QString::fromLatin1(kConfigName));
     result.userName = QString::fromLatin1(kAdministrator);
-    if (!request.force) {
-        for (const QString &path : {result.databasePath, result.connectionPath, result.configPath}) {
-            if (QFileInfo::exists(path) || QFileInfo(path).isSymLink())
-                throw CreateError(local(path) + " already exists (use --force to replace it)");
-        }
+
+    try {
+        StagingFolder staging(dir.path());
+        // Checked under the folder's lock, so no other creation changes them meanwhile.
+        checkTargets({result.databasePath, result.connectionPath, result.configPath}, request.force);
+        refuseHotJournal(result.databasePath);
+
+        const std::string userPassword = randomSecret(kLoginPasswordLength, kLoginPasswordAlphabet);
+        const std::string rolePassword = randomSecret(kRolePasswordLength, kRolePasswordAlphabet);
+        // The embedded database guards its data by the file's permissions only.
+        staging.createFile(kDatabaseName, request.group.isEmpty() ? 0600 : 0640, group);
+        buildDatabase(staging.stagedPath(kDatabaseName), request, userPassword, rolePassword, result);
+        staging.writeFile(kConnectionName,
+                          "SERVER NAME=" + local(result.databasePath) + "\n" + "USER NAME=" + kAdministrator + "\n" +
+                              "PASSWORD=" + userPassword + "\n" + "DEFAULT COMPANY=1\n",
+                          0600);
+        staging.writeFile(kConfigName, "ROLE PASSWORD=" + rolePassword + "\n", 0600);
+
+        // Checked again right before the move: a journal may have appeared meanwhile.
+        refuseHotJournal(result.databasePath);
+        staging.commit({kDatabaseName, kConnectionName, kConfigName});
+    } catch (const StagingError &e) {
+        throw CreateError(e.what());
     }
-
-    const std::string userPassword = randomSecret(kLoginPasswordLength, kLoginPasswordAlphabet);
-    const std::string rolePassword = randomSecret(kRolePasswordLength, kRolePasswordAlphabet);
-
-    TemporaryFiles temporary;
-    const QString suffix = QStringLiteral(".%1.partial").arg(::getpid());
-    const QString dbTemp = temporary.add(dir.filePath(QStringLiteral(".plant.db") + suffix));
-    const QString connectionTemp = temporary.add(dir.filePath(QStringLiteral(".connection.txt") + suffix));
-    const QString configTemp = temporary.add(dir.filePath(QStringLiteral(".r20.conf") + suffix));
-    for (const QString &path : {dbTemp, connectionTemp, configTemp})
-        ::unlink(local(path).c_str());  // left over by a crashed run of this process id
-
-    buildDatabase(dbTemp, request, userPassword, rolePassword, result);
-    writePrivateFile(connectionTemp, "SERVER NAME=" + local(result.databasePath) + "\n" +
-                                         "USER NAME=" + kAdministrator + "\n" +
-                                         "PASSWORD=" + userPassword + "\n" +
-                                         "DEFAULT COMPANY=1\n");
-    writePrivateFile(configTemp, "ROLE PASSWORD=" + rolePassword + "\n");
-
-    // A journal left beside an old database would be replayed into the new one.
-    for (const char *extra : {"-journal", "-wal", "-shm"})
-        ::unlink((local(result.databasePath) + extra).c_str());
-    const std::pair<QString, QString> moves[] = {{dbTemp, result.databasePath},
-                                                 {connectionTemp, result.connectionPath},
-                                                 {configTemp, result.configPath}};
-    for (const auto &[from, to] : moves) {
-        if (::rename(local(from).c_str(), local(to).c_str()) != 0)
-            throw CreateError(systemError(to, "cannot move into place"));
-    }
-    temporary.release();
     return result;
 }
 
