@@ -6,6 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <sqlite3.h>
+
+#include <limits>
+
 using namespace plantdbtest;
 
 namespace {
@@ -42,7 +49,7 @@ QStringList column(db::Connection &c, const QString &sql, const QString &field)
 TEST(ServerSession, StagingRowsArePrivateToEachConnectionAndOutliveEachStatement)
 {
     auto ana = connect("ana", Logins::anaPassword);
-    auto bruno = connect("bruno", Logins::brunoPassword);
+    auto bruno = connect("bruno", Logins::brunoPassword, 3);
     stage(*ana, 1, db::TaggedValue::fromInt32(101), "NUMERO");
     stage(*ana, 3, db::TaggedValue::fromText("MI"), "CARACTER");
     stage(*bruno, 1, db::TaggedValue::fromFloat64(202), "NUMERO");
@@ -66,26 +73,75 @@ TEST(ServerSession, StagingRowsArePrivateToEachConnectionAndOutliveEachStatement
 
 TEST(ServerSession, TheCompanyIsPerSessionAndReadBackWhole)
 {
-    auto one = connect("ana", Logins::anaPassword, 12);
+    auto one = connect("ana", Logins::anaPassword, 2);
     auto two = connect("ana", Logins::anaPassword, 0);
     const QString sql = "select QUELM.PKG_QUELM.Get_Empresa EMPRESA from dual";
-    EXPECT_EQ(column(*one, sql, "EMPRESA"), QStringList{"12"});
+    EXPECT_EQ(column(*one, sql, "EMPRESA"), QStringList{"2"});
     EXPECT_EQ(column(*two, sql, "EMPRESA"), QStringList{"0"});
     db::Query set(*two);
     set.setSql("BEGIN QUELM.PKG_QUELM.SET_EMPRESA(:empresa); END;");
-    set.params().setFloat("empresa", 5.0);
+    set.params().setFloat("empresa", 1.0);
     set.execSQL();
     db::Query get(*two);
     get.setSql(sql);
     get.open();
-    EXPECT_EQ(get.fieldByName("EMPRESA").asInt32(), 5);
-    EXPECT_EQ(column(*one, sql, "EMPRESA"), QStringList{"12"});
+    EXPECT_EQ(get.fieldByName("EMPRESA").asInt32(), 1);
+    EXPECT_EQ(column(*one, sql, "EMPRESA"), QStringList{"2"});
+}
+
+// SET_EMPRESA takes only a company the login is permitted (or 0, none, or
+// NULL); anything else is refused with an error and the session keeps the
+// company it had.
+TEST(ServerSession, ACompanyOutsideThePermittedOnesIsRefused)
+{
+    auto ana = connect("ana", Logins::anaPassword, 1);
+    const QString get = "select QUELM.PKG_QUELM.Get_Empresa EMPRESA from dual";
+    const struct {
+        const char *name;
+        db::TaggedValue company;
+        int oraCode;  // 0: accepted
+    } cases[] = {
+        {"permitted", db::TaggedValue::fromFloat64(2), 0},
+        {"none", db::TaggedValue::fromFloat64(0), 0},
+        {"another login's company", db::TaggedValue::fromFloat64(3), 20001},
+        {"no such company", db::TaggedValue::fromInt32(999), 20001},
+        {"not whole", db::TaggedValue::fromFloat64(1.5), 20001},
+        {"past 32 bits", db::TaggedValue::fromFloat64(4294967297.0), 20001},
+        {"infinite", db::TaggedValue::fromFloat64(std::numeric_limits<double>::infinity()), 6502},
+        {"text", db::TaggedValue::fromText("um"), 6502},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString before = column(*ana, get, "EMPRESA").value(0);
+        db::Query set(*ana);
+        set.setSql("BEGIN QUELM.PKG_QUELM.SET_EMPRESA(:empresa); END;");
+        set.params().set("empresa", c.company);
+        try {
+            set.execSQL();
+            EXPECT_EQ(c.oraCode, 0);
+        } catch (const db::DbError &e) {
+            EXPECT_EQ(e.oraCode(), c.oraCode) << e.what();
+            if (c.oraCode == 20001) {
+                EXPECT_TRUE(e.message().contains(QStringLiteral("não permitida para o usuário ANA"))) << e.what();
+            }
+            EXPECT_EQ(column(*ana, get, "EMPRESA").value(0), before);
+        }
+    }
+    // The default company of a new session goes through the same check.
+    auto refused = connect("bruno", Logins::brunoPassword, 1);
+    try {
+        column(*refused, get, "EMPRESA");
+        ADD_FAILURE() << "a session opened on a company its login may not see";
+    } catch (const db::DbError &e) {
+        EXPECT_EQ(e.oraCode(), 20001) << e.what();
+    }
+    EXPECT_FALSE(refused->isOpen());
 }
 
 TEST(ServerSession, PermittedCompaniesFollowTheLogin)
 {
     auto ana = connect("ana", Logins::anaPassword);
-    auto bruno = connect("BRUNO", Logins::brunoPassword);
+    auto bruno = connect("BRUNO", Logins::brunoPassword, 3);
     const QString sql = "SELECT CODIGO_EMPRESA FROM QUELM.EMPRESAS_PERMITIDAS ORDER BY CODIGO_EMPRESA";
     EXPECT_EQ(column(*ana, sql, "CODIGO_EMPRESA"), (QStringList{"1", "2"}));
     EXPECT_EQ(column(*bruno, sql, "CODIGO_EMPRESA"), QStringList{"3"});
@@ -182,4 +238,81 @@ TEST(TraceabilityCode, FormatIsDeterministicWithACheckDigit)
     EXPECT_EQ(plantdb::reformatTraceabilityCode(2, "1234-311326"), QString("1234-311326"));  // no such date
     EXPECT_FALSE(plantdb::reformatTraceabilityCode(2, "  "));
     EXPECT_EQ(plantdb::traceabilityCheckDigit("0"), 0);
+}
+
+// SQLite's own limits and faults reach the user in Oracle's terms, never as
+// SQLite's raw English text.
+TEST(ServerSession, SqlitesLimitsSpeakOracle)
+{
+    auto ana = connect("ana", Logins::anaPassword);
+    QString manyColumns = "SELECT 1 C0";
+    for (int i = 1; i <= 1000; ++i)
+        manyColumns += QStringLiteral(", 1 C%1").arg(i);
+    QString dateChain = "SELECT SYSDATE";
+    for (int i = 0; i < 60; ++i)
+        dateChain += " + 1";
+    const struct {
+        const char *name;
+        QString sql;
+        int oraCode;
+        const char *text;
+    } cases[] = {
+        {"too many columns", manyColumns + " FROM DUAL", 1792, "ORA-01792: maximum number of columns"},
+        {"nesting only SQLite's parser sees", dateChain + " D FROM DUAL", 0, "Comando SQL complexo demais"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        db::Query q(*ana);
+        q.setSql(c.sql);
+        try {
+            q.open();
+            ADD_FAILURE() << "opened";
+        } catch (const db::DbError &e) {
+            EXPECT_EQ(e.oraCode(), c.oraCode) << e.what();
+            EXPECT_TRUE(e.message().startsWith(QString::fromUtf8(c.text))) << e.what();
+            EXPECT_FALSE(e.message().contains(QLatin1String("parser stack overflow"))) << e.what();
+            EXPECT_FALSE(e.message().contains(QLatin1String("too many columns in result set"))) << e.what();
+        }
+    }
+}
+
+// A page damaged past the ones a session reads at its start shows when a
+// statement reaches it: ORA-01578, not "database disk image is malformed".
+TEST(ServerSession, ADamagedPageReadLaterIsNamedAsDamage)
+{
+    QTemporaryDir dir;
+    const QString copy = dir.filePath("plant.db");
+    ASSERT_TRUE(QFile::copy(PlantFile::shared().path(), copy));
+    qint64 rootPage = 0, pageSize = 0;
+    {
+        sqlite3 *db = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(copy.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+        sqlite3_stmt *st = nullptr;
+        sqlite3_prepare_v2(db, "SELECT rootpage, (SELECT page_size FROM pragma_page_size) FROM sqlite_schema "
+                               "WHERE name = 'quelm_fis__empresa'", -1, &st, nullptr);
+        ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+        rootPage = sqlite3_column_int64(st, 0);
+        pageSize = sqlite3_column_int64(st, 1);
+        sqlite3_finalize(st);
+        sqlite3_close(db);
+    }
+    {
+        QFile f(copy);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.seek((rootPage - 1) * pageSize));
+        f.write(QByteArray(int(pageSize), '\x55'));
+    }
+    db::Connection c;
+    c.params() = params(copy, "ana", Logins::anaPassword);
+    c.setAfterConnect([](db::Connection &conn) { prepareSession(conn); });
+    db::Query q(c);
+    q.setSql("SELECT RAZAO_SOCIAL FROM QUELM_FIS.EMPRESA");
+    try {
+        for (q.open(); !q.eof(); q.next()) {
+        }
+        ADD_FAILURE() << "read a damaged page";
+    } catch (const db::DbError &e) {
+        EXPECT_EQ(e.oraCode(), 1578) << e.what();
+        EXPECT_TRUE(e.message().contains(QStringLiteral("danificado"))) << e.what();
+    }
 }

@@ -75,6 +75,8 @@ PlantaTeste::PlantaTeste()
     db.exec("INSERT INTO quelm_fis__empresa (CODIGO_EMPRESA, RAZAO_SOCIAL, LOGOTIPO) "
             "VALUES (5, 'EMPRESA CINCO', ?1)",
             logoCinco_);
+    // The plant's administrator may see the two companies added here too.
+    db.exec("INSERT INTO sys__user_companies (username, codigo_empresa) VALUES ('ADMIN', 4), ('ADMIN', 5)");
     db.exec("INSERT INTO quelm_ven__produto (SEQUENCIAL_PRODUTO, CODIGO_PRODUTO, DESCRICAO) "
             "VALUES (990001, 990001, NULL)");
     db.exec("INSERT INTO sys__users (username, password_hash) VALUES ('IGUAL', ?1)", {},

@@ -208,7 +208,7 @@ TEST_F(Rotinas, LogoFollowsTheSessionsCurrentCompany)
     EXPECT_FALSE(LogotipoEmpresa(con()).has_value());
     modulo_.SetEmpresa(PlantaTeste::kEmpresaSemBitmap);  // bytes that are not a bitmap
     EXPECT_FALSE(LogotipoEmpresa(con()).has_value());
-    modulo_.SetEmpresa(999);  // no such company
+    EXPECT_THROW(modulo_.SetEmpresa(999), db::DbError);  // no such company: not a permitted one
     EXPECT_FALSE(LogotipoEmpresa(con()).has_value());
 }
 

@@ -28,6 +28,9 @@ namespace {
 using db::DbError;
 
 const QString kRole = QStringLiteral("QUELM_USER");
+// How long a session waits for another process's write to end before it
+// reports the plant database as locked.
+constexpr int kBusyTimeoutMs = 5000;
 
 int oraCodeOf(const QString &message)
 {
@@ -35,6 +38,8 @@ int oraCodeOf(const QString &message)
     const auto m = ora.match(message);
     return m.hasMatch() ? m.captured(1).toInt() : 0;
 }
+
+DbError sqliteError(int rc, const QString &message);
 
 struct StmtDeleter {
     void operator()(sqlite3_stmt *s) const { sqlite3_finalize(s); }
@@ -53,9 +58,7 @@ struct SessionState {
     QString denial;                // why the authorizer refused the last statement
     int denialCode = 0;
     bool hasCompany = false;       // QUELM.PKG_QUELM's per-session company
-    sqlite3_int64 companyInt = 0;
-    double companyReal = 0.0;
-    bool companyIsReal = false;
+    sqlite3_int64 company = 0;
 
     ~SessionState()
     {
@@ -68,12 +71,64 @@ struct SessionState {
     {
         if (rc == SQLITE_AUTH && !denial.isEmpty())
             throw DbError(denial, denialCode);
-        const QString msg = QString::fromUtf8(sqlite3_errmsg(db));
-        if ((rc & 0xff) == SQLITE_READONLY)
-            throw DbError(QStringLiteral("ORA-16000: database open for read-only access"), 16000);
-        throw DbError(msg, oraCodeOf(msg));
+        throw sqliteError(rc, QString::fromUtf8(sqlite3_errmsg(db)));
     }
 };
+
+// SQLite's own conditions in Oracle's terms, so that none reaches the user as
+// SQLite's raw English text. A message that already carries an ORA number
+// (the dialect's functions raise them) keeps it.
+DbError sqliteError(int rc, const QString &message)
+{
+    if (const int code = oraCodeOf(message))
+        return DbError(message, code);
+    const QString tooComplex = QStringLiteral("Comando SQL complexo demais para o banco de dados da planta (%1); "
+                                              "simplifique-o");
+    const struct {
+        const char *start;
+        int code;
+        QString text;
+    } byMessage[] = {
+        {"parser stack overflow", 0, tooComplex.arg(QStringLiteral("aninhamento além do limite"))},
+        {"Expression tree is too large", 0, tooComplex.arg(QStringLiteral("expressão grande demais"))},
+        {"too many terms in compound SELECT", 0, tooComplex.arg(QStringLiteral("consultas demais unidas"))},
+        {"at most 64 tables in a join", 0, tooComplex.arg(QStringLiteral("tabelas demais numa junção"))},
+        {"too many FROM clause terms", 0, tooComplex.arg(QStringLiteral("tabelas demais numa junção"))},
+        {"too many SQL variables", 0, tooComplex.arg(QStringLiteral("parâmetros demais"))},
+        {"too many columns", 1792, QStringLiteral("ORA-01792: maximum number of columns in a table or view is 1000")},
+        {"too many arguments on function", 939, QStringLiteral("ORA-00939: too many arguments for function")},
+    };
+    for (const auto &m : byMessage)
+        if (message.startsWith(QLatin1String(m.start), Qt::CaseInsensitive))
+            return DbError(m.text, m.code);
+    switch (rc & 0xff) {
+    case SQLITE_READONLY:
+        return DbError(QStringLiteral("ORA-16000: database open for read-only access"), 16000);
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        return DbError(QStringLiteral("ORA-01578: o banco de dados da planta está danificado; restaure-o de uma cópia "
+                                      "de segurança ou recrie-o"),
+                       1578);
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return DbError(QStringLiteral("ORA-00054: o banco de dados da planta está bloqueado por outro processo; "
+                                      "tente de novo em instantes"),
+                       54);
+    case SQLITE_NOMEM:
+        return DbError(QStringLiteral("ORA-04030: out of process memory"), 4030);
+    case SQLITE_FULL:
+        return DbError(QStringLiteral("ORA-01652: sem espaço em disco para a área temporária da sessão"), 1652);
+    case SQLITE_IOERR:
+    case SQLITE_CANTOPEN:
+        return DbError(QStringLiteral("ORA-01115: erro de leitura no arquivo do banco de dados da planta"), 1115);
+    case SQLITE_TOOBIG:
+        return DbError(QStringLiteral("ORA-01489: texto ou valor binário longo demais"), 1489);
+    case SQLITE_INTERRUPT:
+        return DbError(QStringLiteral("ORA-01013: user requested cancel of current operation"), 1013);
+    default:
+        return DbError(message, 0);
+    }
+}
 
 struct InternalScope {
     explicit InternalScope(SessionState &s) : s_(s) { ++s_.internal; }
@@ -149,6 +204,27 @@ void setNlsParameters(sqlite3_context *c, int, sqlite3_value **)
     sqlite3_result_null(c);
 }
 
+// Whether the session's login may see the company (quelm.empresas_permitidas):
+// SQLITE_ROW yes, SQLITE_DONE no, else SQLite's error. Runs inside a SQL
+// function, so it reports rather than throws.
+int companyPermitted(SessionState &s, sqlite3_int64 company)
+{
+    InternalScope internal(s);
+    sqlite3_stmt *raw = nullptr;
+    int rc = sqlite3_prepare_v2(s.db, "SELECT 1 FROM main.sys__user_companies WHERE username = ?1 AND codigo_empresa = ?2",
+                                -1, &raw, nullptr);
+    Stmt st(raw);
+    if (rc != SQLITE_OK)
+        return rc;
+    sqlite3_bind_text(st.get(), 1, s.context.user.c_str(), int(s.context.user.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_int64(st.get(), 2, company);
+    return sqlite3_step(st.get());
+}
+
+// QUELM.PKG_QUELM.SET_EMPRESA: NULL clears the company and 0 stands for none
+// (what a missing default company gives); any other company must be one the
+// login is permitted, as the package refuses a company outside
+// quelm.empresas_permitidas.
 void setEmpresa(sqlite3_context *c, int, sqlite3_value **argv)
 {
     SessionState *s = stateOf(c);
@@ -156,25 +232,44 @@ void setEmpresa(sqlite3_context *c, int, sqlite3_value **argv)
     const int type = sqlite3_value_numeric_type(v);
     if (type == SQLITE_NULL) {
         s->hasCompany = false;
-    } else if (type == SQLITE_INTEGER) {
-        s->hasCompany = true;
-        s->companyIsReal = false;
-        s->companyInt = sqlite3_value_int64(v);
+        sqlite3_result_null(c);
+        return;
+    }
+    sqlite3_int64 company = 0;
+    bool whole = type == SQLITE_INTEGER;
+    if (type == SQLITE_INTEGER) {
+        company = sqlite3_value_int64(v);
     } else if (type == SQLITE_FLOAT) {
         const double d = sqlite3_value_double(v);
-        s->hasCompany = true;
-        // A company given as a float (as the host passes it) reads back whole.
-        if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 9.0e15) {
-            s->companyIsReal = false;
-            s->companyInt = static_cast<sqlite3_int64>(d);
-        } else {
-            s->companyIsReal = true;
-            s->companyReal = d;
+        if (!std::isfinite(d)) {
+            sqlite3_result_error(c, "ORA-06502: PL/SQL: numeric or value error: the company is not a number", -1);
+            return;
         }
+        // A company given as a float (as the host passes it) reads back whole.
+        whole = d == std::floor(d) && std::fabs(d) < 9.0e15;
+        if (whole)
+            company = static_cast<sqlite3_int64>(d);
     } else {
         sqlite3_result_error(c, "ORA-06502: PL/SQL: numeric or value error: character to number conversion error", -1);
         return;
     }
+    const int permitted = whole && company != 0 ? companyPermitted(*s, company) : SQLITE_ROW;
+    if (permitted != SQLITE_ROW && permitted != SQLITE_DONE) {
+        sqlite3_result_error(c, sqlite3_errmsg(s->db), -1);
+        sqlite3_result_error_code(c, permitted);
+        return;
+    }
+    if (!whole || permitted != SQLITE_ROW) {
+        const QByteArray message = QStringLiteral("ORA-20001: empresa %1 não permitida para o usuário %2")
+                                       .arg(whole ? QString::number(company)
+                                                  : QString::number(sqlite3_value_double(v), 'g', 17),
+                                            QString::fromStdString(s->context.user))
+                                       .toUtf8();
+        sqlite3_result_error(c, message.constData(), int(message.size()));
+        return;
+    }
+    s->hasCompany = true;
+    s->company = company;
     sqlite3_result_null(c);
 }
 
@@ -183,10 +278,8 @@ void getEmpresa(sqlite3_context *c, int, sqlite3_value **)
     const SessionState *s = stateOf(c);
     if (!s->hasCompany)
         sqlite3_result_null(c);
-    else if (s->companyIsReal)
-        sqlite3_result_double(c, s->companyReal);
     else
-        sqlite3_result_int64(c, s->companyInt);
+        sqlite3_result_int64(c, s->company);
 }
 
 std::optional<qint64> intArg(sqlite3_value *v)
@@ -266,6 +359,81 @@ const QString &dummyHash()
     return hash;
 }
 
+// The reasons a plant file does not open, each with its own message.
+namespace refusal {
+
+DbError notAPlant(const QString &where)
+{
+    return DbError(QStringLiteral("%1 não é um banco de dados da planta").arg(where));
+}
+DbError damaged(const QString &where, const QString &detail)
+{
+    return DbError(QStringLiteral("O banco de dados da planta está danificado (%2): %1. Restaure-o de uma cópia de "
+                                  "segurança ou recrie-o.")
+                       .arg(where, detail));
+}
+DbError needsRecovery(const QString &where)
+{
+    return DbError(QStringLiteral("O banco de dados da planta precisa de recuperação: %1 tem um diário de transação "
+                                  "pendente (%1-journal) de uma gravação interrompida. Peça ao administrador que o "
+                                  "abra uma vez com permissão de escrita para recuperá-lo.")
+                       .arg(where));
+}
+DbError locked(const QString &where)
+{
+    return DbError(QStringLiteral("O banco de dados da planta está bloqueado por outro processo que o está gravando: "
+                                  "%1. Tente de novo em instantes.")
+                       .arg(where));
+}
+DbError noPermission(const QString &where)
+{
+    return DbError(QStringLiteral("Sem permissão de leitura no banco de dados da planta: %1").arg(where));
+}
+DbError unreadable(const QString &where, const QString &why)
+{
+    return DbError(QStringLiteral("Não foi possível ler o banco de dados da planta %1: %2").arg(where, why));
+}
+
+}  // namespace refusal
+
+// Reads the file's 100-byte header before SQLite does, to tell a file that is
+// no database at all from a database that is cut short or whose first page is
+// damaged (SQLite says "not a database" for both).
+void checkHeader(const QString &path, const QString &where)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (file.error() == QFileDevice::OpenError && !QFileInfo(path).isReadable())
+            throw refusal::noPermission(where);
+        throw refusal::unreadable(where, file.errorString());
+    }
+    const qint64 size = file.size();
+    const QByteArray header = file.read(100);
+    if (size > 0 && header.isEmpty())
+        throw refusal::unreadable(where, file.errorString());
+    static const QByteArray magic("SQLite format 3\0", 16);
+    if (size == 0 || !header.startsWith(magic.left(qMin<qsizetype>(header.size(), magic.size())))
+        || (header.size() < 16 && size >= 16))
+        throw refusal::notAPlant(where);
+    if (header.size() < 100)
+        throw refusal::damaged(where, QStringLiteral("arquivo truncado"));
+    auto big = [&](int at, int bytes) {
+        quint32 v = 0;
+        for (int i = 0; i < bytes; ++i)
+            v = (v << 8) | quint8(header[at + i]);
+        return v;
+    };
+    const quint32 rawPageSize = big(16, 2);
+    const qint64 pageSize = rawPageSize == 1 ? 65536 : rawPageSize;
+    if (pageSize < 512 || (pageSize & (pageSize - 1)) != 0)
+        throw refusal::damaged(where, QStringLiteral("primeira página danificada"));
+    // The page count in the header holds when the change counter and the
+    // "version valid for" number agree.
+    const qint64 pages = big(24, 4) == big(92, 4) ? qint64(big(28, 4)) : 0;
+    if (size % pageSize != 0 || size < pages * pageSize)
+        throw refusal::damaged(where, QStringLiteral("arquivo truncado"));
+}
+
 std::shared_ptr<SessionState> openPlantFile(const QString &path)
 {
     const QString where = QDir::toNativeSeparators(path);
@@ -277,7 +445,8 @@ std::shared_ptr<SessionState> openPlantFile(const QString &path)
     if (!info.isFile())
         throw DbError(QStringLiteral("%1 não é um banco de dados da planta (não é um arquivo)").arg(where));
     if (!info.isReadable())
-        throw DbError(QStringLiteral("Sem permissão de leitura no banco de dados da planta: %1").arg(where));
+        throw refusal::noPermission(where);
+    checkHeader(path, where);
 
     auto s = std::make_shared<SessionState>();
     // Read-only: never creates the file, never writes it, so many
@@ -285,12 +454,14 @@ std::shared_ptr<SessionState> openPlantFile(const QString &path)
     const QByteArray native = QFile::encodeName(path);
     const int rc = sqlite3_open_v2(native.constData(), &s->db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK)
-        throw DbError(QStringLiteral("Não foi possível abrir o banco de dados da planta %1: %2")
-                          .arg(where, QString::fromUtf8(s->db ? sqlite3_errmsg(s->db) : sqlite3_errstr(rc))));
+        throw refusal::unreadable(where, QString::fromUtf8(s->db ? sqlite3_errmsg(s->db) : sqlite3_errstr(rc)));
     sqlite3_extended_result_codes(s->db, 1);
-    sqlite3_busy_timeout(s->db, 5000);
+    sqlite3_busy_timeout(s->db, kBusyTimeoutMs);
     sqlite3_db_config(s->db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    // Oracle's own limit on the columns of a result (ORA-01792).
+    sqlite3_limit(s->db, SQLITE_LIMIT_COLUMN, 1000);
 
+    // The first read of the file: page 1, under a shared lock.
     sqlite3_stmt *raw = nullptr;
     int prc = sqlite3_prepare_v2(s->db, "PRAGMA main.application_id", -1, &raw, nullptr);
     Stmt st(raw);
@@ -300,11 +471,27 @@ std::shared_ptr<SessionState> openPlantFile(const QString &path)
         if (prc == SQLITE_ROW)
             appId = sqlite3_column_int64(st.get(), 0);
     }
-    if ((prc & 0xff) == SQLITE_NOTADB || (prc != SQLITE_ROW && prc != SQLITE_OK) || appId != schema::kApplicationId) {
-        if ((prc & 0xff) == SQLITE_CANTOPEN || (prc & 0xff) == SQLITE_PERM || (prc & 0xff) == SQLITE_IOERR)
-            throw DbError(QStringLiteral("Sem permissão de leitura no banco de dados da planta: %1").arg(where));
-        throw DbError(QStringLiteral("%1 não é um banco de dados da planta").arg(where));
+    switch (prc & 0xff) {
+    case SQLITE_OK:
+    case SQLITE_ROW:
+        break;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        throw refusal::locked(where);
+    case SQLITE_READONLY:  // a hot journal a read-only connection cannot roll back
+        throw refusal::needsRecovery(where);
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        throw refusal::damaged(where, QStringLiteral("primeira página danificada"));
+    case SQLITE_CANTOPEN:
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+        throw refusal::noPermission(where);
+    default:
+        throw refusal::unreadable(where, QString::fromUtf8(sqlite3_errmsg(s->db)));
     }
+    if (appId != schema::kApplicationId)
+        throw refusal::notAPlant(where);
     return s;
 }
 
@@ -554,9 +741,16 @@ bool EmbeddedDriver::accepts(const db::ConnectionParams &params) const
 
 std::unique_ptr<db::DriverSession> EmbeddedDriver::connect(const db::ConnectionParams &params)
 {
-    auto s = openPlantFile(params.value(db::ConnectionParams::Database).trimmed());
-    logIn(*s, params.value(db::ConnectionParams::UserName), params.value(db::ConnectionParams::Password));
-    {
+    const QString path = params.value(db::ConnectionParams::Database).trimmed();
+    auto s = openPlantFile(path);
+    // Pages past the first are read from here on: damage found there is
+    // reported as the file's, not as a failed statement.
+    auto damaged = [&] {
+        const int rc = sqlite3_errcode(s->db) & 0xff;
+        return rc == SQLITE_CORRUPT || rc == SQLITE_NOTADB;
+    };
+    try {
+        logIn(*s, params.value(db::ConnectionParams::UserName), params.value(db::ConnectionParams::Password));
         InternalScope internal(*s);
         try {
             oracle_sql::installFunctions(s->db, &s->context);
@@ -573,9 +767,15 @@ std::unique_ptr<db::DriverSession> EmbeddedDriver::connect(const db::ConnectionP
         try {
             s->catalog = PlantCatalog::fromDatabase(s->db);
         } catch (const std::exception &e) {
+            if (damaged())
+                throw;
             throw DbError(QStringLiteral("Não foi possível ler o esquema do banco de dados da planta: %1")
                               .arg(QString::fromUtf8(e.what())));
         }
+    } catch (const std::exception &) {
+        if (damaged())
+            throw refusal::damaged(QDir::toNativeSeparators(path), QStringLiteral("páginas danificadas"));
+        throw;
     }
     s->translator = std::make_unique<oracle_sql::Translator>(*s->catalog);
     sqlite3_set_authorizer(s->db, authorize, s.get());
