@@ -51,7 +51,8 @@ struct Expr {
     bool star = false;
     bool caseOperand = false;
     bool caseElse = false;
-    int height = 1;  // of the tree below, sub-selects included (bounds every recursive walk)
+    int height = 1;   // of the tree below, sub-selects included (bounds every recursive walk)
+    int nesting = 1;  // levels opened one inside another, weighed; a flat list of terms is one level
 
     // Filled by name resolution.
     RefKind ref = RefKind::Unresolved;
@@ -133,6 +134,7 @@ struct Query {
     std::vector<std::string> setOps;                // "UNION", "UNION ALL", "MINUS", "INTERSECT"
     std::vector<OrderItem> orderBy;
     int height = 1;
+    int nesting = 1;
 
     // Filled by name resolution: result column names and types.
     std::vector<SourceColumn> columns;

@@ -5,7 +5,10 @@
 // translation is easy to read and stable from run to run.
 #include "engine.h"
 
+#include "values.h"
+
 #include <functional>
+#include <map>
 
 namespace oracle_sql {
 
@@ -22,6 +25,14 @@ std::string quoteText(const std::string &s)
             out += '\'';
     }
     return out + "'";
+}
+
+// An INSERT whose values do not match its columns.
+[[noreturn]] void throwValueCount(bool tooMany)
+{
+    if (tooMany)
+        throw OracleError(913, "ORA-00913: too many values");
+    throw OracleError(947, "ORA-00947: not enough values");
 }
 
 bool isComparison(const std::string &op)
@@ -114,15 +125,12 @@ void Engine::translate(Statement &st)
         if (st.query) {
             resolveQuery(*st.query, nullptr);
             if (st.query->columns.size() != cols.size())
-                throw OracleError(913, st.query->columns.size() > cols.size() ? "ORA-00913: too many values"
-                                                                              : "ORA-00947: not enough values");
+                throwValueCount(st.query->columns.size() > cols.size());
             out_.sql = sql + pad(0) + emitQuery(*st.query, 0, false);
             return;
         }
         if (st.values.size() != cols.size())
-            throw OracleError(st.values.size() > cols.size() ? 913 : 947,
-                              st.values.size() > cols.size() ? "ORA-00913: too many values"
-                                                             : "ORA-00947: not enough values");
+            throwValueCount(st.values.size() > cols.size());
         for (size_t i = 0; i < st.values.size(); ++i) {
             resolveExpr(*st.values[i], scope);
             if (st.values[i]->kind == ExprKind::Bind && !bindTypes_.count(st.values[i]->text)) {
@@ -379,10 +387,41 @@ std::string Engine::emitChainLeft(const Expr &left, const std::string &op)
     return text;
 }
 
+// Arithmetic as Oracle types it. Numbers stay SQLite's own operators (a flat
+// list stays flat); a date plus or minus a number of days is a date and a
+// date minus a date is a number of days; multiplying or dividing a date, or
+// adding two, is refused. Where an operand's type shows only when the
+// statement runs (a parameter, a text that must read as a number), the ORA_ADD
+// family decides then, with the same rules and Oracle's errors.
+std::string Engine::emitArithmetic(const Expr &e)
+{
+    const std::string &op = e.text;
+    const Expr &l = *e.args[0];
+    const Expr &r = *e.args[1];
+    const ValueType lt = typeOf(l), rt = typeOf(r);
+    const bool lDate = lt == ValueType::Date, rDate = rt == ValueType::Date;
+    if ((lDate || rDate) && (op == "*" || op == "/" || (op == "+" && lDate && rDate)))
+        throw OracleError(932, "ORA-00932: inconsistent datatypes: expected NUMBER got DATE");
+    if (op == "-" && rDate && !lDate && lt != ValueType::Unknown)
+        throw OracleError(932, "ORA-00932: inconsistent datatypes: expected DATE got NUMBER");
+    if (op == "-" && lDate && rDate)
+        return "ORA_DATE_DIFF(" + emitExpr(l) + ", " + emitExpr(r) + ")";
+    if (lDate && rt == ValueType::Number)
+        return "ORA_DATE_ADD(" + emitExpr(l) + ", " + (op == "-" ? "-(" + emitExpr(r) + ")" : emitExpr(r)) + ")";
+    if (rDate && lt == ValueType::Number && op == "+")
+        return "ORA_DATE_ADD(" + emitExpr(r) + ", " + emitExpr(l) + ")";
+    if (lt == ValueType::Number && rt == ValueType::Number && op != "/")
+        return "(" + emitChainLeft(l, op) + " " + op + " " + emitExpr(r) + ")";
+    static const std::map<std::string, std::string> functions = {
+        {"+", "ORA_ADD"}, {"-", "ORA_SUB"}, {"*", "ORA_MUL"}, {"/", "ORA_DIV"}};
+    return functions.at(op) + "(" + emitExpr(l) + ", " + emitExpr(r) + ")";
+}
+
 std::string Engine::emitExpr(const Expr &e)
 {
     switch (e.kind) {
     case ExprKind::Number:
+        parseNumber(e.text);  // ORA-01426 beyond Oracle's range
         return e.text;
     case ExprKind::String:
         return e.text.empty() ? "NULL" : quoteText(e.text);
@@ -414,18 +453,7 @@ std::string Engine::emitExpr(const Expr &e)
             return "(" + emitChainLeft(l, op) + " " + op + " " + emitExpr(r) + ")";
         if (isComparison(op))
             return "(" + emitCoerced(l, typeOf(r)) + " " + op + " " + emitCoerced(r, typeOf(l)) + ")";
-        ValueType lt = typeOf(l), rt = typeOf(r);
-        if (op == "/")
-            return "ORA_DIV(" + emitExpr(l) + ", " + emitExpr(r) + ")";
-        if ((op == "+" || op == "-") && (lt == ValueType::Date || rt == ValueType::Date)) {
-            if (op == "-" && lt == ValueType::Date && rt == ValueType::Date)
-                return "ORA_DATE_DIFF(" + emitExpr(l) + ", " + emitExpr(r) + ")";
-            if (lt == ValueType::Date)
-                return "ORA_DATE_ADD(" + emitExpr(l) + ", " + (op == "-" ? "-(" + emitExpr(r) + ")" : emitExpr(r)) + ")";
-            if (op == "+")
-                return "ORA_DATE_ADD(" + emitExpr(r) + ", " + emitExpr(l) + ")";
-        }
-        return "(" + emitChainLeft(l, op) + " " + op + " " + emitExpr(r) + ")";
+        return emitArithmetic(e);
     }
     case ExprKind::Function:
         return emitFunction(e);

@@ -95,6 +95,8 @@ std::optional<double> numberOf(sqlite3_value *v)
 
 void resultNumber(sqlite3_context *ctx, double v)
 {
+    if (!withinOracleRange(v))
+        fail("ORA-01426: numeric overflow");
     if (std::isfinite(v) && v == std::floor(v) && std::fabs(v) < 9.0e15)
         sqlite3_result_int64(ctx, static_cast<sqlite3_int64>(v));
     else
@@ -288,29 +290,6 @@ void fnDateArg(sqlite3_context *ctx, int, sqlite3_value **a)
         resultText(ctx, toStorage(*d));
 }
 
-DateTime truncDate(DateTime d, const std::string &fmtIn)
-{
-    std::string fmt;
-    for (char c : fmtIn)
-        fmt += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    if (fmt == "YYYY" || fmt == "YEAR" || fmt == "YY" || fmt == "Y" || fmt == "RRRR" || fmt == "RR") {
-        d.month = 1;
-        d.day = 1;
-    } else if (fmt == "MM" || fmt == "MON" || fmt == "MONTH") {
-        d.day = 1;
-    } else if (fmt == "HH" || fmt == "HH24" || fmt == "HH12") {
-        d.minute = d.second = 0;
-        return d;
-    } else if (fmt == "MI") {
-        d.second = 0;
-        return d;
-    } else if (!(fmt == "DD" || fmt == "DDD" || fmt == "J")) {
-        fail("ORA-01898: too many precision specifiers");
-    }
-    d.hour = d.minute = d.second = 0;
-    return d;
-}
-
 int placesOf(sqlite3_value *v)
 {
     auto p = numberOf(v);
@@ -341,9 +320,7 @@ void fnRound(sqlite3_context *ctx, int argc, sqlite3_value **a)
     }
     if (!isNumeric(a[0])) {
         if (auto d = parseStorageDate(rawText(a[0]))) {
-            bool up = d->hour >= 12;
-            DateTime day = truncDate(*d, "DD");
-            resultText(ctx, toStorage(up ? civilFromSeconds(toSeconds(day) + 86400) : day));
+            resultText(ctx, toStorage(roundDate(*d, argc > 1 ? rawText(a[1]) : "DD")));
             return;
         }
     }
@@ -532,19 +509,90 @@ void fnConcat(sqlite3_context *ctx, int argc, sqlite3_value **a)
     resultText(ctx, out);
 }
 
-// Exact division; a zero divisor rejects the statement.
-void fnDiv(sqlite3_context *ctx, int, sqlite3_value **a)
+// An operand of +, -, * and / whose type shows only at run time: a number, a
+// date (a date parameter arrives in the storage form) or a text that must
+// read as a number (ORA-01722 otherwise).
+struct Operand {
+    bool isNull = false;
+    bool isDate = false;
+    double number = 0;
+    DateTime date;
+};
+
+Operand operandOf(sqlite3_value *v)
 {
-    auto x = numberOf(a[0]);
-    auto y = numberOf(a[1]);
-    if (!x || !y) {
+    Operand o;
+    if (sqlite3_value_type(v) == SQLITE_TEXT) {
+        if (auto d = parseStorageDate(rawText(v))) {
+            o.isDate = true;
+            o.date = *d;
+            return o;
+        }
+    } else if (sqlite3_value_type(v) == SQLITE_BLOB) {
+        fail("ORA-00932: inconsistent datatypes: expected NUMBER got BLOB");
+    }
+    const auto n = numberOf(v);
+    o.isNull = !n;
+    o.number = n.value_or(0);
+    return o;
+}
+
+[[noreturn]] void dateNotAllowed() { fail("ORA-00932: inconsistent datatypes: expected NUMBER got DATE"); }
+
+void resultDate(sqlite3_context *ctx, const DateTime &d, double days)
+{
+    const auto secs = static_cast<std::int64_t>(std::llround(days * 86400.0));
+    const DateTime out = civilFromSeconds(toSeconds(d) + secs);
+    if (out.year < -4712 || out.year > 9999 || out.year == 0)
+        fail("ORA-01841: (full) year must be between -4713 and +9999, and not be 0");
+    resultText(ctx, toStorage(out));
+}
+
+void arithmetic(sqlite3_context *ctx, sqlite3_value **a, char op)
+{
+    // Whole numbers stay exact while they fit in 64 bits.
+    if (sqlite3_value_type(a[0]) == SQLITE_INTEGER && sqlite3_value_type(a[1]) == SQLITE_INTEGER && op != '/') {
+        const sqlite3_int64 x = sqlite3_value_int64(a[0]), y = sqlite3_value_int64(a[1]);
+        sqlite3_int64 out = 0;
+        const bool overflow = op == '+'   ? __builtin_add_overflow(x, y, &out)
+                              : op == '-' ? __builtin_sub_overflow(x, y, &out)
+                                          : __builtin_mul_overflow(x, y, &out);
+        if (!overflow) {
+            sqlite3_result_int64(ctx, out);
+            return;
+        }
+    }
+    const Operand x = operandOf(a[0]), y = operandOf(a[1]);
+    if (x.isNull || y.isNull) {
         sqlite3_result_null(ctx);
         return;
     }
-    if (*y == 0)
+    if (x.isDate || y.isDate) {
+        if (op == '+' && x.isDate != y.isDate)
+            resultDate(ctx, x.isDate ? x.date : y.date, x.isDate ? y.number : x.number);
+        else if (op == '-' && x.isDate && !y.isDate)
+            resultDate(ctx, x.date, -y.number);
+        else if (op == '-' && x.isDate && y.isDate)
+            resultNumber(ctx, static_cast<double>(toSeconds(x.date) - toSeconds(y.date)) / 86400.0);
+        else if (op == '-')
+            fail("ORA-00932: inconsistent datatypes: expected DATE got NUMBER");
+        else
+            dateNotAllowed();
+        return;
+    }
+    if (op == '/' && y.number == 0)
         fail("ORA-01476: divisor is equal to zero");
-    resultNumber(ctx, *x / *y);
+    resultNumber(ctx, op == '+'   ? x.number + y.number
+                      : op == '-' ? x.number - y.number
+                      : op == '*' ? x.number * y.number
+                                  : x.number / y.number);
 }
+
+void fnAdd(sqlite3_context *ctx, int, sqlite3_value **a) { arithmetic(ctx, a, '+'); }
+void fnSub(sqlite3_context *ctx, int, sqlite3_value **a) { arithmetic(ctx, a, '-'); }
+void fnMul(sqlite3_context *ctx, int, sqlite3_value **a) { arithmetic(ctx, a, '*'); }
+// Exact division; a zero divisor rejects the statement.
+void fnDiv(sqlite3_context *ctx, int, sqlite3_value **a) { arithmetic(ctx, a, '/'); }
 
 void fnNumberOut(sqlite3_context *ctx, int, sqlite3_value **a)
 {
@@ -562,8 +610,7 @@ void fnDateAdd(sqlite3_context *ctx, int, sqlite3_value **a)
         sqlite3_result_null(ctx);
         return;
     }
-    auto secs = static_cast<std::int64_t>(std::llround(*n * 86400.0));
-    resultText(ctx, toStorage(civilFromSeconds(toSeconds(*d) + secs)));
+    resultDate(ctx, *d, *n);
 }
 
 void fnDateDiff(sqlite3_context *ctx, int, sqlite3_value **a)
@@ -680,6 +727,9 @@ const Registration kFunctions[] = {
     {"ORA_USER", 0, guarded<fnUser>},
     {"USER", 0, guarded<fnUser>},
     {"ORA_CONCAT", -1, guarded<fnConcat>},
+    {"ORA_ADD", 2, guarded<fnAdd>},
+    {"ORA_SUB", 2, guarded<fnSub>},
+    {"ORA_MUL", 2, guarded<fnMul>},
     {"ORA_DIV", 2, guarded<fnDiv>},
     {"ORA_NUMBER_OUT", 1, guarded<fnNumberOut>},
     {"ORA_DATE_ADD", 2, guarded<fnDateAdd>},

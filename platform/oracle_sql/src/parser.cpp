@@ -118,40 +118,104 @@ private:
         return n;
     }
 
-    // Guards against statements nested deeply enough to exhaust the stack.
+    // Guards the parser's own recursion (redundant parentheses included).
     struct Depth {
         explicit Depth(Parser &p) : p_(p)
         {
-            if (++p_.depth_ > 2 * kMaxHeight)
+            if (++p_.depth_ > 2 * kMaxNesting)
                 p_.fail("comando aninhado demais");
         }
         ~Depth() { --p_.depth_; }
         Parser &p_;
     };
 
-    // Every walk over the tree recurses once per level: a tree taller than this
-    // is refused here rather than exhausting the stack later.
-    static constexpr int kMaxHeight = 250;
+    // Two bounds. Nesting measures the levels a statement opens one inside
+    // another (parentheses, function arguments, sub-selects), where SQLite's
+    // parser keeps a stack of fixed size. Each level is weighed by the stack
+    // its translation takes there (a sub-select or an IN list more than a
+    // function call), so that every statement within the bound also stays
+    // within SQLite's. A flat list of AND, OR, +, -, * or || terms opens no
+    // level. Height counts every level, flat lists included: every walk over
+    // the tree recurses once per level, and SQLite bounds the depth of an
+    // expression too, so a tree taller than this is refused here rather than
+    // exhausting the stack later.
+    static constexpr int kMaxNesting = 90;
+    static constexpr int kMaxHeight = 600;
+    static constexpr int kQueryWeight = 7;
+
+    static int weight(const Expr &e)
+    {
+        switch (e.kind) {
+        case ExprKind::Case:
+            return 5;
+        case ExprKind::In:
+            return 6;
+        case ExprKind::Bind:  // written as a conversion of NULLIF(?n, '')
+            return 6;
+        case ExprKind::Number:
+        case ExprKind::String:
+        case ExprKind::Null:
+        case ExprKind::Column:
+            return 1;
+        default:
+            return 3;
+        }
+    }
+
+    static int chainGroup(const Expr &e)
+    {
+        if (e.kind != ExprKind::Binary)
+            return 0;
+        if (e.text == "AND")
+            return 1;
+        if (e.text == "OR")
+            return 2;
+        if (e.text == "+" || e.text == "-")
+            return 3;
+        if (e.text == "*")
+            return 4;
+        if (e.text == "||")
+            return 5;
+        return 0;
+    }
+
+    void checkBounds(int height, int nesting)
+    {
+        if (nesting > kMaxNesting)
+            failAt(toks_[i_ > 0 ? i_ - 1 : 0], "comando aninhado demais");
+        if (height > kMaxHeight)
+            failAt(toks_[i_ > 0 ? i_ - 1 : 0], "expressão com termos demais");
+    }
 
     ExprPtr seal(ExprPtr e)
     {
-        int h = 0;
-        for (const auto &a : e->args)
-            h = std::max(h, a->height);
-        if (e->query)
+        int h = 0, n = 0;
+        const int group = chainGroup(*e);
+        for (std::size_t i = 0; i < e->args.size(); ++i) {
+            const Expr &a = *e->args[i];
+            h = std::max(h, a.height);
+            // The left operand of a flat list continues it at the same level.
+            const bool continues = i == 0 && group != 0 && chainGroup(a) == group;
+            n = std::max(n, a.nesting - (continues ? weight(a) : 0));
+        }
+        if (e->query) {
             h = std::max(h, e->query->height);
+            n = std::max(n, e->query->nesting);
+        }
         e->height = h + 1;
-        if (e->height > kMaxHeight)
-            failAt(toks_[i_ > 0 ? i_ - 1 : 0], "comando aninhado demais");
+        e->nesting = n + weight(*e);
+        checkBounds(e->height, e->nesting);
         return e;
     }
 
     void sealQuery(Query &q)
     {
-        int h = 0;
+        int h = 0, n = 0;
         auto see = [&](const ExprPtr &e) {
-            if (e)
+            if (e) {
                 h = std::max(h, e->height);
+                n = std::max(n, e->nesting);
+            }
         };
         for (const auto &s : q.selects) {
             for (const auto &it : s->items)
@@ -161,14 +225,16 @@ private:
             for (const auto &g : s->groupBy)
                 see(g);
             for (const auto &src : s->from)
-                if (src->view)
+                if (src->view) {
                     h = std::max(h, src->view->height);
+                    n = std::max(n, src->view->nesting);
+                }
         }
         for (const auto &o : q.orderBy)
             see(o.expr);
         q.height = h + 1;
-        if (q.height > kMaxHeight)
-            failAt(toks_[i_ > 0 ? i_ - 1 : 0], "comando aninhado demais");
+        q.nesting = n + kQueryWeight;
+        checkBounds(q.height, q.nesting);
     }
 
     // ---- queries -------------------------------------------------------------
@@ -483,6 +549,7 @@ private:
         case TokenKind::Bind: {
             auto e = make(ExprKind::Bind, p);
             e->text = t.text;
+            e->nesting = weight(*e);
             next();
             return e;
         }

@@ -454,8 +454,14 @@ ValueType Engine::typeOf(const Expr &e) const
             ValueType r = typeOf(*e.args[1]);
             if (l == ValueType::Date && r == ValueType::Date && e.text == "-")
                 return ValueType::Number;
+            // A parameter or an untyped value may hold a date: date - it is a
+            // date or a number of days, known only when it runs.
+            if (l == ValueType::Date && r == ValueType::Unknown && e.text == "-")
+                return ValueType::Unknown;
             if (l == ValueType::Date || (r == ValueType::Date && e.text == "+"))
                 return ValueType::Date;
+            if (l == ValueType::Unknown || r == ValueType::Unknown)
+                return ValueType::Unknown;
             return ValueType::Number;
         }
         if (e.text == "*" || e.text == "/")

@@ -192,7 +192,15 @@ std::optional<double> parseNumber(std::string_view text)
     }
     if (i != s.size())
         return std::nullopt;
-    return std::strtod(std::string(s).c_str(), nullptr);
+    const double v = std::strtod(std::string(s).c_str(), nullptr);
+    if (!withinOracleRange(v))
+        throw OracleError(1426, "ORA-01426: numeric overflow");
+    return v;
+}
+
+bool withinOracleRange(double v)
+{
+    return std::isfinite(v) && std::fabs(v) < 1e126;
 }
 
 double roundDecimal(double v, int places)
@@ -602,6 +610,113 @@ std::string formatDate(const DateTime &d, std::string_view format)
         }
     }
     return out;
+}
+
+namespace {
+
+enum class DateUnit { Century, Year, Quarter, Month, YearWeek, IsoWeek, MonthWeek, Day, Week, Hour, Minute };
+
+DateUnit dateUnit(std::string_view format)
+{
+    static const std::pair<const char *, DateUnit> units[] = {
+        {"CC", DateUnit::Century},   {"SCC", DateUnit::Century},  {"SYYYY", DateUnit::Year},  {"YYYY", DateUnit::Year},
+        {"YEAR", DateUnit::Year},    {"SYEAR", DateUnit::Year},   {"YYY", DateUnit::Year},    {"YY", DateUnit::Year},
+        {"Y", DateUnit::Year},       {"RRRR", DateUnit::Year},    {"RR", DateUnit::Year},     {"Q", DateUnit::Quarter},
+        {"MONTH", DateUnit::Month},  {"MON", DateUnit::Month},    {"MM", DateUnit::Month},    {"RM", DateUnit::Month},
+        {"WW", DateUnit::YearWeek},  {"IW", DateUnit::IsoWeek},   {"W", DateUnit::MonthWeek}, {"DDD", DateUnit::Day},
+        {"DD", DateUnit::Day},       {"J", DateUnit::Day},        {"DAY", DateUnit::Week},    {"DY", DateUnit::Week},
+        {"D", DateUnit::Week},       {"HH", DateUnit::Hour},      {"HH12", DateUnit::Hour},   {"HH24", DateUnit::Hour},
+        {"MI", DateUnit::Minute},
+    };
+    const std::string wanted = upper(format);
+    for (const auto &[name, unit] : units)
+        if (wanted == name)
+            return unit;
+    throw OracleError(1821, "ORA-01821: date format not recognized");
+}
+
+DateTime dayOf(std::int64_t days)
+{
+    return civilFromSeconds(days * 86400);
+}
+
+std::int64_t dayNumber(const DateTime &d) { return daysFromCivil(d.year, d.month, d.day); }
+
+// The start of the unit holding d, and the start of the next one.
+std::pair<DateTime, DateTime> unitBounds(const DateTime &d, DateUnit unit)
+{
+    const std::int64_t day = dayNumber(d);
+    auto weekFrom = [&](std::int64_t origin) {
+        const std::int64_t start = origin + (day - origin) / 7 * 7;
+        return std::make_pair(dayOf(start), dayOf(start + 7));
+    };
+    switch (unit) {
+    case DateUnit::Century: {
+        const int first = (d.year - 1) / 100 * 100 + 1;
+        return {DateTime{first, 1, 1}, DateTime{first + 100, 1, 1}};
+    }
+    case DateUnit::Year:
+        return {DateTime{d.year, 1, 1}, DateTime{d.year + 1, 1, 1}};
+    case DateUnit::Quarter: {
+        const int first = (d.month - 1) / 3 * 3 + 1;
+        return {DateTime{d.year, first, 1}, first == 10 ? DateTime{d.year + 1, 1, 1} : DateTime{d.year, first + 3, 1}};
+    }
+    case DateUnit::Month:
+        return {DateTime{d.year, d.month, 1}, d.month == 12 ? DateTime{d.year + 1, 1, 1} : DateTime{d.year, d.month + 1, 1}};
+    case DateUnit::YearWeek:  // weeks counted from the first day of the year
+        return weekFrom(daysFromCivil(d.year, 1, 1));
+    case DateUnit::MonthWeek:  // weeks counted from the first day of the month
+        return weekFrom(daysFromCivil(d.year, d.month, 1));
+    case DateUnit::IsoWeek:  // weeks from Monday
+    case DateUnit::Week: {   // weeks from Sunday, the first day of the week in Brazil
+        const std::int64_t weekday = ((day % 7) + 11) % 7;  // 0 = Sunday
+        const std::int64_t back = unit == DateUnit::IsoWeek ? (weekday + 6) % 7 : weekday;
+        return {dayOf(day - back), dayOf(day - back + 7)};
+    }
+    case DateUnit::Day:
+        return {dayOf(day), dayOf(day + 1)};
+    case DateUnit::Hour: {
+        const DateTime start{d.year, d.month, d.day, d.hour};
+        return {start, civilFromSeconds(toSeconds(start) + 3600)};
+    }
+    case DateUnit::Minute: {
+        const DateTime start{d.year, d.month, d.day, d.hour, d.minute};
+        return {start, civilFromSeconds(toSeconds(start) + 60)};
+    }
+    }
+    return {d, d};
+}
+
+}  // namespace
+
+DateTime truncDate(const DateTime &d, std::string_view format)
+{
+    return unitBounds(d, dateUnit(format)).first;
+}
+
+DateTime roundDate(const DateTime &d, std::string_view format)
+{
+    const DateUnit unit = dateUnit(format);
+    const auto [start, next] = unitBounds(d, unit);
+    bool up = false;
+    switch (unit) {
+    case DateUnit::Century:
+        up = (d.year - 1) % 100 >= 50;
+        break;
+    case DateUnit::Year:
+        up = d.month >= 7;
+        break;
+    case DateUnit::Quarter:  // from the 16th day of the quarter's second month
+        up = (d.month - start.month) * 100 + d.day >= 116;
+        break;
+    case DateUnit::Month:
+        up = d.day >= 16;
+        break;
+    default:  // the nearer bound, halves up
+        up = 2 * toSeconds(d) >= toSeconds(start) + toSeconds(next);
+        break;
+    }
+    return up ? next : start;
 }
 
 }  // namespace oracle_sql

@@ -15,8 +15,12 @@ namespace oracle_sql {
 std::string canonicalNumber(double v);
 
 // Oracle's reading of a text as a number (blanks around allowed); nullopt when
-// it is not one (the caller raises ORA-01722).
+// it is not one (the caller raises ORA-01722). Throws OracleError (ORA-01426)
+// for a number past Oracle's range.
 std::optional<double> parseNumber(std::string_view text);
+
+// Whether v is a number Oracle can hold: finite, below 1E126 in magnitude.
+bool withinOracleRange(double v);
 
 // Decimal rounding and truncation to `places` (may be negative), on the
 // number's 15-digit decimal form, halves away from zero.
@@ -43,6 +47,13 @@ DateTime parseDate(std::string_view text, std::string_view format, const DateTim
 
 // TO_CHAR(date, format).
 std::string formatDate(const DateTime &d, std::string_view format);
+
+// TRUNC(date, format) and ROUND(date, format): the start of the unit the
+// format names (CC, YYYY, Q, MM, WW, IW, W, DD, DAY, HH, MI and their
+// synonyms), or for ROUND the nearer of its start and the next unit's. Throws
+// OracleError (ORA-01821) for a format that names no unit.
+DateTime truncDate(const DateTime &d, std::string_view format);
+DateTime roundDate(const DateTime &d, std::string_view format);
 
 // Whole days since 1970-01-01 and back.
 std::int64_t daysFromCivil(int y, int m, int d);

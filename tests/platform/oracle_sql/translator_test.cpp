@@ -110,20 +110,73 @@ TEST_F(TranslatorTest, ParseErrorsNameLineColumnAndToken)
               "Erro de sintaxe SQL na linha 1, coluna 20, em \"/*\": símbolo inválido");
 }
 
+std::string repeat(const std::string &text, int times)
+{
+    std::string out;
+    for (int i = 0; i < times; ++i)
+        out += text;
+    return out;
+}
+
 TEST_F(TranslatorTest, TreesTooDeepAreRefusedNotCrashed)
 {
     std::string chain = "select 1";
     for (int i = 0; i < 3000; ++i)
         chain += " + 1";
     int code = -1;
-    EXPECT_NE(errorOf(chain + " from dual", &code).find("comando aninhado demais"), std::string::npos);
+    EXPECT_NE(errorOf(chain + " from dual", &code).find("expressão com termos demais"), std::string::npos);
     EXPECT_EQ(code, 0);
     std::string nested = "select " + std::string(500, '(') + "1" + std::string(500, ')') + " from dual";
     EXPECT_NE(errorOf(nested).find("comando aninhado demais"), std::string::npos);
-    std::string ok = "select 1";
-    for (int i = 0; i < 100; ++i)
-        ok += " + 1";
-    EXPECT_EQ(db.query(ok + " x from dual"), Rows{"101"});
+}
+
+// A flat list of terms is one level, however long: 250 conditions joined by
+// AND or OR and a sum of 250 terms translate and run.
+TEST_F(TranslatorTest, FlatListsOfTermsAreNotNesting)
+{
+    std::string sum = "select 1", all = "1 = 1", any = "1 = 0", product = "select 1";
+    for (int i = 0; i < 250; ++i) {
+        sum += " + 1";
+        all += " AND " + std::to_string(i) + " = " + std::to_string(i);
+        any += " OR " + std::to_string(i) + " = 249";
+        product += " * 1";
+    }
+    EXPECT_EQ(db.query(sum + " x from dual"), Rows{"251"});
+    EXPECT_EQ(db.query(product + " x from dual"), Rows{"1"});
+    EXPECT_EQ(db.query("select 1 x from dual where " + all), Rows{"1"});
+    EXPECT_EQ(db.query("select 1 x from dual where " + any), Rows{"1"});
+}
+
+// Each shape of nesting is refused by the translator before SQLite's parser
+// would overflow: the deepest statement the translator accepts runs.
+TEST_F(TranslatorTest, TheNestingBoundIsBelowSqlitesParserLimit)
+{
+    const struct {
+        const char *name;
+        std::string (*build)(int depth);
+    } shapes[] = {
+        {"parenthesised sums", [](int n) { return "select " + repeat("1 + (", n) + "1" + std::string(n, ')') + " x from dual"; }},
+        {"function arguments", [](int n) { return "select " + repeat("NVL(", n) + "1" + repeat(", 0)", n) + " x from dual"; }},
+        {"divisions", [](int n) { return "select " + std::string(n, '(') + "1" + repeat(" / 1)", n) + " x from dual"; }},
+        {"scalar sub-selects", [](int n) { return "select " + repeat("(select ", n) + "1" + repeat(" from dual)", n) + " x from dual"; }},
+        {"IN sub-selects", [](int n) { return "select 1 x from dual where " + repeat("1 in (select 1 from dual where ", n) + "1 = 1" + std::string(n, ')'); }},
+        {"CASE", [](int n) { return "select " + repeat("case when 1 = 1 then ", n) + "1" + repeat(" end", n) + " x from dual"; }},
+        {"NOT", [](int n) { return "select 1 x from dual where " + repeat("not (", n) + "1 = 0" + std::string(n, ')'); }},
+        {"bound comparisons", [](int n) { return "select 1 x from dual where " + repeat("(:p = 1 and ", n) + "1 = 1" + std::string(n, ')'); }},
+        {"inline views", [](int n) { return repeat("select * from (", n) + "select 1 x from dual" + std::string(n, ')'); }},
+        {"EXISTS", [](int n) { return "select 1 x from dual where " + repeat("exists (select 1 from dual where ", n) + "1 = 1" + std::string(n, ')'); }},
+        {"IN lists", [](int n) { return "select 1 x from dual where " + repeat("1 in (1, ", n) + "1" + std::string(n, ')'); }},
+        {"unary minus", [](int n) { return "select " + repeat("-(", n) + "1" + std::string(n, ')') + " x from dual"; }},
+    };
+    for (const auto &shape : shapes) {
+        SCOPED_TRACE(shape.name);
+        int depth = 1;
+        while (depth < 200 && errorOf(shape.build(depth + 1)) == "(no error)")
+            ++depth;
+        ASSERT_LT(depth, 200) << "never refused";
+        EXPECT_NE(errorOf(shape.build(depth + 1)).find("comando aninhado demais"), std::string::npos);
+        EXPECT_NO_THROW(db.query(shape.build(depth), {{"P", 1LL}})) << "depth " << depth;
+    }
 }
 
 TEST_F(TranslatorTest, SetRoleKeepsThePasswordOutOfSqlAndErrors)

@@ -1,0 +1,114 @@
+// Date arithmetic, text-to-number conversion, rounding of dates and the range
+// of numbers, each case with the value or the error Oracle gives. Dates come
+// from a DATE column, from bound date parameters (the storage form the data
+// layer binds) and from SYSDATE.
+#include "fixture.h"
+
+#include <gtest/gtest.h>
+
+namespace oracle_sql::testing {
+namespace {
+
+struct Case {
+    const char *expression;
+    const char *expected;  // the value (NULL "~", a REAL with a trailing "r") or the error
+};
+
+const Case kCases[] = {
+    // date +/- number is a date, for a bound date too.
+    {":d - 1", "2025-01-01 00:00:00"},
+    {":d + 1.5", "2025-01-03 12:00:00"},
+    {"1 + :d", "2025-01-03 00:00:00"},
+    {"DATA - 1", "2025-01-01 12:00:00"},
+    {"DATA + :n", "2025-01-04 12:00:00"},
+    {"CASE WHEN DATA > :d - 1 THEN 1 ELSE 0 END", "1"},
+    {"CASE WHEN DATA < :d - 1 THEN 1 ELSE 0 END", "0"},
+    {"TO_CHAR(:d - 1, 'DD/MM/YYYY')", "01/01/2025"},
+    // date - date is a number of days.
+    {":d - :e", "8"},
+    {"DATA - :d", "0.5r"},
+    {"DATA - TO_DATE('01/01/2025')", "1.5r"},
+    // What Oracle refuses.
+    {"DATA + DATA", "ORA-00932: inconsistent datatypes: expected NUMBER got DATE"},
+    {":d + :e", "ORA-00932: inconsistent datatypes: expected NUMBER got DATE"},
+    {"SYSDATE * 2", "ORA-00932: inconsistent datatypes: expected NUMBER got DATE"},
+    {"DATA / 2", "ORA-00932: inconsistent datatypes: expected NUMBER got DATE"},
+    {":d * 2", "ORA-00932: inconsistent datatypes: expected NUMBER got DATE"},
+    {"1 - DATA", "ORA-00932: inconsistent datatypes: expected DATE got NUMBER"},
+    {"1 - :d", "ORA-00932: inconsistent datatypes: expected DATE got NUMBER"},
+    {"SYSDATE - 'abc'", "ORA-01722: invalid number"},
+    // A text in arithmetic must read whole as a number.
+    {"'12abc' + 1", "ORA-01722: invalid number"},
+    {"CARACTER + 1", "ORA-01722: invalid number"},
+    {"'12' + 1", "13"},
+    {"' 2.5 ' * 2", "5"},
+    {":n * 3", "6"},
+    {":t + 1", "ORA-01722: invalid number"},
+    {"NULL + :d", "~"},
+    // TRUNC and ROUND of a date by their format models (17/05/2025 13:40 is a Saturday).
+    {"TRUNC(:s, 'YYYY')", "2025-01-01 00:00:00"},
+    {"ROUND(:s, 'YEAR')", "2025-01-01 00:00:00"},
+    {"ROUND(TO_DATE('01/07/2025'), 'YYYY')", "2026-01-01 00:00:00"},
+    {"TRUNC(:s, 'Q')", "2025-04-01 00:00:00"},
+    {"ROUND(:s, 'Q')", "2025-07-01 00:00:00"},
+    {"TRUNC(:s, 'MM')", "2025-05-01 00:00:00"},
+    {"ROUND(:s, 'MM')", "2025-06-01 00:00:00"},
+    {"ROUND(TO_DATE('15/05/2025'), 'MONTH')", "2025-05-01 00:00:00"},
+    {"TRUNC(:s, 'WW')", "2025-05-14 00:00:00"},
+    {"TRUNC(:s, 'IW')", "2025-05-12 00:00:00"},
+    {"TRUNC(:s, 'DAY')", "2025-05-11 00:00:00"},
+    {"ROUND(:s, 'DAY')", "2025-05-18 00:00:00"},
+    {"TRUNC(:s)", "2025-05-17 00:00:00"},
+    {"ROUND(:s)", "2025-05-18 00:00:00"},
+    {"ROUND(:s, 'DD')", "2025-05-18 00:00:00"},
+    {"TRUNC(:s, 'HH24')", "2025-05-17 13:00:00"},
+    {"ROUND(:s, 'HH')", "2025-05-17 14:00:00"},
+    {"ROUND(:s, 'MI')", "2025-05-17 13:40:00"},
+    {"TRUNC(:s, 'CC')", "2001-01-01 00:00:00"},
+    {"TRUNC(DATA, 'mm')", "2025-01-01 00:00:00"},
+    {"TRUNC(:s, 'XX')", "ORA-01821: date format not recognized"},
+    // Numbers past Oracle's range.
+    {"TO_NUMBER('1e400')", "ORA-01426: numeric overflow"},
+    {"TO_NUMBER('1e200')", "ORA-01426: numeric overflow"},
+    {"TO_NUMBER('1e100') * TO_NUMBER('1e100')", "ORA-01426: numeric overflow"},
+    {"1e400 + 0", "ORA-01426: numeric overflow"},
+    {"TO_NUMBER('-1e125') / 1", "-1e+125r"},
+};
+
+class DialectTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        db.execute("BEGIN QUELM.SET_NLS_PARAMETERS; END;");
+        db.exec("INSERT INTO temp.quelm__clausula_in (CHAVE, NUMERO, CARACTER, DATA) VALUES (1, 5, '12abc', "
+                "'2025-01-02 12:00:00')");
+    }
+    FixtureCatalog catalog;
+    FixtureDb db{catalog};
+};
+
+TEST_F(DialectTest, DatesNumbersAndTextsAsOracleComputesThem)
+{
+    const Params params = {{"D", std::string("2025-01-02 00:00:00")},
+                           {"E", std::string("2024-12-25 00:00:00")},
+                           {"S", std::string("2025-05-17 13:40:00")},
+                           {"N", 2LL},
+                           {"T", std::string("abc")}};
+    for (const Case &c : kCases) {
+        std::string got;
+        try {
+            const std::string sql = std::string("SELECT ") + c.expression + " X FROM QUELM.CLAUSULA_IN";
+            Params used;
+            for (const auto &name : db.translator().translate(sql)->params)
+                used[name] = params.at(name);
+            Rows rows = db.query(sql, used);
+            got = rows.size() == 1 ? rows[0] : "(rows: " + std::to_string(rows.size()) + ")";
+        } catch (const std::exception &e) {
+            got = e.what();
+        }
+        EXPECT_EQ(got, c.expected) << c.expression;
+    }
+}
+
+}  // namespace
+}  // namespace oracle_sql::testing
