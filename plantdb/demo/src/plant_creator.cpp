@@ -80,10 +80,10 @@ void buildDatabase(const QString &path, const CreateRequest &request, const std:
     exec(db.get(), "BEGIN");
     exec(db.get(), std::string(schema::plantDdl()));
     {
-        TableWriter users(db.get(), "sys__users", {"username", "password_hash"});
-        users.insert({std::string(kAdministrator), hashSecret(userPassword)});
-        TableWriter roles(db.get(), "sys__roles", {"role", "password_hash"});
-        roles.insert({std::string(schema::kRoleName), hashSecret(rolePassword)});
+        TableWriter users(db.get(), "sys__users");
+        users.insert({{"username", std::string(kAdministrator)}, {"password_hash", hashSecret(userPassword)}});
+        TableWriter roles(db.get(), "sys__roles");
+        roles.insert({{"role", std::string(schema::kRoleName)}, {"password_hash", hashSecret(rolePassword)}});
     }
     if (request.demo) {
         try {

@@ -121,8 +121,14 @@ public:
     RowCounts run(const std::string &userName);
 
 private:
-    void declareTables();
-    TableWriter &table(const std::string &name) { return *writers_.at(name); }
+    // The writer of one table, made on first use.
+    TableWriter &table(const std::string &name)
+    {
+        auto &writer = writers_[name];
+        if (!writer)
+            writer = std::make_unique<TableWriter>(db_, name);
+        return *writer;
+    }
 
     void masterData(const std::string &userName);
     void salesOrders();
@@ -165,68 +171,30 @@ private:
     std::map<I, std::vector<I>> separationLotsToday_;
 };
 
-void Builder::declareTables()
-{
-    const std::vector<std::pair<std::string, std::vector<std::string>>> tables = {
-        {"quelm_fis__empresa", {"CODIGO_EMPRESA", "RAZAO_SOCIAL", "CNPJ", "CIDADE", "UF", "SIF", "LOGOTIPO"}},
-        {"sys__user_companies", {"username", "codigo_empresa"}},
-        {"quelm_fis__pais", {"ID_PAIS", "SIGLA", "DESCRICAO"}},
-        {"quelm_pec__destino_abate", {"ID_DESTINO_ABATE", "SIGLA", "DESCRICAO", "TIPO_DESTINO", "ATIVO", "PRIORIDADE", "CLASSIFICADO_ABATE", "CLASSIFICACAO_RASTREABILIDADE"}},
-        {"quelm_pec__parametros", {"CODIGO_EMPRESA", "DATA_EMISSAO_RELATORIO", "UTILIZA_DESCLASSIFICACAO_BANDA"}},
-        {"quelm_pcp__linha_producao", {"ID_LINHA_PRODUCAO", "CODIGO_EMPRESA", "DESCRICAO", "TIPO_PROCESSO", "ATIVA", "SIF", "LOCAL_PRODUCAO"}},
-        {"quelm_pcp__procedencia", {"ID_PROCEDENCIA", "DESCRICAO"}},
-        {"quelm_pcp__familia", {"ID_FAMILIA", "DESCRICAO", "REFERENCIA_RASTREABILIDADE"}},
-        {"quelm_pcp__grupo", {"ID_GRUPO", "ID_FAMILIA", "DESCRICAO"}},
-        {"quelm_ven__tipo_conservacao", {"ID_TIPO_CONSERVACAO", "DESCRICAO"}},
-        {"quelm_mat__material", {"CODIGO_MATERIAL", "DESCRICAO", "UNIDADE"}},
-        {"quelm_pcp__familia_materia_prima", {"CODIGO_MATERIAL", "ID_FAMILIA"}},
-        {"quelm_ven__produto", {"SEQUENCIAL_PRODUTO", "CODIGO_PRODUTO", "DESCRICAO", "ID_GRUPO", "ID_TIPO_CONSERVACAO", "CODIGO_MATERIAL"}},
-        {"quelm_pcp__grupo_materia_prima", {"SEQUENCIAL_PRODUTO", "ID_GRUPO"}},
-        {"quelm_ven__ordem_venda", {"ID_ORDEM_VENDA", "CODIGO_EMPRESA", "DATA_EMISSAO", "CLIENTE", "ID_DESTINO_ABATE", "PAIS_DESTINO"}},
-        {"quelm_pcp__tabela_pcp", {"ID_TABELA_PCP", "CODIGO_EMPRESA", "ID_LINHA_PRODUCAO", "ID_FAMILIA", "DESCRICAO", "ORIGEM", "DATA_PROGRAMACAO"}},
-        {"quelm_pcp__item_tabela_pcp", {"ID_ITEM_TABELA_PCP", "ID_TABELA_PCP", "CODIGO_EMPRESA", "SEQUENCIAL_PRODUTO", "ID_ORDEM_VENDA", "RASTREABILIDADE", "DATA_ABATE", "DATA_PRODUCAO", "QUANTIDADE_PLANEJADA"}},
-        {"quelm_pcp__lote_entrada", {"ID_LOTE_ENTRADA", "CODIGO_EMPRESA", "ID_LINHA_PRODUCAO", "ID_TABELA_PCP", "ID_ITEM_TABELA_PCP", "SEQUENCIAL_PRODUTO", "ESPECIE_MOVIMENTO", "QUANTIDADE", "PESO", "DATA_PRODUCAO", "DATA_ABATE", "CODIGO_SIF", "PROCEDENCIA", "ID_ITEM_LOTE_DEVOLUCAO", "ID_ITEM_RECEPCAO_PRODUTO"}},
-        {"quelm_pec__lote_abate", {"ID_LOTE_ABATE", "CODIGO_EMPRESA", "NUMERO_LOTE", "DATA_ABATE", "ID_DESTINO_ABATE", "QUANTIDADE_ANIMAIS"}},
-        {"quelm_pec__registro_abate", {"ID_REGISTRO_ABATE", "CODIGO_EMPRESA", "ID_LOTE_ABATE", "DATA_ABATE", "SEQUENCIA_ABATE", "PESO_CARCACA", "PROCEDENCIA_FINAL", "PROCEDENCIA_FINAL_B"}},
-        {"quelm_pec__historico_abertura_camara", {"ID_HISTORICO_ABERTURA_CAMARA", "CODIGO_EMPRESA", "NUMERO_CAMARA", "DATA_ABERTURA", "MATURACAO"}},
-        {"quelm_pec__historico_abertura_camara_item", {"ID_HISTORICO_ABERTURA_CAMARA_ITEM", "ID_HISTORICO_ABERTURA_CAMARA", "ID_REGISTRO_ABATE", "BANDA"}},
-        {"quelm_pcp__quarteio", {"ID_QUARTEIO", "ID_LOTE_ENTRADA", "ID_REGISTRO_ABATE", "BANDA", "DATA_QUARTEIO"}},
-        {"quelm_ven__recepcao_produto", {"ID_RECEPCAO_PRODUTO", "CODIGO_EMPRESA", "DATA_RECEPCAO", "NOTA_FISCAL", "ID_DESTINO_ABATE"}},
-        {"quelm_pcp__recepcao_item_rastreado", {"ID_RECEPCAO_ITEM_RASTREADO", "ID_RECEPCAO_PRODUTO", "SIF", "DATA_ABATE", "MATURACAO_SANITARIA"}},
-        {"quelm_ven__item_recepcao_produto", {"ID_ITEM_RECEPCAO_PRODUTO", "ID_RECEPCAO_PRODUTO", "ID_RECEPCAO_ITEM_RASTREADO", "SEQUENCIAL_PRODUTO", "SIF", "QUANTIDADE", "PESO"}},
-        {"quelm_pcp__lote_separacao", {"ID_LOTE_SEPARACAO", "CODIGO_EMPRESA", "DESCRICAO", "DATA_SEPARACAO"}},
-        {"quelm_pcp__pre_etiqueta", {"ID_PRE_ETIQUETA", "ID_LOTE_SEPARACAO", "DATA_EMISSAO"}},
-        {"quelm_pcp__producao_automatica", {"ID_PRODUCAO_AUTOMATICA", "ID_PRE_ETIQUETA", "ID_LOTE_ENTRADA", "DATA_PRODUCAO"}},
-        {"quelm_pcp__item_lote_devolucao", {"ID_ITEM_LOTE_DEVOLUCAO", "CODIGO_EMPRESA", "DATA_DEVOLUCAO", "MOTIVO"}},
-        {"quelm_pcp__ordem_producao", {"ID_ORDEM_PRODUCAO", "ID_TABELA_PCP", "ID_PROCEDENCIA", "DATA", "NUMERO_CERTIFICADO", "SIF"}},
-        {"quelm_pec__pesagem_desossa", {"ID_PESAGEM_DESOSSA", "ID_ORDEM_PRODUCAO", "ID_LOTE_ENTRADA", "ID_REGISTRO_ABATE", "SEQUENCIAL_PRODUTO", "DATA_MOVIMENTO", "PESO"}},
-    };
-    for (const auto &[name, columns] : tables)
-        writers_[name] = std::make_unique<TableWriter>(db_, name, columns);
-}
-
 void Builder::masterData(const std::string &userName)
 {
     auto &empresa = table("quelm_fis__empresa");
-    empresa.insert({I(1), std::string("FRIGORÍFICO QUELM S.A. - MATRIZ"), std::string("12.345.678/0001-90"),
-                    std::string("BARRETOS"), std::string("SP"), I(1234),
-                    companyLogoBmp(QColor(150, 20, 30), QColor(60, 10, 10))});
-    empresa.insert({I(2), std::string("FRIGORÍFICO QUELM S.A. - FILIAL GOIÁS"), std::string("12.345.678/0002-71"),
-                    std::string("MOZARLÂNDIA"), std::string("GO"), I(2456),
-                    companyLogoBmp(QColor(20, 60, 150), QColor(10, 20, 70))});
-    empresa.insert({I(3), std::string("QUELM DISTRIBUIDORA LTDA"), std::string("98.765.432/0001-10"),
-                    std::string("SÃO PAULO"), std::string("SP"), kNull, kNull});
+    empresa.insert({{"CODIGO_EMPRESA", I(1)}, {"RAZAO_SOCIAL", std::string("FRIGORÍFICO QUELM S.A. - MATRIZ")},
+        {"CNPJ", std::string("12.345.678/0001-90")}, {"CIDADE", std::string("BARRETOS")}, {"UF", std::string("SP")},
+        {"SIF", I(1234)}, {"LOGOTIPO", companyLogoBmp(QColor(150, 20, 30), QColor(60, 10, 10))}});
+    empresa.insert({{"CODIGO_EMPRESA", I(2)}, {"RAZAO_SOCIAL", std::string("FRIGORÍFICO QUELM S.A. - FILIAL GOIÁS")},
+        {"CNPJ", std::string("12.345.678/0002-71")}, {"CIDADE", std::string("MOZARLÂNDIA")}, {"UF", std::string("GO")},
+        {"SIF", I(2456)}, {"LOGOTIPO", companyLogoBmp(QColor(20, 60, 150), QColor(10, 20, 70))}});
+    empresa.insert({{"CODIGO_EMPRESA", I(3)}, {"RAZAO_SOCIAL", std::string("QUELM DISTRIBUIDORA LTDA")},
+        {"CNPJ", std::string("98.765.432/0001-10")}, {"CIDADE", std::string("SÃO PAULO")}, {"UF", std::string("SP")},
+        {"SIF", kNull}, {"LOGOTIPO", kNull}});
 
     auto &permitted = table("sys__user_companies");
     for (I c = 1; c <= 3; ++c)
-        permitted.insert({userName, c});
+        permitted.insert({{"username", userName}, {"codigo_empresa", c}});
 
     auto &pais = table("quelm_fis__pais");
     const std::vector<std::pair<const char *, const char *>> countries = {
         {"BR", "BRASIL"}, {"US", "ESTADOS UNIDOS"}, {"CN", "CHINA"}, {"CL", "CHILE"},
         {"SA", "ARÁBIA SAUDITA"}, {"RU", "RÚSSIA"}, {"DE", "ALEMANHA"}, {"HK", "HONG KONG"}};
     for (std::size_t i = 0; i < countries.size(); ++i)
-        pais.insert({I(i + 1), std::string(countries[i].first), std::string(countries[i].second)});
+        pais.insert({{"ID_PAIS", I(i + 1)}, {"SIGLA", std::string(countries[i].first)},
+            {"DESCRICAO", std::string(countries[i].second)}});
 
     auto &destino = table("quelm_pec__destino_abate");
     struct D { const char *sigla, *descricao, *tipo; I ativo; Value prioridade, classificado, classificacao; };
@@ -244,39 +212,60 @@ void Builder::masterData(const std::string &userName)
     };
     for (std::size_t i = 0; i < destinations.size(); ++i) {
         const D &d = destinations[i];
-        destino.insert({I(i + 1), std::string(d.sigla), std::string(d.descricao), std::string(d.tipo), d.ativo,
-                        d.prioridade, d.classificado, d.classificacao});
+        destino.insert({{"ID_DESTINO_ABATE", I(i + 1)}, {"SIGLA", std::string(d.sigla)},
+            {"DESCRICAO", std::string(d.descricao)}, {"TIPO_DESTINO", std::string(d.tipo)}, {"ATIVO", d.ativo},
+            {"PRIORIDADE", d.prioridade}, {"CLASSIFICADO_ABATE", d.classificado},
+            {"CLASSIFICACAO_RASTREABILIDADE", d.classificacao}});
     }
 
     // Company 1 prints the emission date and declassifies carcass sides one by one;
     // company 2 does neither; company 3 keeps no parameters at all.
     auto &parametros = table("quelm_pec__parametros");
-    parametros.insert({I(1), I(1), I(1)});
-    parametros.insert({I(2), I(0), I(0)});
+    parametros.insert({{"CODIGO_EMPRESA", I(1)}, {"DATA_EMISSAO_RELATORIO", I(1)},
+        {"UTILIZA_DESCLASSIFICACAO_BANDA", I(1)}});
+    parametros.insert({{"CODIGO_EMPRESA", I(2)}, {"DATA_EMISSAO_RELATORIO", I(0)},
+        {"UTILIZA_DESCLASSIFICACAO_BANDA", I(0)}});
 
     auto &linha = table("quelm_pcp__linha_producao");
-    linha.insert({I(1), I(1), std::string("DESOSSA 1"), std::string("D"), I(1), kNull, kNull});
-    linha.insert({I(2), I(1), std::string("DESOSSA 2 - EXPORTAÇÃO"), std::string("D"), I(1), I(4321), std::string("BARRETOS II - SP")});
-    linha.insert({I(3), I(1), std::string("ABATE BOVINOS"), std::string("M"), I(1), kNull, kNull});
-    linha.insert({I(4), I(1), std::string("DESOSSA ANTIGA"), std::string("D"), I(0), kNull, kNull});
-    linha.insert({I(5), I(2), std::string("DESOSSA GOIÁS"), std::string("D"), I(1), kNull, std::string("MOZARLÂNDIA - PLANTA 2")});
-    linha.insert({I(6), I(2), std::string("ABATE GOIÁS"), std::string("M"), I(1), kNull, kNull});
-    linha.insert({I(7), I(3), std::string("ENTREPOSTO SÃO PAULO"), std::string("D"), I(0), kNull, kNull});
+    linha.insert({{"ID_LINHA_PRODUCAO", I(1)}, {"CODIGO_EMPRESA", I(1)}, {"DESCRICAO", std::string("DESOSSA 1")},
+        {"TIPO_PROCESSO", std::string("D")}, {"ATIVA", I(1)}, {"SIF", kNull}, {"LOCAL_PRODUCAO", kNull}});
+    linha.insert({{"ID_LINHA_PRODUCAO", I(2)}, {"CODIGO_EMPRESA", I(1)},
+        {"DESCRICAO", std::string("DESOSSA 2 - EXPORTAÇÃO")}, {"TIPO_PROCESSO", std::string("D")}, {"ATIVA", I(1)},
+        {"SIF", I(4321)}, {"LOCAL_PRODUCAO", std::string("BARRETOS II - SP")}});
+    linha.insert({{"ID_LINHA_PRODUCAO", I(3)}, {"CODIGO_EMPRESA", I(1)}, {"DESCRICAO", std::string("ABATE BOVINOS")},
+        {"TIPO_PROCESSO", std::string("M")}, {"ATIVA", I(1)}, {"SIF", kNull}, {"LOCAL_PRODUCAO", kNull}});
+    linha.insert({{"ID_LINHA_PRODUCAO", I(4)}, {"CODIGO_EMPRESA", I(1)}, {"DESCRICAO", std::string("DESOSSA ANTIGA")},
+        {"TIPO_PROCESSO", std::string("D")}, {"ATIVA", I(0)}, {"SIF", kNull}, {"LOCAL_PRODUCAO", kNull}});
+    linha.insert({{"ID_LINHA_PRODUCAO", I(5)}, {"CODIGO_EMPRESA", I(2)}, {"DESCRICAO", std::string("DESOSSA GOIÁS")},
+        {"TIPO_PROCESSO", std::string("D")}, {"ATIVA", I(1)}, {"SIF", kNull},
+        {"LOCAL_PRODUCAO", std::string("MOZARLÂNDIA - PLANTA 2")}});
+    linha.insert({{"ID_LINHA_PRODUCAO", I(6)}, {"CODIGO_EMPRESA", I(2)}, {"DESCRICAO", std::string("ABATE GOIÁS")},
+        {"TIPO_PROCESSO", std::string("M")}, {"ATIVA", I(1)}, {"SIF", kNull}, {"LOCAL_PRODUCAO", kNull}});
+    linha.insert({{"ID_LINHA_PRODUCAO", I(7)}, {"CODIGO_EMPRESA", I(3)},
+        {"DESCRICAO", std::string("ENTREPOSTO SÃO PAULO")}, {"TIPO_PROCESSO", std::string("D")}, {"ATIVA", I(0)},
+        {"SIF", kNull}, {"LOCAL_PRODUCAO", kNull}});
     lineSif_ = {{1, 1234}, {2, 4321}, {3, 1234}, {4, 1234}, {5, 2456}, {6, 2456}, {7, 0}};
 
     companies_ = {{1, 1234, {1, 2}, 3, 2}, {2, 2456, {5}, 6, 1}};
 
     auto &procedencia = table("quelm_pcp__procedencia");
-    procedencia.insert({kProcedenciaPropria, std::string("ABATE PRÓPRIO")});
-    procedencia.insert({kProcedenciaTerceiros, std::string("RECEBIMENTO DE TERCEIROS")});
-    procedencia.insert({kProcedenciaTransferencia, std::string("TRANSFERÊNCIA ENTRE FILIAIS")});
+    procedencia.insert({{"ID_PROCEDENCIA", kProcedenciaPropria}, {"DESCRICAO", std::string("ABATE PRÓPRIO")}});
+    procedencia.insert({{"ID_PROCEDENCIA", kProcedenciaTerceiros},
+        {"DESCRICAO", std::string("RECEBIMENTO DE TERCEIROS")}});
+    procedencia.insert({{"ID_PROCEDENCIA", kProcedenciaTransferencia},
+        {"DESCRICAO", std::string("TRANSFERÊNCIA ENTRE FILIAIS")}});
 
     auto &familia = table("quelm_pcp__familia");
-    familia.insert({I(1), std::string("TRASEIRO"), I(Traseiro)});
-    familia.insert({I(2), std::string("PONTA DE AGULHA"), I(PontaAgulha)});
-    familia.insert({I(3), std::string("DIANTEIRO"), I(Dianteiro)});
-    familia.insert({kFamilySubprodutos, std::string("SUBPRODUTOS"), kNull});
-    familia.insert({kFamilyMateriaPrima, std::string("MATÉRIA-PRIMA"), kNull});
+    familia.insert({{"ID_FAMILIA", I(1)}, {"DESCRICAO", std::string("TRASEIRO")},
+        {"REFERENCIA_RASTREABILIDADE", I(Traseiro)}});
+    familia.insert({{"ID_FAMILIA", I(2)}, {"DESCRICAO", std::string("PONTA DE AGULHA")},
+        {"REFERENCIA_RASTREABILIDADE", I(PontaAgulha)}});
+    familia.insert({{"ID_FAMILIA", I(3)}, {"DESCRICAO", std::string("DIANTEIRO")},
+        {"REFERENCIA_RASTREABILIDADE", I(Dianteiro)}});
+    familia.insert({{"ID_FAMILIA", kFamilySubprodutos}, {"DESCRICAO", std::string("SUBPRODUTOS")},
+        {"REFERENCIA_RASTREABILIDADE", kNull}});
+    familia.insert({{"ID_FAMILIA", kFamilyMateriaPrima}, {"DESCRICAO", std::string("MATÉRIA-PRIMA")},
+        {"REFERENCIA_RASTREABILIDADE", kNull}});
 
     auto &grupo = table("quelm_pcp__grupo");
     const std::vector<std::tuple<I, I, const char *>> groups = {
@@ -286,28 +275,28 @@ void Builder::masterData(const std::string &userName)
         {41, 4, "MIÚDOS E SUBPRODUTOS"}, {42, 4, "MP RECORTES"}, {51, 5, "QUARTOS COM OSSO"}};
     std::map<I, I> familyOfGroup;
     for (const auto &[id, fam, desc] : groups) {
-        grupo.insert({id, fam, std::string(desc)});
+        grupo.insert({{"ID_GRUPO", id}, {"ID_FAMILIA", fam}, {"DESCRICAO", std::string(desc)}});
         familyOfGroup[id] = fam;
     }
 
     auto &conservacao = table("quelm_ven__tipo_conservacao");
-    conservacao.insert({I(1), std::string("RESFRIADO")});
-    conservacao.insert({I(2), std::string("CONGELADO")});
-    conservacao.insert({I(3), std::string("MATURADO A VÁCUO")});
-    conservacao.insert({I(4), kNull});
+    conservacao.insert({{"ID_TIPO_CONSERVACAO", I(1)}, {"DESCRICAO", std::string("RESFRIADO")}});
+    conservacao.insert({{"ID_TIPO_CONSERVACAO", I(2)}, {"DESCRICAO", std::string("CONGELADO")}});
+    conservacao.insert({{"ID_TIPO_CONSERVACAO", I(3)}, {"DESCRICAO", std::string("MATURADO A VÁCUO")}});
+    conservacao.insert({{"ID_TIPO_CONSERVACAO", I(4)}, {"DESCRICAO", kNull}});
 
     auto &material = table("quelm_mat__material");
     const std::vector<std::pair<I, const char *>> materials = {
         {1, "TRASEIRO BOVINO"}, {2, "PONTA DE AGULHA BOVINA"}, {3, "DIANTEIRO BOVINO"}, {4, "RECORTE BOVINO"},
         {10, "CORTE BOVINO RESFRIADO"}, {11, "CORTE BOVINO CONGELADO"}, {12, "SUBPRODUTO BOVINO"}};
     for (const auto &[code, desc] : materials)
-        material.insert({code, std::string(desc), std::string("KG")});
+        material.insert({{"CODIGO_MATERIAL", code}, {"DESCRICAO", std::string(desc)}, {"UNIDADE", std::string("KG")}});
 
     // The quarters' materials belong to their raw-material family; trimmings have none.
     auto &fmp = table("quelm_pcp__familia_materia_prima");
-    fmp.insert({I(1), I(1)});
-    fmp.insert({I(2), I(2)});
-    fmp.insert({I(3), I(3)});
+    fmp.insert({{"CODIGO_MATERIAL", I(1)}, {"ID_FAMILIA", I(1)}});
+    fmp.insert({{"CODIGO_MATERIAL", I(2)}, {"ID_FAMILIA", I(2)}});
+    fmp.insert({{"CODIGO_MATERIAL", I(3)}, {"ID_FAMILIA", I(3)}});
 
     auto &produto = table("quelm_ven__produto");
     struct P { I code; const char *desc; I group; I conservation; I material; };
@@ -339,7 +328,9 @@ void Builder::masterData(const std::string &userName)
     };
     I seq = 1;
     for (const P &p : products) {
-        produto.insert({seq, p.code, p.desc ? std::string(p.desc) : std::string(), p.group, p.conservation, p.material});
+        produto.insert({{"SEQUENCIAL_PRODUTO", seq}, {"CODIGO_PRODUTO", p.code},
+            {"DESCRICAO", p.desc ? std::string(p.desc) : std::string()}, {"ID_GRUPO", p.group},
+            {"ID_TIPO_CONSERVACAO", p.conservation}, {"CODIGO_MATERIAL", p.material}});
         const Product product{seq, p.code, familyOfGroup[p.group]};
         if (p.code >= 9001 && p.code <= 9003)
             quarterProducts_.push_back(seq);
@@ -353,10 +344,10 @@ void Builder::masterData(const std::string &userName)
     }
 
     auto &gm = table("quelm_pcp__grupo_materia_prima");
-    gm.insert({quarterProducts_[0], I(13)});
-    gm.insert({quarterProducts_[1], I(22)});
-    gm.insert({quarterProducts_[2], I(33)});
-    gm.insert({recorteProduct_, I(42)});
+    gm.insert({{"SEQUENCIAL_PRODUTO", quarterProducts_[0]}, {"ID_GRUPO", I(13)}});
+    gm.insert({{"SEQUENCIAL_PRODUTO", quarterProducts_[1]}, {"ID_GRUPO", I(22)}});
+    gm.insert({{"SEQUENCIAL_PRODUTO", quarterProducts_[2]}, {"ID_GRUPO", I(33)}});
+    gm.insert({{"SEQUENCIAL_PRODUTO", recorteProduct_}, {"ID_GRUPO", I(42)}});
 }
 
 void Builder::salesOrders()
@@ -372,9 +363,11 @@ void Builder::salesOrders()
     for (const Company &c : companies_) {
         for (std::size_t k = 0; k < kinds.size(); ++k) {
             const auto [dest, country] = kinds[k];
-            ov.insert({id, c.code, dateText(firstDay_.addDays(-10 + static_cast<int>(k % 5))),
-                       std::string(clients[(k + c.code) % clients.size()]),
-                       dest ? Value(dest) : kNull, country ? Value(country) : kNull});
+            ov.insert({{"ID_ORDEM_VENDA", id}, {"CODIGO_EMPRESA", c.code},
+                {"DATA_EMISSAO", dateText(firstDay_.addDays(-10 + static_cast<int>(k % 5)))},
+                {"CLIENTE", std::string(clients[(k + c.code) % clients.size()])},
+                {"ID_DESTINO_ABATE", dest ? Value(dest) : kNull},
+                {"PAIS_DESTINO", country ? Value(country) : kNull}});
             salesOrdersByCompany_[c.code].push_back(id);
             salesOrderDestination_[id] = dest;
             ++id;
@@ -395,23 +388,31 @@ void Builder::slaughterDay(const Company &c, const QDate &day)
 
     const std::string slaughterDate = dateText(day);
     const I slaughterOrder = nextSlaughterOrder_++;
-    order.insert({slaughterOrder, c.code, c.slaughterLine, kNull, "ABATE " + day.toString(QStringLiteral("dd/MM/yyyy")).toStdString(),
-                  std::string("P"), slaughterDate});
+    order.insert({{"ID_TABELA_PCP", slaughterOrder}, {"CODIGO_EMPRESA", c.code},
+        {"ID_LINHA_PRODUCAO", c.slaughterLine}, {"ID_FAMILIA", kNull},
+        {"DESCRICAO", "ABATE " + day.toString(QStringLiteral("dd/MM/yyyy")).toStdString()},
+        {"ORIGEM", std::string("P")}, {"DATA_PROGRAMACAO", slaughterDate}});
     // One item per quarter product, and one for trimmings.
     std::vector<I> items;
     for (I product : quarterProducts_) {
         items.push_back(nextItem_);
-        item.insert({nextItem_++, slaughterOrder, c.code, product, kNull, kNull, slaughterDate, slaughterDate,
-                     I(profile_.animalsPerDay * 2)});
+        item.insert({{"ID_ITEM_TABELA_PCP", nextItem_++}, {"ID_TABELA_PCP", slaughterOrder},
+            {"CODIGO_EMPRESA", c.code}, {"SEQUENCIAL_PRODUTO", product}, {"ID_ORDEM_VENDA", kNull},
+            {"RASTREABILIDADE", kNull}, {"DATA_ABATE", slaughterDate}, {"DATA_PRODUCAO", slaughterDate},
+            {"QUANTIDADE_PLANEJADA", I(profile_.animalsPerDay * 2)}});
     }
     const I recorteItem = nextItem_++;
-    item.insert({recorteItem, slaughterOrder, c.code, recorteProduct_, kNull, kNull, slaughterDate, slaughterDate, kNull});
+    item.insert({{"ID_ITEM_TABELA_PCP", recorteItem}, {"ID_TABELA_PCP", slaughterOrder}, {"CODIGO_EMPRESA", c.code},
+        {"SEQUENCIAL_PRODUTO", recorteProduct_}, {"ID_ORDEM_VENDA", kNull}, {"RASTREABILIDADE", kNull},
+        {"DATA_ABATE", slaughterDate}, {"DATA_PRODUCAO", slaughterDate}, {"QUANTIDADE_PLANEJADA", kNull}});
 
     // Two chambers a day: the first matures its carcasses, the second does not.
     const std::vector<I> chambers = {nextChamber_, nextChamber_ + 1};
-    camara.insert({nextChamber_++, c.code, I(1), dateTimeText(day.addDays(1), 6 * 3600), I(1)});
-    camara.insert({nextChamber_++, c.code, I(2), dateTimeText(day.addDays(1), 6 * 3600 + 1800),
-                   (slaughterLotCount_ % 3 == 2) ? kNull : Value(I(0))});
+    camara.insert({{"ID_HISTORICO_ABERTURA_CAMARA", nextChamber_++}, {"CODIGO_EMPRESA", c.code},
+        {"NUMERO_CAMARA", I(1)}, {"DATA_ABERTURA", dateTimeText(day.addDays(1), 6 * 3600)}, {"MATURACAO", I(1)}});
+    camara.insert({{"ID_HISTORICO_ABERTURA_CAMARA", nextChamber_++}, {"CODIGO_EMPRESA", c.code},
+        {"NUMERO_CAMARA", I(2)}, {"DATA_ABERTURA", dateTimeText(day.addDays(1), 6 * 3600 + 1800)},
+        {"MATURACAO", (slaughterLotCount_ % 3 == 2) ? kNull : Value(I(0))}});
 
     const int lotSize = std::max(2, profile_.animalsPerDay / 4);
     I slaughterLot = 0;
@@ -420,8 +421,9 @@ void Builder::slaughterDay(const Company &c, const QDate &day)
             slaughterLot = nextSlaughterLot_++;
             const I n = slaughterLotCount_++;
             const Value destination = (n % 4 == 3) ? kNull : Value(kExportDestinations[n % kExportDestinations.size()]);
-            loteAbate.insert({slaughterLot, c.code, I(a / lotSize + 1), slaughterDate, destination,
-                              I(std::min(lotSize, profile_.animalsPerDay - a))});
+            loteAbate.insert({{"ID_LOTE_ABATE", slaughterLot}, {"CODIGO_EMPRESA", c.code},
+                {"NUMERO_LOTE", I(a / lotSize + 1)}, {"DATA_ABATE", slaughterDate}, {"ID_DESTINO_ABATE", destination},
+                {"QUANTIDADE_ANIMAIS", I(std::min(lotSize, profile_.animalsPerDay - a))}});
         }
         const I animal = nextAnimal_++;
         const I n = animalCount_++;
@@ -433,12 +435,16 @@ void Builder::slaughterDay(const Company &c, const QDate &day)
             finalA = dest;
             finalB = (n % 6 == 1) ? I(6) : dest;  // side B down to the domestic market
         }
-        registro.insert({animal, c.code, slaughterLot, slaughterDate, I(a + 1),
-                         kilos(random_.between(220000, 340000)), finalA, finalB});
+        registro.insert({{"ID_REGISTRO_ABATE", animal}, {"CODIGO_EMPRESA", c.code}, {"ID_LOTE_ABATE", slaughterLot},
+            {"DATA_ABATE", slaughterDate}, {"SEQUENCIA_ABATE", I(a + 1)},
+            {"PESO_CARCACA", kilos(random_.between(220000, 340000))}, {"PROCEDENCIA_FINAL", finalA},
+            {"PROCEDENCIA_FINAL_B", finalB}});
         if (n % 19 != 7) {  // a few carcasses skip the chamber history
             const I chamber = chambers[n % 2];
-            camaraItem.insert({nextChamberItem_++, chamber, animal, I(1)});
-            camaraItem.insert({nextChamberItem_++, chamber, animal, I(2)});
+            camaraItem.insert({{"ID_HISTORICO_ABERTURA_CAMARA_ITEM", nextChamberItem_++},
+                {"ID_HISTORICO_ABERTURA_CAMARA", chamber}, {"ID_REGISTRO_ABATE", animal}, {"BANDA", I(1)}});
+            camaraItem.insert({{"ID_HISTORICO_ABERTURA_CAMARA_ITEM", nextChamberItem_++},
+                {"ID_HISTORICO_ABERTURA_CAMARA", chamber}, {"ID_REGISTRO_ABATE", animal}, {"BANDA", I(2)}});
         }
         for (I side = 1; side <= 2; ++side) {
             for (int q = Traseiro; q <= Dianteiro; ++q) {
@@ -448,12 +454,16 @@ void Builder::slaughterDay(const Company &c, const QDate &day)
                 const I l = lotCount_++;
                 const I grams = q == Traseiro ? random_.between(48000, 68000)
                               : q == Dianteiro ? random_.between(40000, 58000) : random_.between(14000, 22000);
-                lote.insert({lot, c.code, c.slaughterLine, slaughterOrder, items[q - 1], productFor(Quarter(q)),
-                             std::string("PRO"), I(1), kilos(grams), slaughterDate, slaughterDate,
-                             (l % 10 == 3) ? kNull : Value(c.sif),
-                             (l % 9 == 4) ? Value(kExportDestinations[l % kExportDestinations.size()]) : kNull,
-                             kNull, kNull});
-                quarteio.insert({nextQuartering_++, lot, animal, side, slaughterDate});
+                lote.insert({{"ID_LOTE_ENTRADA", lot}, {"CODIGO_EMPRESA", c.code},
+                    {"ID_LINHA_PRODUCAO", c.slaughterLine}, {"ID_TABELA_PCP", slaughterOrder},
+                    {"ID_ITEM_TABELA_PCP", items[q - 1]}, {"SEQUENCIAL_PRODUTO", productFor(Quarter(q))},
+                    {"ESPECIE_MOVIMENTO", std::string("PRO")}, {"QUANTIDADE", I(1)}, {"PESO", kilos(grams)},
+                    {"DATA_PRODUCAO", slaughterDate}, {"DATA_ABATE", slaughterDate},
+                    {"CODIGO_SIF", (l % 10 == 3) ? kNull : Value(c.sif)},
+                    {"PROCEDENCIA", (l % 9 == 4) ? Value(kExportDestinations[l % kExportDestinations.size()]) : kNull},
+                    {"ID_ITEM_LOTE_DEVOLUCAO", kNull}, {"ID_ITEM_RECEPCAO_PRODUTO", kNull}});
+                quarteio.insert({{"ID_QUARTEIO", nextQuartering_++}, {"ID_LOTE_ENTRADA", lot},
+                    {"ID_REGISTRO_ABATE", animal}, {"BANDA", side}, {"DATA_QUARTEIO", slaughterDate}});
                 pending_[c.code][q].push_back({lot, animal, grams, 0, false, productFor(Quarter(q))});
             }
         }
@@ -463,8 +473,12 @@ void Builder::slaughterDay(const Company &c, const QDate &day)
         const I lot = nextLot_++;
         ++lotCount_;
         const I grams = random_.between(10000, 25000);
-        lote.insert({lot, c.code, c.slaughterLine, slaughterOrder, recorteItem, recorteProduct_, std::string("PRO"),
-                     kNull, kilos(grams), slaughterDate, slaughterDate, c.sif, kNull, kNull, kNull});
+        lote.insert({{"ID_LOTE_ENTRADA", lot}, {"CODIGO_EMPRESA", c.code}, {"ID_LINHA_PRODUCAO", c.slaughterLine},
+            {"ID_TABELA_PCP", slaughterOrder}, {"ID_ITEM_TABELA_PCP", recorteItem},
+            {"SEQUENCIAL_PRODUTO", recorteProduct_}, {"ESPECIE_MOVIMENTO", std::string("PRO")}, {"QUANTIDADE", kNull},
+            {"PESO", kilos(grams)}, {"DATA_PRODUCAO", slaughterDate}, {"DATA_ABATE", slaughterDate},
+            {"CODIGO_SIF", c.sif}, {"PROCEDENCIA", kNull}, {"ID_ITEM_LOTE_DEVOLUCAO", kNull},
+            {"ID_ITEM_RECEPCAO_PRODUTO", kNull}});
         pendingRecortes_[c.code].push_back({lot, 0, grams, 0, false, recorteProduct_});
     }
 }
@@ -479,8 +493,9 @@ void Builder::receiptsDay(const Company &c, const QDate &day)
 
     const I receipt = nextReceipt_++;
     const I r = receiptCount_++;
-    recepcao.insert({receipt, c.code, dateTimeText(day, 14 * 3600), I(50000 + receipt),
-                     kExportDestinations[r % kExportDestinations.size()]});
+    recepcao.insert({{"ID_RECEPCAO_PRODUTO", receipt}, {"CODIGO_EMPRESA", c.code},
+        {"DATA_RECEPCAO", dateTimeText(day, 14 * 3600)}, {"NOTA_FISCAL", I(50000 + receipt)},
+        {"ID_DESTINO_ABATE", kExportDestinations[r % kExportDestinations.size()]}});
     const I sisterSif = c.code == 1 ? 2456 : 1234;
     const std::vector<I> senders = {sisterSif, 3501, 4102};
     const std::string slaughterDate = dateText(day.addDays(-1));
@@ -488,19 +503,26 @@ void Builder::receiptsDay(const Company &c, const QDate &day)
         const I traced = nextTraced_++;
         const I sender = senders[traced % senders.size()];
         const Value maturation = (traced % 3 == 2) ? kNull : Value(I(traced % 3 == 0 ? 1 : 0));
-        rastreado.insert({traced, receipt, sender, slaughterDate, maturation});
+        rastreado.insert({{"ID_RECEPCAO_ITEM_RASTREADO", traced}, {"ID_RECEPCAO_PRODUTO", receipt}, {"SIF", sender},
+            {"DATA_ABATE", slaughterDate}, {"MATURACAO_SANITARIA", maturation}});
         const I side = 1 + traced % 2;
         for (int q = Traseiro; q <= Dianteiro; ++q) {
             const I itemId = nextReceiptItem_++;
             const I grams = q == Traseiro ? random_.between(48000, 68000)
                           : q == Dianteiro ? random_.between(40000, 58000) : random_.between(14000, 22000);
-            itemRecepcao.insert({itemId, receipt, traced, productFor(Quarter(q)),
-                                 (itemId % 4 == 0) ? Value(sender) : kNull, I(1), kilos(grams)});
+            itemRecepcao.insert({{"ID_ITEM_RECEPCAO_PRODUTO", itemId}, {"ID_RECEPCAO_PRODUTO", receipt},
+                {"ID_RECEPCAO_ITEM_RASTREADO", traced}, {"SEQUENCIAL_PRODUTO", productFor(Quarter(q))},
+                {"SIF", (itemId % 4 == 0) ? Value(sender) : kNull}, {"QUANTIDADE", I(1)}, {"PESO", kilos(grams)}});
             const I lot = nextLot_++;
             ++lotCount_;
-            lote.insert({lot, c.code, kNull, kNull, kNull, productFor(Quarter(q)), std::string("REC"), I(1),
-                         kilos(grams), dateText(day), slaughterDate, sender, kNull, kNull, itemId});
-            quarteio.insert({nextQuartering_++, lot, kNull, side, dateText(day)});
+            lote.insert({{"ID_LOTE_ENTRADA", lot}, {"CODIGO_EMPRESA", c.code}, {"ID_LINHA_PRODUCAO", kNull},
+                {"ID_TABELA_PCP", kNull}, {"ID_ITEM_TABELA_PCP", kNull},
+                {"SEQUENCIAL_PRODUTO", productFor(Quarter(q))}, {"ESPECIE_MOVIMENTO", std::string("REC")},
+                {"QUANTIDADE", I(1)}, {"PESO", kilos(grams)}, {"DATA_PRODUCAO", dateText(day)},
+                {"DATA_ABATE", slaughterDate}, {"CODIGO_SIF", sender}, {"PROCEDENCIA", kNull},
+                {"ID_ITEM_LOTE_DEVOLUCAO", kNull}, {"ID_ITEM_RECEPCAO_PRODUTO", itemId}});
+            quarteio.insert({{"ID_QUARTEIO", nextQuartering_++}, {"ID_LOTE_ENTRADA", lot},
+                {"ID_REGISTRO_ABATE", kNull}, {"BANDA", side}, {"DATA_QUARTEIO", dateText(day)}});
             pending_[c.code][q].push_back({lot, 0, grams, sender, sender == sisterSif, productFor(Quarter(q))});
         }
     }
@@ -514,8 +536,12 @@ I Builder::outputLot(const Company &c, I line, I order, I item, const Product &p
     const QDate production = (l % 6 == 5) ? day.addDays(1) : day;  // boxes closed after midnight
     const I pieces = random_.between(1, 12);
     const I grams = pieces * random_.between(1200, 2600);
-    lote.insert({lot, c.code, line, order, item, p.seq, std::string("PRO"), pieces, kilos(grams), dateText(production),
-                 dateText(day.addDays(l % 8 == 0 ? -2 : -1)), lineSif_[line], kNull, kNull, kNull});
+    lote.insert({{"ID_LOTE_ENTRADA", lot}, {"CODIGO_EMPRESA", c.code}, {"ID_LINHA_PRODUCAO", line},
+        {"ID_TABELA_PCP", order}, {"ID_ITEM_TABELA_PCP", item}, {"SEQUENCIAL_PRODUTO", p.seq},
+        {"ESPECIE_MOVIMENTO", std::string("PRO")}, {"QUANTIDADE", pieces}, {"PESO", kilos(grams)},
+        {"DATA_PRODUCAO", dateText(production)}, {"DATA_ABATE", dateText(day.addDays(l % 8 == 0 ? -2 : -1))},
+        {"CODIGO_SIF", lineSif_[line]}, {"PROCEDENCIA", kNull}, {"ID_ITEM_LOTE_DEVOLUCAO", kNull},
+        {"ID_ITEM_RECEPCAO_PRODUTO", kNull}});
 
     // Lots for export certifications go to separation lots through a pre-label
     // and the automatic-production record that consumed it.
@@ -527,15 +553,18 @@ I Builder::outputLot(const Company &c, I line, I order, I item, const Product &p
             auto &separacao = table("quelm_pcp__lote_separacao");
             for (int k = 0; k < 2; ++k) {
                 const I id = nextSeparation_++;
-                separacao.insert({id, c.code, fmt("LOTE SEPARAÇÃO %04lld", id), dateText(day)});
+                separacao.insert({{"ID_LOTE_SEPARACAO", id}, {"CODIGO_EMPRESA", c.code},
+                    {"DESCRICAO", fmt("LOTE SEPARAÇÃO %04lld", id)}, {"DATA_SEPARACAO", dateText(day)}});
                 sep.push_back(id);
             }
         }
         auto &pre = table("quelm_pcp__pre_etiqueta");
         auto &automatica = table("quelm_pcp__producao_automatica");
         const I label = nextPreLabel_++;
-        pre.insert({label, sep[static_cast<std::size_t>(l) % sep.size()], dateTimeText(day, 5 * 3600)});
-        automatica.insert({nextAutomatic_++, label, lot, dateText(production)});
+        pre.insert({{"ID_PRE_ETIQUETA", label}, {"ID_LOTE_SEPARACAO", sep[static_cast<std::size_t>(l) % sep.size()]},
+            {"DATA_EMISSAO", dateTimeText(day, 5 * 3600)}});
+        automatica.insert({{"ID_PRODUCAO_AUTOMATICA", nextAutomatic_++}, {"ID_PRE_ETIQUETA", label},
+            {"ID_LOTE_ENTRADA", lot}, {"DATA_PRODUCAO", dateText(production)}});
     }
 
     // Now and then a box comes back, or a box of the same cut is received from
@@ -543,21 +572,34 @@ I Builder::outputLot(const Company &c, I line, I order, I item, const Product &p
     if (l % 37 == 7) {
         auto &devolucao = table("quelm_pcp__item_lote_devolucao");
         const I ret = nextReturn_++;
-        devolucao.insert({ret, c.code, dateText(day.addDays(2)), std::string("AVARIA NA EMBALAGEM")});
+        devolucao.insert({{"ID_ITEM_LOTE_DEVOLUCAO", ret}, {"CODIGO_EMPRESA", c.code},
+            {"DATA_DEVOLUCAO", dateText(day.addDays(2))}, {"MOTIVO", std::string("AVARIA NA EMBALAGEM")}});
         ++lotCount_;
-        lote.insert({nextLot_++, c.code, line, order, item, p.seq, std::string("DEV"), pieces, kilos(grams),
-                     dateText(production), dateText(day.addDays(-1)), lineSif_[line], kNull, ret, kNull});
+        lote.insert({{"ID_LOTE_ENTRADA", nextLot_++}, {"CODIGO_EMPRESA", c.code}, {"ID_LINHA_PRODUCAO", line},
+            {"ID_TABELA_PCP", order}, {"ID_ITEM_TABELA_PCP", item}, {"SEQUENCIAL_PRODUTO", p.seq},
+            {"ESPECIE_MOVIMENTO", std::string("DEV")}, {"QUANTIDADE", pieces}, {"PESO", kilos(grams)},
+            {"DATA_PRODUCAO", dateText(production)}, {"DATA_ABATE", dateText(day.addDays(-1))},
+            {"CODIGO_SIF", lineSif_[line]}, {"PROCEDENCIA", kNull}, {"ID_ITEM_LOTE_DEVOLUCAO", ret},
+            {"ID_ITEM_RECEPCAO_PRODUTO", kNull}});
     }
     if (l % 53 == 11) {
         auto &recepcao = table("quelm_ven__recepcao_produto");
         auto &itemRecepcao = table("quelm_ven__item_recepcao_produto");
         const I receipt = nextReceipt_++;
-        recepcao.insert({receipt, c.code, dateTimeText(day, 9 * 3600), I(70000 + receipt), kNull});
+        recepcao.insert({{"ID_RECEPCAO_PRODUTO", receipt}, {"CODIGO_EMPRESA", c.code},
+            {"DATA_RECEPCAO", dateTimeText(day, 9 * 3600)}, {"NOTA_FISCAL", I(70000 + receipt)},
+            {"ID_DESTINO_ABATE", kNull}});
         const I itemId = nextReceiptItem_++;
-        itemRecepcao.insert({itemId, receipt, kNull, p.seq, I(3501), pieces, kilos(grams)});
+        itemRecepcao.insert({{"ID_ITEM_RECEPCAO_PRODUTO", itemId}, {"ID_RECEPCAO_PRODUTO", receipt},
+            {"ID_RECEPCAO_ITEM_RASTREADO", kNull}, {"SEQUENCIAL_PRODUTO", p.seq}, {"SIF", I(3501)},
+            {"QUANTIDADE", pieces}, {"PESO", kilos(grams)}});
         ++lotCount_;
-        lote.insert({nextLot_++, c.code, line, order, item, p.seq, std::string("REC"), pieces, kilos(grams),
-                     dateText(production), dateText(day.addDays(-2)), I(3501), kNull, kNull, itemId});
+        lote.insert({{"ID_LOTE_ENTRADA", nextLot_++}, {"CODIGO_EMPRESA", c.code}, {"ID_LINHA_PRODUCAO", line},
+            {"ID_TABELA_PCP", order}, {"ID_ITEM_TABELA_PCP", item}, {"SEQUENCIAL_PRODUTO", p.seq},
+            {"ESPECIE_MOVIMENTO", std::string("REC")}, {"QUANTIDADE", pieces}, {"PESO", kilos(grams)},
+            {"DATA_PRODUCAO", dateText(production)}, {"DATA_ABATE", dateText(day.addDays(-2))},
+            {"CODIGO_SIF", I(3501)}, {"PROCEDENCIA", kNull}, {"ID_ITEM_LOTE_DEVOLUCAO", kNull},
+            {"ID_ITEM_RECEPCAO_PRODUTO", itemId}});
     }
     return lot;
 }
@@ -575,10 +617,10 @@ void Builder::deboningOrder(const Company &c, I line, const QDate &day, I family
     const bool plannedOnly = (k % 11 == 5);     // not started: neither input nor output
     const bool withoutOutput = (k % 7 == 3);    // weighed, but no box closed yet
     static const char *const kFamilyNames[] = {"MISTA", "TRASEIRO", "PONTA DE AGULHA", "DIANTEIRO", "SUBPRODUTOS"};
-    order.insert({id, c.code, line, family ? Value(family) : kNull,
-                  std::string("DESOSSA ") + kFamilyNames[family <= 4 ? family : 0] + " " +
-                      day.toString(QStringLiteral("dd/MM")).toStdString(),
-                  std::string("P"), dateText(day)});
+    order.insert({{"ID_TABELA_PCP", id}, {"CODIGO_EMPRESA", c.code}, {"ID_LINHA_PRODUCAO", line},
+        {"ID_FAMILIA", family ? Value(family) : kNull},
+        {"DESCRICAO", std::string("DESOSSA ") + kFamilyNames[family <= 4 ? family : 0] + " " +
+                      day.toString(QStringLiteral("dd/MM")).toStdString()}, {"ORIGEM", std::string("P")}, {"DATA_PROGRAMACAO", dateText(day)}});
 
     // Items: distinct cuts of the order's family.
     const std::vector<Product> &pool = (family >= 1 && family <= 4) ? cutsByFamily_[family] : allCuts_;
@@ -596,9 +638,10 @@ void Builder::deboningOrder(const Company &c, I line, const QDate &day, I family
         const Value stored = (n % 5 == 1)
             ? Value(fmt("%04lld", sif) + day.addDays(-1).toString(QStringLiteral("ddMMyy")).toStdString())
             : kNull;
-        item.insert({itemId, id, c.code, cuts[i].seq, salesOrder ? Value(salesOrder) : kNull, stored,
-                     (n % 7 == 6) ? kNull : Value(dateText(day.addDays(-1))), dateText(day),
-                     I(random_.between(50, 400))});
+        item.insert({{"ID_ITEM_TABELA_PCP", itemId}, {"ID_TABELA_PCP", id}, {"CODIGO_EMPRESA", c.code},
+            {"SEQUENCIAL_PRODUTO", cuts[i].seq}, {"ID_ORDEM_VENDA", salesOrder ? Value(salesOrder) : kNull},
+            {"RASTREABILIDADE", stored}, {"DATA_ABATE", (n % 7 == 6) ? kNull : Value(dateText(day.addDays(-1)))},
+            {"DATA_PRODUCAO", dateText(day)}, {"QUANTIDADE_PLANEJADA", I(random_.between(50, 400))}});
         if (plannedOnly || withoutOutput)
             continue;
         const I lots = random_.between(profile_.lotsMin, profile_.lotsMax);
@@ -623,7 +666,8 @@ void Builder::deboningOrder(const Company &c, I line, const QDate &day, I family
             recordSif = sif;
         else if (k % 5 == 2)
             recordSif = c.sif;
-        opRecord.insert({rec, id, procedencia, dateText(day), certificate, recordSif});
+        opRecord.insert({{"ID_ORDEM_PRODUCAO", rec}, {"ID_TABELA_PCP", id}, {"ID_PROCEDENCIA", procedencia},
+            {"DATA", dateText(day)}, {"NUMERO_CERTIFICADO", certificate}, {"SIF", recordSif}});
         records[procedencia] = rec;
         return rec;
     };
@@ -635,8 +679,10 @@ void Builder::deboningOrder(const Company &c, I line, const QDate &day, I family
         const I rec = recordFor(procedencia, lot.sif);
         const I w = weighingCount_++;
         seconds = std::min(seconds + static_cast<int>(random_.between(20, 90)), 23 * 3600);
-        pesagem.insert({nextWeighing_++, rec, lot.lot, lot.animal ? Value(lot.animal) : kNull, lot.product,
-                        dateTimeText(day, seconds), (w % 97 == 13) ? kNull : Value(kilos(lot.grams))});
+        pesagem.insert({{"ID_PESAGEM_DESOSSA", nextWeighing_++}, {"ID_ORDEM_PRODUCAO", rec},
+            {"ID_LOTE_ENTRADA", lot.lot}, {"ID_REGISTRO_ABATE", lot.animal ? Value(lot.animal) : kNull},
+            {"SEQUENCIAL_PRODUTO", lot.product}, {"DATA_MOVIMENTO", dateTimeText(day, seconds)},
+            {"PESO", (w % 97 == 13) ? kNull : Value(kilos(lot.grams))}});
     };
     for (const QuarterLot &lot : input)
         weigh(lot);
@@ -695,7 +741,6 @@ void Builder::inactiveLineHistory()
 
 RowCounts Builder::run(const std::string &userName)
 {
-    declareTables();
     masterData(userName);
     salesOrders();
     inactiveLineHistory();

@@ -6,28 +6,35 @@
 
 namespace plantdb::demo {
 
-TableWriter::TableWriter(sqlite3 *db, const std::string &table, const std::vector<std::string> &columns)
-    : db_(db), table_(table), columnCount_(columns.size())
+TableWriter::TableWriter(sqlite3 *db, const std::string &table) : db_(db), table_(table) {}
+
+void TableWriter::prepare(std::initializer_list<Field> row)
 {
-    std::string sql = "INSERT INTO " + table + " (";
+    std::string sql = "INSERT INTO " + table_ + " (";
     std::string marks;
-    for (std::size_t i = 0; i < columns.size(); ++i) {
-        sql += (i ? ", " : "") + columns[i];
-        marks += (i ? ", ?" : "?");
+    for (const Field &f : row) {
+        sql += (columns_.empty() ? "" : ", ") + std::string(f.column);
+        marks += (columns_.empty() ? "?" : ", ?");
+        columns_.emplace_back(f.column);
     }
     sql += ") VALUES (" + marks + ")";
-    if (sqlite3_prepare_v3(db, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &stmt_, nullptr) != SQLITE_OK)
-        throw std::runtime_error(table + ": " + sqlite3_errmsg(db));
+    if (sqlite3_prepare_v3(db_, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &stmt_, nullptr) != SQLITE_OK)
+        throw std::runtime_error(table_ + ": " + sqlite3_errmsg(db_));
 }
 
 TableWriter::~TableWriter() { sqlite3_finalize(stmt_); }
 
-void TableWriter::insert(std::initializer_list<Value> values)
+void TableWriter::insert(std::initializer_list<Field> row)
 {
-    if (values.size() != columnCount_)
-        throw std::logic_error(table_ + ": wrong number of values");
+    if (!stmt_)
+        prepare(row);
+    if (row.size() != columns_.size())
+        throw std::logic_error(table_ + ": a row names other columns than the first");
     int index = 1;
-    for (const Value &v : values) {
+    for (const Field &f : row) {
+        if (columns_[static_cast<std::size_t>(index - 1)] != f.column)
+            throw std::logic_error(table_ + ": a row names other columns than the first");
+        const Value &v = f.value;
         int rc = SQLITE_OK;
         if (std::holds_alternative<Null>(v)) {
             rc = sqlite3_bind_null(stmt_, index);

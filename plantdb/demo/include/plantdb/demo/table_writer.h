@@ -1,5 +1,6 @@
 // Appends rows to one table through a single prepared statement, for bulk
-// loads inside one transaction.
+// loads inside one transaction. Rows name their columns, so the order of a
+// table's columns lives in the schema only.
 #pragma once
 
 #include <QByteArray>
@@ -19,23 +20,32 @@ struct Null {};
 // A column value. Text is never stored empty: "" goes in as NULL.
 using Value = std::variant<Null, std::int64_t, double, std::string, QByteArray>;
 
+// A column, by name, and its value.
+struct Field {
+    const char *column;
+    Value value;
+};
+
 class TableWriter {
 public:
-    TableWriter(sqlite3 *db, const std::string &table, const std::vector<std::string> &columns);
+    TableWriter(sqlite3 *db, const std::string &table);
     ~TableWriter();
     TableWriter(const TableWriter &) = delete;
     TableWriter &operator=(const TableWriter &) = delete;
 
-    // One value per column, in the constructor's order. Throws
-    // std::runtime_error with SQLite's message.
-    void insert(std::initializer_list<Value> values);
+    // One row. The first row names the columns every later row names, in
+    // the same order (std::logic_error otherwise); columns it leaves out take
+    // their defaults. Throws std::runtime_error with SQLite's message.
+    void insert(std::initializer_list<Field> row);
     std::int64_t rowCount() const { return rows_; }
 
 private:
+    void prepare(std::initializer_list<Field> row);
+
     sqlite3 *db_;
     sqlite3_stmt *stmt_ = nullptr;
     std::string table_;
-    std::size_t columnCount_;
+    std::vector<std::string> columns_;
     std::int64_t rows_ = 0;
 };
 
