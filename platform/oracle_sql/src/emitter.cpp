@@ -421,7 +421,8 @@ std::string Engine::emitExpr(const Expr &e)
 {
     switch (e.kind) {
     case ExprKind::Number:
-        parseNumber(e.text);  // ORA-01426 beyond Oracle's range
+        if (const auto v = parseNumber(e.text); v && !withinOracleRange(*v))
+            throw OracleError(1426, "ORA-01426: numeric overflow");
         return e.text;
     case ExprKind::String:
         return e.text.empty() ? "NULL" : quoteText(e.text);

@@ -88,6 +88,8 @@ std::optional<double> numberOf(sqlite3_value *v)
         auto n = parseNumber(s);
         if (!n)
             invalidNumber();
+        if (!withinOracleRange(*n))
+            fail("ORA-01426: numeric overflow");
         return n;
     }
     }
@@ -231,6 +233,8 @@ void fnToChar(sqlite3_context *ctx, int argc, sqlite3_value **a)
     auto n = parseNumber(s);
     if (!n)
         invalidNumber();
+    if (!withinOracleRange(*n))
+        fail("ORA-01426: numeric overflow");
     resultText(ctx, formatNumber(*n, rawText(a[1])));
 }
 

@@ -192,10 +192,7 @@ std::optional<double> parseNumber(std::string_view text)
     }
     if (i != s.size())
         return std::nullopt;
-    const double v = std::strtod(std::string(s).c_str(), nullptr);
-    if (!withinOracleRange(v))
-        throw OracleError(1426, "ORA-01426: numeric overflow");
-    return v;
+    return std::strtod(std::string(s).c_str(), nullptr);
 }
 
 bool withinOracleRange(double v)

@@ -15,8 +15,8 @@ namespace oracle_sql {
 std::string canonicalNumber(double v);
 
 // Oracle's reading of a text as a number (blanks around allowed); nullopt when
-// it is not one (the caller raises ORA-01722). Throws OracleError (ORA-01426)
-// for a number past Oracle's range.
+// it is not one (the caller raises ORA-01722). A number past Oracle's range
+// is returned as read (possibly infinite): the caller refuses it (ORA-01426).
 std::optional<double> parseNumber(std::string_view text);
 
 // Whether v is a number Oracle can hold: finite, below 1E126 in magnitude.
