@@ -76,10 +76,10 @@ bool pluginInstalled(const QByteArray &name)
 
 // Whether Qt can start the named platform here ("xcb", "wayland",
 // "offscreen:args"...).
-bool platformUsable(const QByteArray &spec)
+bool platformUsable(const QByteArray &platformSpecifier)
 {
-    const qsizetype colon = spec.indexOf(':');
-    const QByteArray name = (colon < 0 ? spec : spec.left(colon)).trimmed();
+    const qsizetype colon = platformSpecifier.indexOf(':');
+    const QByteArray name = (colon < 0 ? platformSpecifier : platformSpecifier.left(colon)).trimmed();
     if (name.isEmpty() || !pluginInstalled(name)) return false;
     if (name == "xcb") return xDisplayAnswers();
     if (name.startsWith("wayland")) return waylandDisplayAnswers();
@@ -100,8 +100,8 @@ PlatformChoice choosePlatform()
     }
     // A platform asked for by name is taken at its word, "offscreen" included:
     // its windows exist and run, unseen.
-    for (const QByteArray &spec : wanted) {
-        if (platformUsable(spec)) return {spec, true, QString()};
+    for (const QByteArray &platformSpecifier : wanted) {
+        if (platformUsable(platformSpecifier)) return {platformSpecifier, true, QString()};
     }
     const QString reason =
         configured.isEmpty()

@@ -26,7 +26,7 @@ struct Font {
 
 // One row of a band's table. For a system variable `content` names the
 // variable ("Date" or "PageNumber").
-struct Spec {
+struct ObjectRow {
     const char *name;
     ObjectKind kind;
     const char *content;
@@ -59,7 +59,7 @@ const char *const kWeight = "#,0.000;-#,0.000";
 const QColor kSectionGrey(239, 239, 239);
 const QColor kCodeGrey(238, 238, 238);
 
-ReportObject make(const Spec &s)
+ReportObject make(const ObjectRow &s)
 {
     ReportObject o;
     o.name = QString::fromLatin1(s.name);
@@ -95,11 +95,11 @@ ReportObject make(const Spec &s)
     return o;
 }
 
-std::vector<ReportObject> objects(std::initializer_list<Spec> specs)
+std::vector<ReportObject> objects(std::initializer_list<ObjectRow> rows)
 {
     std::vector<ReportObject> out;
-    out.reserve(specs.size());
-    for (const Spec &s : specs)
+    out.reserve(rows.size());
+    for (const ObjectRow &s : rows)
         out.push_back(make(s));
     return out;
 }
