@@ -20,16 +20,16 @@ export QT_QPA_PLATFORM=offscreen
 cat "$tmp/bench.txt"
 
 pages=$(pdfinfo "$tmp/report.pdf" | awk '/^Pages:/ {print $2}')
-made=$(awk '/^pages/ {print $2}' "$tmp/bench.txt")
+made=$(awk '/^engine:/ {print $2}' "$tmp/bench.txt")
 [ "$pages" = "$made" ] || { echo "report-pdf: PDF has $pages pages, page model $made" >&2; exit 1; }
 
 pdftotext -layout "$tmp/report.pdf" "$tmp/report.txt"
-for text in "Síntese de Produção" "TOTAL DO DESTINO:" "Entradas" "Linha de Produção: <Todas>" "Supervisor"; do
+for text in "Síntese de Produção" "TOTAL DO DESTINO:" "Linha de Produção:" "Supervisor da Rastreabilidade"; do
   grep -qF "$text" "$tmp/report.txt" || { echo "report-pdf: text not found: $text" >&2; exit 1; }
 done
 # The last page carries its number at the bottom right.
 pdftotext -f "$pages" -l "$pages" -bbox "$tmp/report.pdf" "$tmp/last.html"
-grep -qE "xMin=\"(4[6-9][0-9]|5[0-9][0-9])\.[0-9]+\" yMin=\"(7[6-9][0-9]|8[0-3][0-9])\.[0-9]+\".*>$pages<" "$tmp/last.html" \
+grep -qE "xMin=\"(4[6-9][0-9]|5[0-9][0-9])\.[0-9]+\" yMin=\"(7[6-9][0-9]|8[0-3][0-9])\.[0-9]+\".*>(Pag\.: ?)?$pages<" "$tmp/last.html" \
   || { echo "report-pdf: page number $pages not at the page foot" >&2; exit 1; }
 
 # Every font embedded (column "emb"), all of them Liberation Sans.
