@@ -53,10 +53,11 @@ int main(int argc, char *argv[])
     for (const auto &[table, n] : rows)
         total += n;
     std::printf("create --demo --size %s: median %.3f s (min %.3f, max %.3f, %d runs), %.1f MB, %lld rows\n",
-                plantdb::demo::demoSizeName(size).data(), seconds[seconds.size() / 2], seconds.front(), seconds.back(),
-                runs, static_cast<double>(bytes) / (1024.0 * 1024.0), static_cast<long long>(total));
-    for (const char *table : {"quelm_pcp__tabela_pcp", "quelm_pcp__item_tabela_pcp", "quelm_pcp__lote_entrada",
-                              "quelm_pec__pesagem_desossa", "quelm_pec__registro_abate", "quelm_pcp__quarteio"})
+        plantdb::demo::demoSizeName(size).data(), seconds[seconds.size() / 2], seconds.front(),
+        seconds.back(), runs, static_cast<double>(bytes) / (1024.0 * 1024.0), static_cast<long long>(total));
+    for (const char *table :
+        {"quelm_pcp__tabela_pcp", "quelm_pcp__item_tabela_pcp", "quelm_pcp__lote_entrada",
+            "quelm_pec__pesagem_desossa", "quelm_pec__registro_abate", "quelm_pcp__quarteio"})
         std::printf("  %-32s %8lld\n", table, static_cast<long long>(rows.count(table) ? rows.at(table) : 0));
     return 0;
 }

@@ -29,10 +29,13 @@ int main(int argc, char **argv)
 {
     int ciclos = 200;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--cycles") == 0 && i + 1 < argc) ciclos = std::atoi(argv[++i]);
+        if (std::strcmp(argv[i], "--cycles") == 0 && i + 1 < argc)
+            ciclos = std::atoi(argv[++i]);
     }
-    if (ciclos < 2) ciclos = 2;
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    if (ciclos < 2)
+        ciclos = 2;
+    if (!std::getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
 
     PlantaTeste &planta = PlantaTeste::compartilhada();
     planta.usaConfiguracao();
@@ -50,7 +53,8 @@ int main(int argc, char **argv)
         const auto t0 = relogio::now();
         host::executaCiclo(opcoes, nada);
         ciclo.push_back(std::chrono::duration<double, std::milli>(relogio::now() - t0).count());
-        if (i == 0) rssAposPrimeiro = host::rssKiB();
+        if (i == 0)
+            rssAposPrimeiro = host::rssKiB();
     }
     // DBSyncXE alone, on one loaded plug-in.
     {
@@ -67,6 +71,6 @@ int main(int argc, char **argv)
     std::printf("median cycle: %.1f ms (first %.1f ms)\n", mediana(ciclo), ciclo.front());
     std::printf("median DBSyncXE on a loaded plug-in: %.1f ms\n", mediana(conexao));
     std::printf("resident memory: %ld KiB after the first cycle, %ld KiB at the end (%.2f KiB per cycle)\n",
-                rssAposPrimeiro, rssFinal, double(rssFinal - rssAposPrimeiro) / double(ciclos - 1));
+        rssAposPrimeiro, rssFinal, double(rssFinal - rssAposPrimeiro) / double(ciclos - 1));
     return 0;
 }

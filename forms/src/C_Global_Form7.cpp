@@ -17,9 +17,9 @@ constexpr int kToolBarRowHeight = 30;
 constexpr int kBevelHeight = 3;
 constexpr char16_t kEnter = 13;
 
-QFrame* whitePanel(QWidget* parent, const char* name)
+QFrame *whitePanel(QWidget *parent, const char *name)
 {
-    auto* panel = new QFrame(parent);
+    auto *panel = new QFrame(parent);
     panel->setObjectName(QLatin1String(name));
     panel->setAutoFillBackground(true);
     QPalette p = panel->palette();
@@ -28,13 +28,13 @@ QFrame* whitePanel(QWidget* parent, const char* name)
     return panel;
 }
 
-} // namespace
+}  // namespace
 
-TCF_Global_Form7::TCF_Global_Form7(QWidget* parent) : QDialog(parent)
+TCF_Global_Form7::TCF_Global_Form7(QWidget *parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("<Inserir um Título>"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-        | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
+        | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     QFont f(QStringLiteral("Arial"));
     f.setPointSize(8);
     setFont(f);
@@ -58,7 +58,10 @@ TCF_Global_Form7::TCF_Global_Form7(QWidget* parent) : QDialog(parent)
     qApp->installEventFilter(this);
 }
 
-TCF_Global_Form7::~TCF_Global_Form7() { qApp->removeEventFilter(this); }
+TCF_Global_Form7::~TCF_Global_Form7()
+{
+    qApp->removeEventFilter(this);
+}
 
 void TCF_Global_Form7::setClientSize(int width, int height)
 {
@@ -75,41 +78,41 @@ void TCF_Global_Form7::layoutToolBar()
     Bevel_Panel->setGeometry(0, kToolBarHeight - kBevelHeight, w, kBevelHeight);
 }
 
-void TCF_Global_Form7::resizeEvent(QResizeEvent* event)
+void TCF_Global_Form7::resizeEvent(QResizeEvent *event)
 {
     QDialog::resizeEvent(event);
     layoutToolBar();
 }
 
-void TCF_Global_Form7::showEvent(QShowEvent* event)
+void TCF_Global_Form7::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     if (m_centred)
         return;
     m_centred = true;
-    if (const QScreen* screen = this->screen()) {
+    if (const QScreen *screen = this->screen()) {
         QRect frame = frameGeometry();
         frame.moveCenter(screen->availableGeometry().center());
         move(frame.topLeft());
     }
 }
 
-void TCF_Global_Form7::keyPressEvent(QKeyEvent* event)
+void TCF_Global_Form7::keyPressEvent(QKeyEvent *event)
 {
     // Esc and Enter are no dialog buttons here: the form closes through its
     // own commands only.
     QWidget::keyPressEvent(event);
 }
 
-bool TCF_Global_Form7::eventFilter(QObject* watched, QEvent* event)
+bool TCF_Global_Form7::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() != QEvent::KeyPress || watched != QApplication::focusWidget())
         return QDialog::eventFilter(watched, event);
-    auto* target = static_cast<QWidget*>(watched);
+    auto *target = static_cast<QWidget *>(watched);
     if (target->window() != this)
         return QDialog::eventFilter(watched, event);
 
-    auto* ke = static_cast<QKeyEvent*>(event);
+    auto *ke = static_cast<QKeyEvent *>(event);
     QChar key;
     if (ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter)
         key = QChar(kEnter);
@@ -125,20 +128,21 @@ bool TCF_Global_Form7::eventFilter(QObject* watched, QEvent* event)
         return false;
     if (!key.isNull()) {
         // The handler replaced the character: the control gets the new one.
-        QKeyEvent replaced(QEvent::KeyPress, key == QChar(kEnter) ? Qt::Key_Return : 0, ke->modifiers(), QString(key));
+        QKeyEvent replaced(
+            QEvent::KeyPress, key == QChar(kEnter) ? Qt::Key_Return : 0, ke->modifiers(), QString(key));
         QCoreApplication::sendEvent(target, &replaced);
     }
     return true;
 }
 
-void TCF_Global_Form7::FormKeyPress(QObject* /*sender*/, QChar& key)
+void TCF_Global_Form7::FormKeyPress(QObject * /*sender*/, QChar &key)
 {
     if (key != QChar(kEnter))
         return;
-    QWidget* focused = QApplication::focusWidget();
-    if (auto* grid = qobject_cast<QTableView*>(focused)) {
+    QWidget *focused = QApplication::focusWidget();
+    if (auto *grid = qobject_cast<QTableView *>(focused)) {
         // The grid moves to its next column and still sees the Enter itself.
-        if (QAbstractItemModel* model = grid->model()) {
+        if (QAbstractItemModel *model = grid->model()) {
             const QModelIndex current = grid->currentIndex();
             const int column = current.isValid() ? current.column() : 0;
             const int row = current.isValid() ? current.row() : 0;

@@ -7,35 +7,35 @@ namespace forms {
 
 namespace {
 
-ErrorBoxHook& hookSlot()
+ErrorBoxHook &hookSlot()
 {
     static ErrorBoxHook hook;
     return hook;
 }
 
-} // namespace
+}  // namespace
 
 ErrorBoxHook setErrorBoxHook(ErrorBoxHook hook)
 {
     return std::exchange(hookSlot(), std::move(hook));
 }
 
-void showErrorBox(QWidget* parent, const QString& message)
+void showErrorBox(QWidget *parent, const QString &message)
 {
-    if (const ErrorBoxHook& hook = hookSlot()) {
+    if (const ErrorBoxHook &hook = hookSlot()) {
         hook(parent, message);
         return;
     }
     QMessageBox::critical(parent ? parent->window() : nullptr, QStringLiteral("Erro"), message);
 }
 
-void handleException(QWidget* parent, std::exception_ptr error) noexcept
+void handleException(QWidget *parent, std::exception_ptr error) noexcept
 {
     try {
         try {
             std::rethrow_exception(error);
-        } catch (const Abort&) {
-        } catch (const std::exception& e) {
+        } catch (const Abort &) {
+        } catch (const std::exception &e) {
             showErrorBox(parent, QString::fromUtf8(e.what()));
         } catch (...) {
             showErrorBox(parent, QStringLiteral("Erro desconhecido."));
@@ -45,4 +45,4 @@ void handleException(QWidget* parent, std::exception_ptr error) noexcept
     }
 }
 
-} // namespace forms
+}  // namespace forms

@@ -10,13 +10,13 @@ namespace forms::glyphs {
 
 namespace {
 
-constexpr int kSize = 32; // drawn on a 32-unit grid, scaled by the icon engine
+constexpr int kSize = 32;  // drawn on a 32-unit grid, scaled by the icon engine
 
 const QColor kNavy(0x00, 0x00, 0x80);
 const QColor kPaper(0xFF, 0xFF, 0xFF);
 const QColor kEdge(0x40, 0x40, 0x40);
 
-QIcon draw(const std::function<void(QPainter&)>& paint)
+QIcon draw(const std::function<void(QPainter &)> &paint)
 {
     QPixmap pm(kSize, kSize);
     pm.fill(Qt::transparent);
@@ -28,7 +28,7 @@ QIcon draw(const std::function<void(QPainter&)>& paint)
     return QIcon(pm);
 }
 
-void page(QPainter& p, const QRectF& r)
+void page(QPainter &p, const QRectF &r)
 {
     const qreal fold = r.width() * 0.3;
     QPainterPath path;
@@ -45,7 +45,7 @@ void page(QPainter& p, const QRectF& r)
     p.drawLine(QPointF(r.right() - fold, r.top() + fold), QPointF(r.right(), r.top() + fold));
 }
 
-void textLines(QPainter& p, const QRectF& r, int lines)
+void textLines(QPainter &p, const QRectF &r, int lines)
 {
     p.setPen(QPen(QColor(0x80, 0x80, 0x80), 1.5));
     for (int i = 0; i < lines; ++i) {
@@ -57,7 +57,7 @@ void textLines(QPainter& p, const QRectF& r, int lines)
 // A filled triangle pointing left or right, with an optional bar at its tip.
 QIcon arrow(bool right, bool bar)
 {
-    return draw([=](QPainter& p) {
+    return draw([=](QPainter &p) {
         p.setPen(Qt::NoPen);
         p.setBrush(kNavy);
         QPolygonF tri;
@@ -71,11 +71,11 @@ QIcon arrow(bool right, bool bar)
     });
 }
 
-} // namespace
+}  // namespace
 
 QIcon preview()
 {
-    return draw([](QPainter& p) {
+    return draw([](QPainter &p) {
         const QRectF sheet(4, 2, 18, 24);
         page(p, sheet);
         textLines(p, sheet, 4);
@@ -89,7 +89,7 @@ QIcon preview()
 
 QIcon print()
 {
-    return draw([](QPainter& p) {
+    return draw([](QPainter &p) {
         page(p, QRectF(9, 2, 14, 12));
         p.setPen(QPen(kEdge, 1.5));
         p.setBrush(QColor(0xB0, 0xB0, 0xB8));
@@ -104,7 +104,7 @@ QIcon print()
 
 QIcon exit()
 {
-    return draw([](QPainter& p) {
+    return draw([](QPainter &p) {
         p.setPen(QPen(kEdge, 1.5));
         p.setBrush(QColor(0xE8, 0xE8, 0xE8));
         p.drawRect(QRectF(4, 3, 14, 26));
@@ -121,7 +121,7 @@ QIcon exit()
 
 QIcon savePdf()
 {
-    return draw([](QPainter& p) {
+    return draw([](QPainter &p) {
         const QRectF sheet(5, 2, 22, 28);
         page(p, sheet);
         p.setPen(Qt::NoPen);
@@ -136,18 +136,30 @@ QIcon savePdf()
     });
 }
 
-QIcon firstPage() { return arrow(false, true); }
-QIcon priorPage() { return arrow(false, false); }
-QIcon nextPage() { return arrow(true, false); }
-QIcon lastPage() { return arrow(true, true); }
+QIcon firstPage()
+{
+    return arrow(false, true);
+}
+QIcon priorPage()
+{
+    return arrow(false, false);
+}
+QIcon nextPage()
+{
+    return arrow(true, false);
+}
+QIcon lastPage()
+{
+    return arrow(true, true);
+}
 
 QIcon thumbnails()
 {
-    return draw([](QPainter& p) {
+    return draw([](QPainter &p) {
         for (int row = 0; row < 2; ++row)
             for (int col = 0; col < 2; ++col)
                 page(p, QRectF(3 + col * 14, 2 + row * 15, 11, 13));
     });
 }
 
-} // namespace forms::glyphs
+}  // namespace forms::glyphs

@@ -14,12 +14,15 @@ namespace {
 // QLineEdit keeps this many pixels between its contents rectangle and the text.
 constexpr int kHorizontalMargin = 2;
 
-bool isClipboardKey(int key) { return key == Qt::Key_C || key == Qt::Key_V || key == Qt::Key_X; }
+bool isClipboardKey(int key)
+{
+    return key == Qt::Key_C || key == Qt::Key_V || key == Qt::Key_X;
+}
 
 // The character a key press types, as the system would hand it to the box:
 // Ctrl+letter gives a control character, Backspace code 8; none for keys that
 // type nothing (arrows, Home, Delete, function keys).
-QChar typedCharacter(const QKeyEvent* e)
+QChar typedCharacter(const QKeyEvent *e)
 {
     const int key = e->key();
     const Qt::KeyboardModifiers mods = e->modifiers() & ~Qt::KeypadModifier;
@@ -38,15 +41,18 @@ QChar typedCharacter(const QKeyEvent* e)
     return {};
 }
 
-} // namespace
+}  // namespace
 
-TNumEdit::TNumEdit(QWidget* parent)
+TNumEdit::TNumEdit(QWidget *parent)
     : QLineEdit(parent), m_rules(locale()), m_beep([] { QApplication::beep(); })
 {
     QLineEdit::setAlignment(m_alignment | Qt::AlignVCenter);
 }
 
-double TNumEdit::Value() const { return m_rules.parse(text()); }
+double TNumEdit::Value() const
+{
+    return m_rules.parse(text());
+}
 
 void TNumEdit::SetValue(double value)
 {
@@ -109,7 +115,7 @@ forms::EditState TNumEdit::editState() const
     return s;
 }
 
-void TNumEdit::applyEditState(const forms::EditState& s)
+void TNumEdit::applyEditState(const forms::EditState &s)
 {
     if (s.text != text())
         setText(s.text);
@@ -119,11 +125,12 @@ void TNumEdit::applyEditState(const forms::EditState& s)
         setCursorPosition(s.selStart);
 }
 
-bool TNumEdit::fitsWidth(const QString& candidate) const
+bool TNumEdit::fitsWidth(const QString &candidate) const
 {
     QStyleOptionFrame opt;
     initStyleOption(&opt);
-    const QRect r = style()->subElementRect(QStyle::SE_LineEditContents, &opt, this).marginsRemoved(textMargins());
+    const QRect r
+        = style()->subElementRect(QStyle::SE_LineEditContents, &opt, this).marginsRemoved(textMargins());
     return fontMetrics().horizontalAdvance(candidate) <= r.width() - 2 * kHorizontalMargin;
 }
 
@@ -153,12 +160,12 @@ void TNumEdit::deliver(QChar key)
     insert(QString(key));
 }
 
-bool TNumEdit::event(QEvent* e)
+bool TNumEdit::event(QEvent *e)
 {
     // Window shortcuts (menu commands) win over the box's own Ctrl keys, except
     // the clipboard keys the box lets through.
     if (e->type() == QEvent::ShortcutOverride) {
-        const auto* k = static_cast<QKeyEvent*>(e);
+        const auto *k = static_cast<QKeyEvent *>(e);
         if ((k->modifiers() & Qt::ControlModifier) && !isClipboardKey(k->key())) {
             e->ignore();
             return true;
@@ -167,7 +174,7 @@ bool TNumEdit::event(QEvent* e)
     return QLineEdit::event(e);
 }
 
-void TNumEdit::keyPressEvent(QKeyEvent* e)
+void TNumEdit::keyPressEvent(QKeyEvent *e)
 {
     if (OnKeyDown) {
         int key = e->key();
@@ -198,7 +205,7 @@ void TNumEdit::keyPressEvent(QKeyEvent* e)
         deliver(out.key);
 }
 
-void TNumEdit::focusInEvent(QFocusEvent* e)
+void TNumEdit::focusInEvent(QFocusEvent *e)
 {
     QLineEdit::focusInEvent(e);
     if (m_inside)
@@ -211,7 +218,7 @@ void TNumEdit::focusInEvent(QFocusEvent* e)
     selectAll();
 }
 
-void TNumEdit::focusOutEvent(QFocusEvent* e)
+void TNumEdit::focusOutEvent(QFocusEvent *e)
 {
     QLineEdit::focusOutEvent(e);
     // Another window or a menu taking the focus is not leaving the field.
@@ -235,7 +242,7 @@ void TNumEdit::focusOutEvent(QFocusEvent* e)
     setFocus(Qt::OtherFocusReason);
 }
 
-void TNumEdit::mousePressEvent(QMouseEvent* e)
+void TNumEdit::mousePressEvent(QMouseEvent *e)
 {
     QLineEdit::mousePressEvent(e);
     // A click that brought the focus in selects everything; later clicks place the caret.
@@ -245,7 +252,7 @@ void TNumEdit::mousePressEvent(QMouseEvent* e)
     }
 }
 
-void TNumEdit::paintEvent(QPaintEvent* e)
+void TNumEdit::paintEvent(QPaintEvent *e)
 {
     if (hasFocus()) {
         QLineEdit::paintEvent(e);
@@ -256,7 +263,8 @@ void TNumEdit::paintEvent(QPaintEvent* e)
     initStyleOption(&opt);
     style()->drawPrimitive(QStyle::PE_PanelLineEdit, &opt, &p, this);
 
-    const QRect r = style()->subElementRect(QStyle::SE_LineEditContents, &opt, this).marginsRemoved(textMargins());
+    const QRect r
+        = style()->subElementRect(QStyle::SE_LineEditContents, &opt, this).marginsRemoved(textMargins());
     const QString shown = DisplayText();
     const QFontMetrics fm = fontMetrics();
     const int textWidth = fm.horizontalAdvance(shown);
@@ -273,14 +281,14 @@ void TNumEdit::paintEvent(QPaintEvent* e)
     p.drawText(QPoint(x, baseline), shown);
 }
 
-void TNumEdit::changeEvent(QEvent* e)
+void TNumEdit::changeEvent(QEvent *e)
 {
     if (e->type() == QEvent::LocaleChange)
         m_rules.setLocale(locale());
     QLineEdit::changeEvent(e);
 }
 
-void TNumEdit::hideEvent(QHideEvent* e)
+void TNumEdit::hideEvent(QHideEvent *e)
 {
     // A window closing is not leaving the field (no range check, no leave
     // event), but the next showing enters it afresh.

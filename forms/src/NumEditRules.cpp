@@ -8,22 +8,31 @@ namespace forms {
 
 namespace {
 
-bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+bool isDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
 
-} // namespace
+}  // namespace
 
-NumEditRules::NumEditRules(const QLocale& locale) { setLocale(locale); }
+NumEditRules::NumEditRules(const QLocale &locale)
+{
+    setLocale(locale);
+}
 
-void NumEditRules::setLocale(const QLocale& locale)
+void NumEditRules::setLocale(const QLocale &locale)
 {
     m_locale = locale;
     const QString point = locale.decimalPoint();
     m_decimalSeparator = point.isEmpty() ? QChar(u'.') : point.front();
 }
 
-void NumEditRules::setDecimals(int decimals) { m_decimals = decimals < 0 ? 0 : decimals; }
+void NumEditRules::setDecimals(int decimals)
+{
+    m_decimals = decimals < 0 ? 0 : decimals;
+}
 
-double NumEditRules::parse(const QString& text) const
+double NumEditRules::parse(const QString &text) const
 {
     // Read with a fixed "." so the conversion does not depend on the C locale.
     std::string digits = "0";
@@ -48,13 +57,19 @@ QString NumEditRules::format(double value, bool grouped) const
     QLocale locale = m_locale;
     locale.setNumberOptions(grouped ? QLocale::DefaultNumberOptions : QLocale::OmitGroupSeparator);
     if (value == 0.0)
-        value = 0.0; // drops the sign of a negative zero
+        value = 0.0;  // drops the sign of a negative zero
     return locale.toString(value, 'f', m_decimals);
 }
 
-QString NumEditRules::formatFixed(double value) const { return format(value, false); }
+QString NumEditRules::formatFixed(double value) const
+{
+    return format(value, false);
+}
 
-QString NumEditRules::formatNumber(double value) const { return format(value, true); }
+QString NumEditRules::formatNumber(double value) const
+{
+    return format(value, true);
+}
 
 bool NumEditRules::inRange(double value, double minValue, double maxValue)
 {
@@ -63,7 +78,7 @@ bool NumEditRules::inRange(double value, double minValue, double maxValue)
     return minValue <= value && value <= maxValue;
 }
 
-TypedKey NumEditRules::filterKey(EditState& s, QChar key) const
+TypedKey NumEditRules::filterKey(EditState &s, QChar key) const
 {
     if (key.isNull())
         return {};
@@ -117,7 +132,7 @@ TypedKey NumEditRules::filterKey(EditState& s, QChar key) const
     // 4. Keep the decimals within bounds. Backspace and the clipboard keys
     // type no character of their own, so they never make room by dropping the
     // last decimal: that would lose a digit the user did not touch.
-    const auto p = s.text.indexOf(ds) + 1; // 1-based, 0 when absent
+    const auto p = s.text.indexOf(ds) + 1;  // 1-based, 0 when absent
     if (p > 0 && s.selStart >= p && s.selLength == 0 && s.text.size() - p >= m_decimals) {
         if (s.selStart < s.text.size()) {
             if (code >= 32)
@@ -130,7 +145,7 @@ TypedKey NumEditRules::filterKey(EditState& s, QChar key) const
     return {key, false};
 }
 
-void NumEditRules::typeInto(EditState& s, QChar key)
+void NumEditRules::typeInto(EditState &s, QChar key)
 {
     if (key.isNull())
         return;
@@ -152,11 +167,11 @@ void NumEditRules::typeInto(EditState& s, QChar key)
     s.selLength = 0;
 }
 
-TypedKey NumEditRules::type(EditState& s, QChar key) const
+TypedKey NumEditRules::type(EditState &s, QChar key) const
 {
     const TypedKey out = filterKey(s, key);
     typeInto(s, out.key);
     return out;
 }
 
-} // namespace forms
+}  // namespace forms

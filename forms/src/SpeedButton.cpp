@@ -10,14 +10,14 @@
 
 namespace forms {
 
-SpeedButton::SpeedButton(QWidget* parent) : QToolButton(parent)
+SpeedButton::SpeedButton(QWidget *parent) : QToolButton(parent)
 {
     setAutoRaise(true);
     setFocusPolicy(Qt::NoFocus);
     connect(this, &QToolButton::clicked, this, [this] { runHandler(this, [this] { Click(); }); });
 }
 
-void SpeedButton::setCaptionUnderGlyph(const QString& caption, const QIcon& glyph, const QString& hint)
+void SpeedButton::setCaptionUnderGlyph(const QString &caption, const QIcon &glyph, const QString &hint)
 {
     setText(caption);
     setIcon(glyph);
@@ -31,7 +31,7 @@ void SpeedButton::setCaptionUnderGlyph(const QString& caption, const QIcon& glyp
     setPalette(p);
 }
 
-void SpeedButton::paintEvent(QPaintEvent* event)
+void SpeedButton::paintEvent(QPaintEvent *event)
 {
     if (toolButtonStyle() != Qt::ToolButtonTextUnderIcon || text().isEmpty()) {
         QToolButton::paintEvent(event);
@@ -49,7 +49,8 @@ void SpeedButton::paintEvent(QPaintEvent* event)
     const int textHeight = fm.height();
     const int shift = isDown() || isChecked() ? 1 : 0;
     const QRect area = rect().adjusted(2 + shift, 2 + shift, -2 + shift, -1 + shift);
-    const int side = std::max(0, std::min({iconSize().width(), iconSize().height(), area.height() - textHeight - 1}));
+    const int side
+        = std::max(0, std::min({iconSize().width(), iconSize().height(), area.height() - textHeight - 1}));
     const QRect glyphRect(area.left() + (area.width() - side) / 2, area.top(), side, side);
     icon().paint(&p, glyphRect, Qt::AlignCenter, isEnabled() ? QIcon::Normal : QIcon::Disabled);
 
@@ -65,4 +66,4 @@ void SpeedButton::Click()
         OnClick(this);
 }
 
-} // namespace forms
+}  // namespace forms

@@ -33,7 +33,7 @@ constexpr int kPageSpace = 30;
 const QColor kNavy(0x00, 0x00, 0x80);
 
 // The zoom list, in its order.
-const QStringList& zoomEntries()
+const QStringList &zoomEntries()
 {
     static const QStringList entries{QStringLiteral("Largura da Página"), QStringLiteral("Página Inteira"),
         QStringLiteral("Tamanho Normal"), QStringLiteral("10%"), QStringLiteral("25%"), QStringLiteral("50%"),
@@ -41,9 +41,9 @@ const QStringList& zoomEntries()
     return entries;
 }
 
-QLabel* navyLabel(const QString& text, QWidget* parent, const char* name)
+QLabel *navyLabel(const QString &text, QWidget *parent, const char *name)
 {
-    auto* label = new QLabel(text, parent);
+    auto *label = new QLabel(text, parent);
     label->setObjectName(QLatin1String(name));
     QPalette p = label->palette();
     p.setColor(QPalette::WindowText, kNavy);
@@ -51,18 +51,18 @@ QLabel* navyLabel(const QString& text, QWidget* parent, const char* name)
     return label;
 }
 
-QFrame* loweredPanel(QWidget* parent, const char* name)
+QFrame *loweredPanel(QWidget *parent, const char *name)
 {
-    auto* panel = new QFrame(parent);
+    auto *panel = new QFrame(parent);
     panel->setObjectName(QLatin1String(name));
     panel->setFrameShape(QFrame::Panel);
     panel->setFrameShadow(QFrame::Sunken);
     return panel;
 }
 
-forms::SpeedButton* glyphButton(QWidget* parent, const char* name, const QIcon& glyph, const QString& hint)
+forms::SpeedButton *glyphButton(QWidget *parent, const char *name, const QIcon &glyph, const QString &hint)
 {
-    auto* b = new forms::SpeedButton(parent);
+    auto *b = new forms::SpeedButton(parent);
     b->setObjectName(QLatin1String(name));
     b->setIcon(glyph);
     b->setIconSize(QSize(16, 16));
@@ -79,13 +79,14 @@ int pageNumberOf(double value)
     bool ok = false;
     const int page = text.toInt(&ok);
     if (!ok)
-        throw std::runtime_error(QStringLiteral("'%1' não é um número inteiro válido.").arg(text).toStdString());
+        throw std::runtime_error(
+            QStringLiteral("'%1' não é um número inteiro válido.").arg(text).toStdString());
     return page;
 }
 
-} // namespace
+}  // namespace
 
-TCF_Preview7::TCF_Preview7(QWidget* parent) : QDialog(parent)
+TCF_Preview7::TCF_Preview7(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("CF_Preview7"));
     setWindowTitle(QStringLiteral("Visualização"));
@@ -96,7 +97,7 @@ TCF_Preview7::TCF_Preview7(QWidget* parent) : QDialog(parent)
     setFont(f);
     resize(941, 658);
 
-    auto* layout = new QVBoxLayout(this);
+    auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
@@ -117,7 +118,7 @@ TCF_Preview7::TCF_Preview7(QWidget* parent) : QDialog(parent)
     Panel1 = new QFrame(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setFixedHeight(15);
-    auto* statusLayout = new QHBoxLayout(Panel1);
+    auto *statusLayout = new QHBoxLayout(Panel1);
     statusLayout->setContentsMargins(4, 0, 4, 0);
     L_Status = new QLabel(QStringLiteral("..."), Panel1);
     L_Status->setObjectName(QStringLiteral("L_Status"));
@@ -147,14 +148,14 @@ TCF_Preview7::~TCF_Preview7() = default;
 
 void TCF_Preview7::buildToolBar()
 {
-    auto* edge = new QFrame(ToolBar1);
+    auto *edge = new QFrame(ToolBar1);
     edge->setFrameShape(QFrame::HLine);
     edge->setFrameShadow(QFrame::Sunken);
     edge->setGeometry(0, kToolBarHeight - 2, 4000, 2);
 
     int x = 2;
-    auto place = [&](forms::SpeedButton* b, const char* name, const QString& caption, const QIcon& glyph,
-                     const QString& hint) {
+    auto place = [&](forms::SpeedButton *b, const char *name, const QString &caption, const QIcon &glyph,
+                     const QString &hint) {
         b->setObjectName(QLatin1String(name));
         b->setCaptionUnderGlyph(caption, glyph, hint);
         b->setIconSize(QSize(24, 24));
@@ -162,7 +163,8 @@ void TCF_Preview7::buildToolBar()
         x += kToolButtonWidth;
     };
     B_Sair = new forms::SpeedButton(ToolBar1);
-    place(B_Sair, "B_Sair", QStringLiteral("&Sair"), forms::glyphs::exit(), QStringLiteral("Fechar a janela"));
+    place(
+        B_Sair, "B_Sair", QStringLiteral("&Sair"), forms::glyphs::exit(), QStringLiteral("Fechar a janela"));
     B_Imprime = new forms::SpeedButton(ToolBar1);
     place(B_Imprime, "B_Imprime", QStringLiteral("&Imprime"), forms::glyphs::print(),
         QStringLiteral("Imprimir o relatório"));
@@ -190,9 +192,11 @@ void TCF_Preview7::buildToolBar()
     Panel2->setGeometry(0, 0, 155, kToolButtonHeight);
     Label2 = navyLabel(QStringLiteral("Paginação"), Panel2, "Label2");
     Label2->setGeometry(6, 3, 140, 14);
-    SpeedButton3 = glyphButton(Panel2, "SpeedButton3", forms::glyphs::firstPage(), QStringLiteral("Primeira página"));
+    SpeedButton3
+        = glyphButton(Panel2, "SpeedButton3", forms::glyphs::firstPage(), QStringLiteral("Primeira página"));
     SpeedButton3->setGeometry(4, 20, 25, 25);
-    SpeedButton4 = glyphButton(Panel2, "SpeedButton4", forms::glyphs::priorPage(), QStringLiteral("Página anterior"));
+    SpeedButton4
+        = glyphButton(Panel2, "SpeedButton4", forms::glyphs::priorPage(), QStringLiteral("Página anterior"));
     SpeedButton4->setGeometry(29, 20, 25, 25);
     NumEdit1 = new TNumEdit(Panel2);
     NumEdit1->setObjectName(QStringLiteral("NumEdit1"));
@@ -206,9 +210,11 @@ void TCF_Preview7::buildToolBar()
     NumEdit1->setFont(pageFont);
     NumEdit1->setGeometry(56, 21, 34, 24);
     NumEdit1->SetValue(1);
-    SpeedButton5 = glyphButton(Panel2, "SpeedButton5", forms::glyphs::nextPage(), QStringLiteral("Próxima página"));
+    SpeedButton5
+        = glyphButton(Panel2, "SpeedButton5", forms::glyphs::nextPage(), QStringLiteral("Próxima página"));
     SpeedButton5->setGeometry(92, 20, 25, 25);
-    SpeedButton6 = glyphButton(Panel2, "SpeedButton6", forms::glyphs::lastPage(), QStringLiteral("Última página"));
+    SpeedButton6
+        = glyphButton(Panel2, "SpeedButton6", forms::glyphs::lastPage(), QStringLiteral("Última página"));
     SpeedButton6->setGeometry(117, 20, 25, 25);
 
     Panel3 = loweredPanel(Panel4, "Panel3");
@@ -221,55 +227,58 @@ void TCF_Preview7::buildToolBar()
     AdrockComboBox1->addItems(zoomEntries());
     AdrockComboBox1->setGeometry(6, 21, 126, 24);
 
-    B_Sair->OnClick = [this](QObject* s) { B_SairClick(s); };
-    B_Imprime->OnClick = [this](QObject* s) { B_ImprimeClick(s); };
-    B_SalvaPdf->OnClick = [this](QObject* s) { B_SalvaPdfClick(s); };
-    B_Miniaturas->OnClick = [this](QObject* s) { B_MiniaturasClick(s); };
-    SpeedButton3->OnClick = [this](QObject* s) { SpeedButton3Click(s); };
-    SpeedButton4->OnClick = [this](QObject* s) { SpeedButton4Click(s); };
-    SpeedButton5->OnClick = [this](QObject* s) { SpeedButton5Click(s); };
-    SpeedButton6->OnClick = [this](QObject* s) { SpeedButton6Click(s); };
-    NumEdit1->OnEnter = [this](QObject* s) { NumEdit1Enter(s); };
-    NumEdit1->OnExit = [this](QObject* s) { NumEdit1Exit(s); };
-    NumEdit1->OnKeyDown = [this](QObject* s, int& key, Qt::KeyboardModifiers shift) { NumEdit1KeyDown(s, key, shift); };
+    B_Sair->OnClick = [this](QObject *s) { B_SairClick(s); };
+    B_Imprime->OnClick = [this](QObject *s) { B_ImprimeClick(s); };
+    B_SalvaPdf->OnClick = [this](QObject *s) { B_SalvaPdfClick(s); };
+    B_Miniaturas->OnClick = [this](QObject *s) { B_MiniaturasClick(s); };
+    SpeedButton3->OnClick = [this](QObject *s) { SpeedButton3Click(s); };
+    SpeedButton4->OnClick = [this](QObject *s) { SpeedButton4Click(s); };
+    SpeedButton5->OnClick = [this](QObject *s) { SpeedButton5Click(s); };
+    SpeedButton6->OnClick = [this](QObject *s) { SpeedButton6Click(s); };
+    NumEdit1->OnEnter = [this](QObject *s) { NumEdit1Enter(s); };
+    NumEdit1->OnExit = [this](QObject *s) { NumEdit1Exit(s); };
+    NumEdit1->OnKeyDown
+        = [this](QObject *s, int &key, Qt::KeyboardModifiers shift) { NumEdit1KeyDown(s, key, shift); };
 }
 
 void TCF_Preview7::buildMenu()
 {
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    auto item = [this](QAction*& action, const char* name, const QString& caption, const QKeySequence& shortcut,
-                    void (TCF_Preview7::*handler)(QObject*)) {
+    auto item = [this](QAction *&action, const char *name, const QString &caption,
+                    const QKeySequence &shortcut, void (TCF_Preview7::*handler)(QObject *)) {
         action = PopupMenu1->addAction(caption);
         action->setObjectName(QLatin1String(name));
         action->setShortcut(shortcut);
         action->setShortcutContext(Qt::WindowShortcut);
-        addAction(action); // the shortcuts work anywhere in the window
+        addAction(action);  // the shortcuts work anywhere in the window
         connect(action, &QAction::triggered, this,
             [this, action, handler] { forms::runHandler(this, [&] { (this->*handler)(action); }); });
     };
-    item(Imprime1, "Imprime1", QStringLiteral("Imprime"), QKeySequence(Qt::CTRL | Qt::Key_P), &TCF_Preview7::Imprime1Click);
+    item(Imprime1, "Imprime1", QStringLiteral("Imprime"), QKeySequence(Qt::CTRL | Qt::Key_P),
+        &TCF_Preview7::Imprime1Click);
     N1 = PopupMenu1->addSeparator();
     N1->setObjectName(QStringLiteral("N1"));
-    item(Irparapgina1, "Irparapgina1", QStringLiteral("Ir para página ..."), QKeySequence(Qt::CTRL | Qt::Key_G),
-        &TCF_Preview7::Irparapgina1Click);
-    item(Zoom1, "Zoom1", QStringLiteral("Zoom"), QKeySequence(Qt::CTRL | Qt::Key_Z), &TCF_Preview7::Zoom1Click);
+    item(Irparapgina1, "Irparapgina1", QStringLiteral("Ir para página ..."),
+        QKeySequence(Qt::CTRL | Qt::Key_G), &TCF_Preview7::Irparapgina1Click);
+    item(Zoom1, "Zoom1", QStringLiteral("Zoom"), QKeySequence(Qt::CTRL | Qt::Key_Z),
+        &TCF_Preview7::Zoom1Click);
     N3 = PopupMenu1->addSeparator();
     N3->setObjectName(QStringLiteral("N3"));
     item(Sair1, "Sair1", QStringLiteral("Sair"), QKeySequence(Qt::Key_Escape), &TCF_Preview7::Sair1Click);
 
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QWidget::customContextMenuRequested, this,
-        [this](const QPoint& pos) { PopupMenu1->popup(mapToGlobal(pos)); });
+        [this](const QPoint &pos) { PopupMenu1->popup(mapToGlobal(pos)); });
 }
 
-void TCF_Preview7::Execute(report::Report* Report)
+void TCF_Preview7::Execute(report::Report *Report)
 {
     ppViewer1->setReport(Report);
     setWindowState(windowState() | Qt::WindowMaximized);
     setWindowModality(Qt::ApplicationModal);
     QEventLoop loop;
-    const forms::ScopedRestore<QEventLoop*> forget(m_modalLoop, nullptr);
+    const forms::ScopedRestore<QEventLoop *> forget(m_modalLoop, nullptr);
     m_modalLoop = &loop;
     show();
     // The report generates while the window shows (the page box takes the
@@ -278,54 +287,73 @@ void TCF_Preview7::Execute(report::Report* Report)
         loop.exec(QEventLoop::DialogExec);
 }
 
-void TCF_Preview7::showEvent(QShowEvent* event)
+void TCF_Preview7::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    if (event->spontaneous()) // back from minimised: not a new showing
+    if (event->spontaneous())  // back from minimised: not a new showing
         return;
     forms::runHandler(this, [this] { FormShow(this); });
 }
 
-void TCF_Preview7::hideEvent(QHideEvent* event)
+void TCF_Preview7::hideEvent(QHideEvent *event)
 {
     QDialog::hideEvent(event);
     if (m_modalLoop && !event->spontaneous())
         m_modalLoop->quit();
 }
 
-void TCF_Preview7::FormShow(QObject* /*sender*/)
+void TCF_Preview7::FormShow(QObject * /*sender*/)
 {
     m_executed = false;
     // The viewer already starts in page-width zoom: only the list follows.
     AdrockComboBox1->setCurrentIndex(0);
 }
 
-void TCF_Preview7::B_SairClick(QObject* /*sender*/) { close(); }
-
-void TCF_Preview7::B_ImprimeClick(QObject* /*sender*/) { ppViewer1->print(); }
-
-void TCF_Preview7::B_SalvaPdfClick(QObject* /*sender*/)
+void TCF_Preview7::B_SairClick(QObject * /*sender*/)
 {
-    const report::Report* rep = ppViewer1->report();
+    close();
+}
+
+void TCF_Preview7::B_ImprimeClick(QObject * /*sender*/)
+{
+    ppViewer1->print();
+}
+
+void TCF_Preview7::B_SalvaPdfClick(QObject * /*sender*/)
+{
+    const report::Report *rep = ppViewer1->report();
     const QString proposed = rep ? rep->pdfFileName() : report::Report::defaultPdfFileName();
     const QString name = PdfFileChooser
         ? PdfFileChooser(this, proposed)
-        : QFileDialog::getSaveFileName(this, QStringLiteral("Salvar como PDF"), proposed, QStringLiteral("PDF (*.pdf)"));
+        : QFileDialog::getSaveFileName(
+            this, QStringLiteral("Salvar como PDF"), proposed, QStringLiteral("PDF (*.pdf)"));
     if (!name.isEmpty())
         ppViewer1->savePdf(name);
 }
 
-void TCF_Preview7::B_MiniaturasClick(QObject* /*sender*/)
+void TCF_Preview7::B_MiniaturasClick(QObject * /*sender*/)
 {
     ppViewer1->setThumbnailsVisible(B_Miniaturas->isChecked());
 }
 
-void TCF_Preview7::SpeedButton3Click(QObject* /*sender*/) { ppViewer1->firstPage(); }
-void TCF_Preview7::SpeedButton4Click(QObject* /*sender*/) { ppViewer1->priorPage(); }
-void TCF_Preview7::SpeedButton5Click(QObject* /*sender*/) { ppViewer1->nextPage(); }
-void TCF_Preview7::SpeedButton6Click(QObject* /*sender*/) { ppViewer1->lastPage(); }
+void TCF_Preview7::SpeedButton3Click(QObject * /*sender*/)
+{
+    ppViewer1->firstPage();
+}
+void TCF_Preview7::SpeedButton4Click(QObject * /*sender*/)
+{
+    ppViewer1->priorPage();
+}
+void TCF_Preview7::SpeedButton5Click(QObject * /*sender*/)
+{
+    ppViewer1->nextPage();
+}
+void TCF_Preview7::SpeedButton6Click(QObject * /*sender*/)
+{
+    ppViewer1->lastPage();
+}
 
-void TCF_Preview7::NumEdit1Enter(QObject* /*sender*/)
+void TCF_Preview7::NumEdit1Enter(QObject * /*sender*/)
 {
     if (m_executed)
         return;
@@ -338,13 +366,19 @@ void TCF_Preview7::NumEdit1Enter(QObject* /*sender*/)
     m_executed = true;
 }
 
-void TCF_Preview7::NumEdit1Exit(QObject* /*sender*/) { ppViewer1->goToPage(pageNumberOf(NumEdit1->Value())); }
-
-int TCF_Preview7::bottomPosition() const { return ppViewer1->verticalRange() - ppViewer1->visibleHeight(); }
-
-void TCF_Preview7::NumEdit1KeyDown(QObject* sender, int& key, Qt::KeyboardModifiers shift)
+void TCF_Preview7::NumEdit1Exit(QObject * /*sender*/)
 {
-    report::PageViewer* v = ppViewer1;
+    ppViewer1->goToPage(pageNumberOf(NumEdit1->Value()));
+}
+
+int TCF_Preview7::bottomPosition() const
+{
+    return ppViewer1->verticalRange() - ppViewer1->visibleHeight();
+}
+
+void TCF_Preview7::NumEdit1KeyDown(QObject *sender, int &key, Qt::KeyboardModifiers shift)
+{
+    report::PageViewer *v = ppViewer1;
     const int step = v->verticalStep();
     const bool ctrlOnly = (shift & ~Qt::KeypadModifier) == Qt::ControlModifier;
     // Keys handled here are consumed: the box neither moves its caret nor beeps on them.
@@ -395,16 +429,22 @@ void TCF_Preview7::NumEdit1KeyDown(QObject* sender, int& key, Qt::KeyboardModifi
         v->setHorizontalPosition(v->horizontalPosition() + v->horizontalStep());
         break;
     default:
-        key = pressed; // the box types it
+        key = pressed;  // the box types it
         break;
     }
 }
 
-void TCF_Preview7::ppViewer1PageChange(QObject* /*sender*/) { NumEdit1->SetValue(ppViewer1->currentPage()); }
+void TCF_Preview7::ppViewer1PageChange(QObject * /*sender*/)
+{
+    NumEdit1->SetValue(ppViewer1->currentPage());
+}
 
-void TCF_Preview7::ppViewer1StatusChange(QObject* /*sender*/) { L_Status->setText(ppViewer1->statusText()); }
+void TCF_Preview7::ppViewer1StatusChange(QObject * /*sender*/)
+{
+    L_Status->setText(ppViewer1->statusText());
+}
 
-void TCF_Preview7::AdrockComboBox1Change(QObject* /*sender*/)
+void TCF_Preview7::AdrockComboBox1Change(QObject * /*sender*/)
 {
     const QString choice = AdrockComboBox1->currentText();
     if (choice == QStringLiteral("Largura da Página")) {
@@ -421,10 +461,22 @@ void TCF_Preview7::AdrockComboBox1Change(QObject* /*sender*/)
     NumEdit1->setFocus(Qt::OtherFocusReason);
 }
 
-void TCF_Preview7::Imprime1Click(QObject* /*sender*/) { B_Imprime->Click(); }
+void TCF_Preview7::Imprime1Click(QObject * /*sender*/)
+{
+    B_Imprime->Click();
+}
 
-void TCF_Preview7::Irparapgina1Click(QObject* /*sender*/) { NumEdit1->setFocus(Qt::ShortcutFocusReason); }
+void TCF_Preview7::Irparapgina1Click(QObject * /*sender*/)
+{
+    NumEdit1->setFocus(Qt::ShortcutFocusReason);
+}
 
-void TCF_Preview7::Zoom1Click(QObject* /*sender*/) { AdrockComboBox1->setFocus(Qt::ShortcutFocusReason); }
+void TCF_Preview7::Zoom1Click(QObject * /*sender*/)
+{
+    AdrockComboBox1->setFocus(Qt::ShortcutFocusReason);
+}
 
-void TCF_Preview7::Sair1Click(QObject* /*sender*/) { B_Sair->Click(); }
+void TCF_Preview7::Sair1Click(QObject * /*sender*/)
+{
+    B_Sair->Click();
+}

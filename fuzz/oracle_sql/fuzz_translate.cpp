@@ -59,8 +59,8 @@ public:
     bool hasRoutine(std::string_view name) const override
     {
         std::string n = asciiUpper(name);
-        return n == "QUELM.PKG_QUELM.GET_EMPRESA" || n == "QUELM.PKG_QUELM.SET_EMPRESA" || n == "QUELM.SET_NLS_PARAMETERS"
-               || n == "QUELM_PCP.PKG_PARAMETROS.FORMATA_COD_RASTREABILIDADE";
+        return n == "QUELM.PKG_QUELM.GET_EMPRESA" || n == "QUELM.PKG_QUELM.SET_EMPRESA"
+            || n == "QUELM.SET_NLS_PARAMETERS" || n == "QUELM_PCP.PKG_PARAMETROS.FORMATA_COD_RASTREABILIDADE";
     }
 
 private:
@@ -81,8 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     std::string printed;
     try {
         printed = parseStatement(text).toString();
-    } catch (const OracleError &) {
-    }
+    } catch (const OracleError &) {}
     if (!printed.empty()) {
         // What the printer writes is Oracle SQL the parser accepts, and prints the same.
         std::string again = parseStatement(printed).toString();
@@ -97,7 +96,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             std::abort();
         if (translator.translate(text) != t && t->kind != StatementKind::SetRole)
             std::abort();  // cached by text
-    } catch (const OracleError &) {
-    }
+    } catch (const OracleError &) {}
     return 0;
 }

@@ -19,13 +19,13 @@ using namespace oracle_sql;
 bool valid(const DateTime &d)
 {
     return d.month >= 1 && d.month <= 12 && d.day >= 1 && d.day <= 31 && d.hour >= 0 && d.hour < 24
-           && d.minute >= 0 && d.minute < 60 && d.second >= 0 && d.second < 60;
+        && d.minute >= 0 && d.minute < 60 && d.second >= 0 && d.second < 60;
 }
 
 bool operator==(const DateTime &a, const DateTime &b)
 {
-    return a.year == b.year && a.month == b.month && a.day == b.day && a.hour == b.hour && a.minute == b.minute
-           && a.second == b.second;
+    return a.year == b.year && a.month == b.month && a.day == b.day && a.hour == b.hour
+        && a.minute == b.minute && a.second == b.second;
 }
 
 void numbers(std::string_view text, std::string_view format)
@@ -40,8 +40,7 @@ void numbers(std::string_view text, std::string_view format)
         (void)roundDecimal(*v, places), (void)truncDecimal(*v, places);
     try {
         (void)formatNumber(*v, format);
-    } catch (const OracleError &) {
-    }
+    } catch (const OracleError &) {}
 }
 
 void dates(std::string_view text, std::string_view format)
@@ -56,8 +55,7 @@ void dates(std::string_view text, std::string_view format)
         const std::optional<DateTime> stored = parseStorageDate(toStorage(d));
         if (d.year >= 1 && d.year <= 9999 && (!stored || !(*stored == d)))
             std::abort();
-    } catch (const OracleError &) {
-    }
+    } catch (const OracleError &) {}
 }
 
 void storedDates(std::string_view text)
@@ -75,13 +73,11 @@ void formats(std::string_view format)
 {
     try {
         (void)formatDate(DateTime{2026, 2, 28, 23, 59, 58}, format);
-    } catch (const OracleError &) {
-    }
+    } catch (const OracleError &) {}
     for (double v : {0.0, -1234.5678, 1e15, 0.005}) {
         try {
             (void)formatNumber(v, format);
-        } catch (const OracleError &) {
-        }
+        } catch (const OracleError &) {}
     }
 }
 
@@ -94,7 +90,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const std::string_view rest(reinterpret_cast<const char *>(data) + 1, size - 1);
     const size_t zero = rest.find('\0');
     const std::string_view text = rest.substr(0, zero);
-    const std::string_view format = zero == std::string_view::npos ? std::string_view() : rest.substr(zero + 1);
+    const std::string_view format
+        = zero == std::string_view::npos ? std::string_view() : rest.substr(zero + 1);
     switch (data[0] % 4) {
     case 0:
         numbers(text, format);

@@ -15,14 +15,14 @@ namespace host {
 
 namespace {
 
-template <class F>
-F resolve(void *handle, const char *nome, bool obrigatorio = true)
+template <class F> F resolve(void *handle, const char *nome, bool obrigatorio = true)
 {
     dlerror();
     void *simbolo = dlsym(handle, nome);
     if (!simbolo && obrigatorio) {
         const char *erro = dlerror();
-        throw std::runtime_error(std::string("export ausente no plug-in: ") + nome + (erro ? std::string(" (") + erro + ")" : ""));
+        throw std::runtime_error(
+            std::string("export ausente no plug-in: ") + nome + (erro ? std::string(" (") + erro + ")" : ""));
     }
     return reinterpret_cast<F>(simbolo);
 }
@@ -52,28 +52,41 @@ Plugin::Plugin(const std::string &path)
 
 Plugin::~Plugin()
 {
-    if (handle_) dlclose(handle_);
+    if (handle_)
+        dlclose(handle_);
 }
 
 void Plugin::verifica(int resultado, const char *exportacao)
 {
-    if (resultado == R20_OK) return;
+    if (resultado == R20_OK)
+        return;
     std::string mensagem = ultimoErro_ ? ultimoErro_() : "";
-    if (mensagem.empty()) mensagem = "código " + std::to_string(resultado);
+    if (mensagem.empty())
+        mensagem = "código " + std::to_string(resultado);
     throw std::runtime_error(std::string(exportacao) + ": " + mensagem);
 }
 
-void Plugin::DBSyncXE(const std::string &settings) { verifica(dbSync_(0, 0, settings.c_str()), "DBSyncXE"); }
-void Plugin::SetEmpresa(double company) { verifica(setEmpresa_(company), "SetEmpresa"); }
+void Plugin::DBSyncXE(const std::string &settings)
+{
+    verifica(dbSync_(0, 0, settings.c_str()), "DBSyncXE");
+}
+void Plugin::SetEmpresa(double company)
+{
+    verifica(setEmpresa_(company), "SetEmpresa");
+}
 void Plugin::Relatorio(bool modal)
 {
     verifica(relatorio_(0, modal ? 1 : 0), "Ex_F_RRastreabilidadeSinteseDesossaV6");
 }
-void Plugin::LibExit() { verifica(libExit_(), "LibExit"); }
+void Plugin::LibExit()
+{
+    verifica(libExit_(), "LibExit");
+}
 
 std::int32_t Plugin::EmpresaAtual()
 {
-    if (!empresaAtual_) throw std::runtime_error("o plug-in não informa a empresa atual");
+    if (!empresaAtual_)
+        throw std::runtime_error("o plug-in não informa a empresa atual");
     std::int32_t empresa = 0;
     verifica(empresaAtual_(&empresa), "R20_EmpresaAtual");
     return empresa;
@@ -81,7 +94,8 @@ std::int32_t Plugin::EmpresaAtual()
 
 std::string Plugin::DataHoraServidor()
 {
-    if (!dataHora_) throw std::runtime_error("o plug-in não informa a data/hora do servidor");
+    if (!dataHora_)
+        throw std::runtime_error("o plug-in não informa a data/hora do servidor");
     char buffer[64] = {};
     verifica(dataHora_(buffer, sizeof buffer), "R20_DataHoraServidor");
     return buffer;
@@ -92,18 +106,22 @@ void executaCiclo(const Opcoes &opcoes, std::ostream &out)
     Plugin plugin(opcoes.plugin);
     try {
         plugin.DBSyncXE(opcoes.configuracao);
-        if (opcoes.empresa) plugin.SetEmpresa(*opcoes.empresa);
+        if (opcoes.empresa)
+            plugin.SetEmpresa(*opcoes.empresa);
         if (opcoes.informarSessao) {
             out << "Empresa atual: " << plugin.EmpresaAtual() << '\n';
             out << "Data/hora do servidor: " << plugin.DataHoraServidor() << '\n';
         }
         if (opcoes.relatorio) {
             plugin.Relatorio(opcoes.modal);
-            if (opcoes.aposRelatorio) opcoes.aposRelatorio();
+            if (opcoes.aposRelatorio)
+                opcoes.aposRelatorio();
         }
     } catch (...) {
         // The library must still be shut down before it is unloaded.
-        try { plugin.LibExit(); } catch (...) {}
+        try {
+            plugin.LibExit();
+        } catch (...) {}
         throw;
     }
     plugin.LibExit();
@@ -122,7 +140,8 @@ long rssKiB()
 {
     std::ifstream statm("/proc/self/statm");
     long total = 0, residente = 0;
-    if (!(statm >> total >> residente)) return 0;
+    if (!(statm >> total >> residente))
+        return 0;
     return residente * (sysconf(_SC_PAGESIZE) / 1024);
 }
 

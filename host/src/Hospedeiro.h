@@ -11,12 +11,12 @@
 namespace host {
 
 struct Opcoes {
-    std::string plugin;                  // path of the shared library
-    std::string configuracao;            // the settings text (name=value lines)
-    std::optional<double> empresa;       // SetEmpresa after connecting
-    bool relatorio = false;              // open the report window
+    std::string plugin;             // path of the shared library
+    std::string configuracao;       // the settings text (name=value lines)
+    std::optional<double> empresa;  // SetEmpresa after connecting
+    bool relatorio = false;         // open the report window
     bool modal = true;
-    bool informarSessao = true;          // print the current company and the server time
+    bool informarSessao = true;  // print the current company and the server time
     // What the host does once the report export returned, before LibExit: a
     // host with an event loop of its own runs it while modeless windows are open.
     std::function<void()> aposRelatorio;

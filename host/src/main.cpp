@@ -1,6 +1,7 @@
 // r20-host: loads the report plug-in the way the plant suite's host does.
 //
-//   r20-host [--plugin LIB] [--company N] [--report [--modeless [--screenshot PNG]]] [--cycles N] SETTINGS_FILE
+//   r20-host [--plugin LIB] [--company N] [--report [--modeless [--screenshot PNG]]] [--cycles N]
+//   SETTINGS_FILE
 //
 // SETTINGS_FILE is the host's connection-settings text (what
 // `r20-plantdb create` writes as connection.txt). The plug-in reads its
@@ -34,7 +35,8 @@ namespace {
 
 void uso(std::ostream &out)
 {
-    out << "uso: r20-host [--plugin BIBLIOTECA] [--company N] [--report [--modeless [--screenshot PNG]]] [--cycles N]\n"
+    out << "uso: r20-host [--plugin BIBLIOTECA] [--company N] [--report [--modeless [--screenshot PNG]]] "
+           "[--cycles N]\n"
            "              ARQUIVO_DE_CONEXAO\n"
            "  --plugin BIBLIOTECA  o plug-in a carregar (padrão: " R20_PLUGIN_PADRAO ")\n"
            "  --company N          chama SetEmpresa(N) depois de conectar\n"
@@ -47,7 +49,8 @@ double numero(const char *texto, const char *opcao)
 {
     char *fim = nullptr;
     const double valor = std::strtod(texto, &fim);
-    if (fim == texto || *fim != '\0') throw std::invalid_argument(std::string("valor inválido para ") + opcao + ": " + texto);
+    if (fim == texto || *fim != '\0')
+        throw std::invalid_argument(std::string("valor inválido para ") + opcao + ": " + texto);
     return valor;
 }
 
@@ -55,7 +58,8 @@ std::vector<QWidget *> janelasVisiveis()
 {
     std::vector<QWidget *> janelas;
     for (QWidget *w : QApplication::topLevelWidgets())
-        if (w->isVisible()) janelas.push_back(w);
+        if (w->isVisible())
+            janelas.push_back(w);
     return janelas;
 }
 
@@ -63,10 +67,12 @@ std::vector<QWidget *> janelasVisiveis()
 void rodaJanelas(const std::string &screenshot)
 {
     if (screenshot.empty()) {
-        while (!janelasVisiveis().empty()) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        while (!janelasVisiveis().empty())
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
         return;
     }
-    if (janelasVisiveis().empty()) throw std::runtime_error("nenhuma janela do relatório foi aberta");
+    if (janelasVisiveis().empty())
+        throw std::runtime_error("nenhuma janela do relatório foi aberta");
     QWidget *janela = janelasVisiveis().front();
     // The window is drawn once the window system shows it.
     QDeadlineTimer prazo(30000);
@@ -74,9 +80,11 @@ void rodaJanelas(const std::string &screenshot)
         QApplication::processEvents(QEventLoop::AllEvents, 50);
     QApplication::processEvents();
     const QString arquivo = QString::fromLocal8Bit(screenshot.c_str());
-    if (!janela->grab().save(arquivo, "PNG")) throw std::runtime_error("não foi possível gravar " + screenshot);
+    if (!janela->grab().save(arquivo, "PNG"))
+        throw std::runtime_error("não foi possível gravar " + screenshot);
     std::cout << "Janela gravada em " << screenshot << '\n';
-    for (QWidget *w : janelasVisiveis()) w->close();
+    for (QWidget *w : janelasVisiveis())
+        w->close();
 }
 
 }  // namespace
@@ -92,22 +100,36 @@ int main(int argc, char **argv)
         for (int i = 1; i < argc; ++i) {
             const std::string a = argv[i];
             auto valor = [&]() -> const char * {
-                if (i + 1 >= argc) throw std::invalid_argument("falta o valor de " + a);
+                if (i + 1 >= argc)
+                    throw std::invalid_argument("falta o valor de " + a);
                 return argv[++i];
             };
-            if (a == "--plugin") opcoes.plugin = valor();
-            else if (a == "--company") opcoes.empresa = numero(valor(), "--company");
-            else if (a == "--report") opcoes.relatorio = true;
-            else if (a == "--modeless") opcoes.modal = false;
-            else if (a == "--screenshot") screenshot = valor();
-            else if (a == "--cycles") ciclos = long(numero(valor(), "--cycles"));
-            else if (a == "-h" || a == "--help") { uso(std::cout); return 0; }
-            else if (!a.empty() && a[0] == '-') throw std::invalid_argument("opção desconhecida: " + a);
-            else if (arquivo.empty()) arquivo = a;
-            else throw std::invalid_argument("mais de um arquivo de conexão");
+            if (a == "--plugin")
+                opcoes.plugin = valor();
+            else if (a == "--company")
+                opcoes.empresa = numero(valor(), "--company");
+            else if (a == "--report")
+                opcoes.relatorio = true;
+            else if (a == "--modeless")
+                opcoes.modal = false;
+            else if (a == "--screenshot")
+                screenshot = valor();
+            else if (a == "--cycles")
+                ciclos = long(numero(valor(), "--cycles"));
+            else if (a == "-h" || a == "--help") {
+                uso(std::cout);
+                return 0;
+            } else if (!a.empty() && a[0] == '-')
+                throw std::invalid_argument("opção desconhecida: " + a);
+            else if (arquivo.empty())
+                arquivo = a;
+            else
+                throw std::invalid_argument("mais de um arquivo de conexão");
         }
-        if (arquivo.empty()) throw std::invalid_argument("falta o arquivo de conexão");
-        if (ciclos < 1) throw std::invalid_argument("--cycles deve ser ao menos 1");
+        if (arquivo.empty())
+            throw std::invalid_argument("falta o arquivo de conexão");
+        if (ciclos < 1)
+            throw std::invalid_argument("--cycles deve ser ao menos 1");
         if (!screenshot.empty() && (!opcoes.relatorio || opcoes.modal))
             throw std::invalid_argument("--screenshot pede --report --modeless");
     } catch (const std::exception &e) {
@@ -142,12 +164,14 @@ int main(int argc, char **argv)
         for (long c = 1; c <= ciclos; ++c) {
             opcoes.informarSessao = (c == 1);
             host::executaCiclo(opcoes, std::cout);
-            if (c == 1) aposPrimeiro = host::rssKiB();
+            if (c == 1)
+                aposPrimeiro = host::rssKiB();
         }
         if (ciclos > 1) {
             const long fim = host::rssKiB();
-            std::cout << ciclos << " ciclos; memória residente " << aposPrimeiro << " KiB após o primeiro, " << fim
-                      << " KiB no fim (" << double(fim - aposPrimeiro) / double(ciclos - 1) << " KiB por ciclo)\n";
+            std::cout << ciclos << " ciclos; memória residente " << aposPrimeiro << " KiB após o primeiro, "
+                      << fim << " KiB no fim (" << double(fim - aposPrimeiro) / double(ciclos - 1)
+                      << " KiB por ciclo)\n";
         }
     } catch (const std::exception &e) {
         std::cerr << "r20-host: " << e.what() << '\n';

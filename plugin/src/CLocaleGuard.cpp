@@ -5,10 +5,12 @@
 CLocaleGuard::CLocaleGuard()
 {
     // setlocale's answer is overwritten by the next call: keep a copy.
-    if (const char *current = std::setlocale(LC_ALL, nullptr)) saved_ = current;
+    if (const char *current = std::setlocale(LC_ALL, nullptr))
+        saved_ = current;
 }
 
 CLocaleGuard::~CLocaleGuard()
 {
-    if (!saved_.empty()) std::setlocale(LC_ALL, saved_.c_str());
+    if (!saved_.empty())
+        std::setlocale(LC_ALL, saved_.c_str());
 }

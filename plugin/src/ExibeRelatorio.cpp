@@ -24,11 +24,15 @@ RelogioLocal &relogioDefinido()
 
 double DataHoraLocal(double servidor)
 {
-    if (const RelogioLocal &relogio = relogioDefinido()) return relogio(servidor);
+    if (const RelogioLocal &relogio = relogioDefinido())
+        return relogio(servidor);
     return ParaDiaData(QDateTime::currentDateTime());
 }
 
-void DefineRelogioLocal(RelogioLocal relogio) { relogioDefinido() = std::move(relogio); }
+void DefineRelogioLocal(RelogioLocal relogio)
+{
+    relogioDefinido() = std::move(relogio);
+}
 
 bool RelogiosConferem(double servidor, double local)
 {
@@ -57,7 +61,8 @@ void ExibeRelatorio(QWidget *janela, bool modal, const AmbienteExibicao &ambient
         janela->setWindowModality(Qt::ApplicationModal);
         QEventLoop laco;
         janela->show();
-        while (guarda && guarda->isVisible()) laco.processEvents(QEventLoop::WaitForMoreEvents);
+        while (guarda && guarda->isVisible())
+            laco.processEvents(QEventLoop::WaitForMoreEvents);
     }
     delete guarda.data();  // a parent-owned window: the export destroys it when done
 }

@@ -63,8 +63,7 @@ Library &library()
 // (its message carries the ORA code), input from outside refused (the
 // system's message), and a fault of the library itself, which is never
 // reported as a database error. Calls out of order have a code of their own.
-template <class Action>
-int guarded(Action &&action) noexcept
+template <class Action> int guarded(Action &&action) noexcept
 {
     const CLocaleGuard hostLocale;
     g_lastError.clear();
@@ -82,7 +81,8 @@ int guarded(Action &&action) noexcept
     } catch (const NoDisplayError &e) {
         return fail(R20_ERRO_BIBLIOTECA, QString::fromUtf8(e.what()));
     } catch (const std::exception &e) {
-        return fail(R20_ERRO_BIBLIOTECA, QStringLiteral("Erro interno da biblioteca: ") + QString::fromUtf8(e.what()));
+        return fail(R20_ERRO_BIBLIOTECA,
+            QStringLiteral("Erro interno da biblioteca: ") + QString::fromUtf8(e.what()));
     } catch (...) {
         return fail(R20_ERRO_BIBLIOTECA, QStringLiteral("Erro interno da biblioteca."));
     }
@@ -137,7 +137,8 @@ R20_EXPORT int R20_EmpresaAtual(int32_t *company)
 {
     return guarded([&] {
         const std::int32_t value = EmpresaAtual(library().connectedDataModule().DBXConnection);
-        if (company) *company = value;
+        if (company)
+            *company = value;
     });
 }
 

@@ -21,8 +21,7 @@
 
 namespace {
 
-template <class T>
-void clearAndDestroy(T *&reference)
+template <class T> void clearAndDestroy(T *&reference)
 {
     T *object = reference;
     reference = nullptr;
@@ -47,7 +46,8 @@ Library::~Library()
     destroyObjects();
     owner_.reset();
     // Deferred deletions of the library's objects must run while their code is still loaded.
-    if (QCoreApplication::instance()) QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    if (QCoreApplication::instance())
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 void Library::destroyObjects()
@@ -70,7 +70,8 @@ QWidget *Library::owner()
 
 TGlobal_Library &Library::dataModule()
 {
-    if (!dataModule_) throw StateError("A biblioteca já foi isShutDown (LibExit); só resta descarregá-la.");
+    if (!dataModule_)
+        throw StateError("A biblioteca já foi isShutDown (LibExit); só resta descarregá-la.");
     return *dataModule_;
 }
 
@@ -78,7 +79,8 @@ TGlobal_Library &Library::connectedDataModule()
 {
     TGlobal_Library &g = dataModule();
     if (!configured_) {
-        throw StateError("A biblioteca ainda não recebeu as configurações de conexão: chame DBSyncXE primeiro.");
+        throw StateError(
+            "A biblioteca ainda não recebeu as configurações de conexão: chame DBSyncXE primeiro.");
     }
     return g;
 }
@@ -117,7 +119,7 @@ void Library::AbreRelatorio(bool modal)
     ambiente.dataHoraLocal = DataHoraLocal;
     ambiente.avisoRelogio = [](QWidget *janela) {
         QMessageBox::warning(janela->parentWidget(), TF_RRastreabilidadeSinteseDesossaV6::Caption,
-                             QStringLiteral("Data/hora do servidor é muito diferente do computador local."));
+            QStringLiteral("Data/hora do servidor é muito diferente do computador local."));
     };
     ExibeRelatorio(F_RRastreabilidadeSinteseDesossaV6, modal, ambiente);
 }

@@ -15,7 +15,7 @@ class QApplication;
 struct PlatformChoice {
     QByteArray platform;  // passed to Qt as "-platform"
     bool showsWindows = false;
-    QString reason;       // why windows cannot be shown, when they cannot
+    QString reason;  // why windows cannot be shown, when they cannot
 };
 PlatformChoice choosePlatform();
 

@@ -30,7 +30,10 @@ using search::QueryText;
 
 namespace {
 
-bool isRowid(const QString &name) { return name.toUpper() == QLatin1String("ROWID"); }
+bool isRowid(const QString &name)
+{
+    return name.toUpper() == QLatin1String("ROWID");
+}
 
 // Closes the dataset when a use ends, whichever way it ends.
 struct CloseOnExit {
@@ -139,14 +142,15 @@ void TF_PesquisaGlobal7::buildControls()
     Localizar1->setObjectName(QStringLiteral("Localizar1"));
     Localizar1->setShortcut(QKeySequence(Qt::Key_Return));
     // The shortcuts are shown in the menus; the keys themselves reach keyPressEvent.
-    for (QAction *a : {Pesquisar1, OK1, Cancela1, Localizar1}) a->setShortcutContext(Qt::WidgetShortcut);
+    for (QAction *a : {Pesquisar1, OK1, Cancela1, Localizar1})
+        a->setShortcutContext(Qt::WidgetShortcut);
 
     connect(B_OK, &QToolButton::clicked, this, [this] { B_OKClick(); });
     connect(B_Cancela, &QToolButton::clicked, this, [this] { B_CancelaClick(); });
     connect(B_Localiza, &QToolButton::clicked, this, [this] { B_LocalizaClick(); });
     connect(DBGrid1, &QTableView::doubleClicked, this, [this] { DBGrid1DblClick(); });
     connect(DBGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this,
-            [this](int column) { DBGrid1TitleClick(column); });
+        [this](int column) { DBGrid1TitleClick(column); });
     connect(Word_Search, &QLineEdit::textChanged, this, [this](const QString &t) { Word_SearchChange(t); });
     connect(Pesquisar1, &QAction::triggered, this, [this] { Pesquisar1Click(); });
     connect(OK1, &QAction::triggered, this, [this] { OK1Click(); });
@@ -154,19 +158,25 @@ void TF_PesquisaGlobal7::buildControls()
     connect(Localizar1, &QAction::triggered, this, [this] { Localizar1Click(); });
     auto popup1 = [this](QWidget *w) {
         connect(w, &QWidget::customContextMenuRequested, this,
-                [this, w](const QPoint &pos) { PopupMenu1->popup(w->mapToGlobal(pos)); });
+            [this, w](const QPoint &pos) { PopupMenu1->popup(w->mapToGlobal(pos)); });
     };
     popup1(this);
     popup1(DBGrid1);
     connect(Word_Search, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &pos) { PopupMenu2->popup(Word_Search->mapToGlobal(pos)); });
+        [this](const QPoint &pos) { PopupMenu2->popup(Word_Search->mapToGlobal(pos)); });
 
     setFocusProxy(Word_Search);
 }
 
-void TF_PesquisaGlobal7::setErrorBox(ErrorBox box) { errorBox_ = std::move(box); }
+void TF_PesquisaGlobal7::setErrorBox(ErrorBox box)
+{
+    errorBox_ = std::move(box);
+}
 
-QStringList TF_PesquisaGlobal7::queryLines() const { return query_->sql(); }
+QStringList TF_PesquisaGlobal7::queryLines() const
+{
+    return query_->sql();
+}
 
 search::Predicate TF_PesquisaGlobal7::Predicado(const QString &operador, const QString &valor)
 {
@@ -179,14 +189,15 @@ search::CaseMode TF_PesquisaGlobal7::caseMode() const
 }
 
 QVariant TF_PesquisaGlobal7::Open(const QString &SQL, int ResultField, int DefaultField, int DefaultOperator,
-                                  pgStyle Style, const QString &OrderField)
+    pgStyle Style, const QString &OrderField)
 {
     CloseOnExit closeOnExit{*cdsMain_};
     model_->reload([&] {
         cdsMain_->close();
         query_->params().clear();
         query_->setSql(QueryText::wrap(SQL));
-        if (!OrderField.isEmpty()) query_->addLine(QueryText::orderByLine(OrderField.trimmed()));
+        if (!OrderField.isEmpty())
+            query_->addLine(QueryText::orderByLine(OrderField.trimmed()));
     });
     reopen();
 
@@ -199,14 +210,18 @@ QVariant TF_PesquisaGlobal7::Open(const QString &SQL, int ResultField, int Defau
         for (int i = 0; i < cdsMain_->fieldCount(); ++i) {
             const QString name = cdsMain_->fieldDefs().at(i).name;
             ComboBox1->addItem(name);
-            if (isRowid(name)) rowid = i;
+            if (isRowid(name))
+                rowid = i;
         }
         int selected = DefaultField - 1;
-        if (selected < 0 || selected >= ComboBox1->count()) selected = -1;
+        if (selected < 0 || selected >= ComboBox1->count())
+            selected = -1;
         if (rowid >= 0) {
             ComboBox1->removeItem(rowid);
-            if (selected == rowid) selected = -1;
-            else if (selected > rowid) --selected;
+            if (selected == rowid)
+                selected = -1;
+            else if (selected > rowid)
+                --selected;
         }
         ComboBox1->setCurrentIndex(selected);
         const int op = DefaultOperator - 1;
@@ -220,12 +235,14 @@ QVariant TF_PesquisaGlobal7::Open(const QString &SQL, int ResultField, int Defau
     }
     localizaDivider_->setVisible(Style == pgWordSearch);
 
-    if (exec() != QDialog::Accepted) return QVariant();
+    if (exec() != QDialog::Accepted)
+        return QVariant();
     const int field = ResultField - 1;
     if (field < 0 || field >= cdsMain_->fieldCount())
         throw db::DbError(QStringLiteral("Campo de resultado %1 não existe na pesquisa.").arg(ResultField));
     const int row = DBGrid1->currentIndex().isValid() ? DBGrid1->currentIndex().row() : 0;
-    if (cdsMain_->isEmpty() || row >= cdsMain_->recordCount()) return QVariant();
+    if (cdsMain_->isEmpty() || row >= cdsMain_->recordCount())
+        return QVariant();
     return cdsMain_->valueAt(row, field);
 }
 
@@ -239,7 +256,8 @@ void TF_PesquisaGlobal7::reopen()
     DBGrid1->resizeColumnsToContents();
     if (model_->rowCount() > 0) {
         int column = 0;
-        while (column < model_->columnCount() && DBGrid1->isColumnHidden(column)) ++column;
+        while (column < model_->columnCount() && DBGrid1->isColumnHidden(column))
+            ++column;
         DBGrid1->setCurrentIndex(model_->index(0, qMin(column, model_->columnCount() - 1)));
     }
 }
@@ -248,7 +266,8 @@ void TF_PesquisaGlobal7::cdsMainAfterOpen()
 {
     for (int i = 0; i < model_->columnCount(); ++i) {
         const int field = model_->fieldOfColumn(i);
-        const bool hide = field >= 0 && field < cdsMain_->fieldCount() && isRowid(cdsMain_->fieldDefs().at(field).name);
+        const bool hide
+            = field >= 0 && field < cdsMain_->fieldCount() && isRowid(cdsMain_->fieldDefs().at(field).name);
         DBGrid1->setColumnHidden(i, hide);
     }
 }
@@ -268,8 +287,8 @@ TF_PesquisaGlobal7::SearchEnd TF_PesquisaGlobal7::runSearch()
 {
     {
         search::WaitCursor wait;
-        const search::SearchLine line =
-            search::buildSearchLine(caseMode(), ComboBox1->currentText(), ComboBox2->currentText(), Word_Search->text());
+        const search::SearchLine line = search::buildSearchLine(
+            caseMode(), ComboBox1->currentText(), ComboBox2->currentText(), Word_Search->text());
         model_->reload([&] {
             cdsMain_->close();
             QueryText::setSearchLine(query_->sql(), line.line);
@@ -278,7 +297,8 @@ TF_PesquisaGlobal7::SearchEnd TF_PesquisaGlobal7::runSearch()
         reopen();
     }
     const int rows = cdsMain_->recordCount();
-    if (rows >= 2) return SearchEnd::Ended;  // cursor already on the first row
+    if (rows >= 2)
+        return SearchEnd::Ended;  // cursor already on the first row
     if (rows == 1) {
         B_OKClick();
         return SearchEnd::Ended;
@@ -286,22 +306,32 @@ TF_PesquisaGlobal7::SearchEnd TF_PesquisaGlobal7::runSearch()
     return SearchEnd::Continue;
 }
 
-void TF_PesquisaGlobal7::B_OKClick() { done(QDialog::Accepted); }
+void TF_PesquisaGlobal7::B_OKClick()
+{
+    done(QDialog::Accepted);
+}
 
-void TF_PesquisaGlobal7::B_CancelaClick() { done(QDialog::Rejected); }
+void TF_PesquisaGlobal7::B_CancelaClick()
+{
+    done(QDialog::Rejected);
+}
 
 void TF_PesquisaGlobal7::B_LocalizaClick()
 {
     guarded([this] { runSearch(); });
 }
 
-void TF_PesquisaGlobal7::DBGrid1DblClick() { B_OKClick(); }
+void TF_PesquisaGlobal7::DBGrid1DblClick()
+{
+    B_OKClick();
+}
 
 void TF_PesquisaGlobal7::DBGrid1TitleClick(int column)
 {
     guarded([&] {
         const int field = model_->fieldOfColumn(column);
-        if (field < 0 || field >= cdsMain_->fieldCount()) return;
+        if (field < 0 || field >= cdsMain_->fieldCount())
+            return;
         const QString name = cdsMain_->fieldDefs().at(field).name;
         search::WaitCursor wait;
         model_->reload([&] {
@@ -312,20 +342,33 @@ void TF_PesquisaGlobal7::DBGrid1TitleClick(int column)
     });
 }
 
-void TF_PesquisaGlobal7::OK1Click() { B_OKClick(); }
+void TF_PesquisaGlobal7::OK1Click()
+{
+    B_OKClick();
+}
 
-void TF_PesquisaGlobal7::Cancela1Click() { B_CancelaClick(); }
+void TF_PesquisaGlobal7::Cancela1Click()
+{
+    B_CancelaClick();
+}
 
-void TF_PesquisaGlobal7::Pesquisar1Click() { B_LocalizaClick(); }
+void TF_PesquisaGlobal7::Pesquisar1Click()
+{
+    B_LocalizaClick();
+}
 
 void TF_PesquisaGlobal7::Localizar1Click()
 {
     guarded([this] {
-        if (runSearch() == SearchEnd::Continue) DBGrid1->setFocus();
+        if (runSearch() == SearchEnd::Continue)
+            DBGrid1->setFocus();
     });
 }
 
-void TF_PesquisaGlobal7::Word_SearchChange(const QString &text) { B_Localiza->setEnabled(!text.isEmpty()); }
+void TF_PesquisaGlobal7::Word_SearchChange(const QString &text)
+{
+    B_Localiza->setEnabled(!text.isEmpty());
+}
 
 void TF_PesquisaGlobal7::FormShow()
 {
@@ -350,14 +393,17 @@ void TF_PesquisaGlobal7::keyPressEvent(QKeyEvent *event)
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        if (focusWidget() == Word_Search) Localizar1Click();
-        else OK1Click();
+        if (focusWidget() == Word_Search)
+            Localizar1Click();
+        else
+            OK1Click();
         return;
     case Qt::Key_Escape:
         Cancela1Click();
         return;
     case Qt::Key_F3:
-        if (Pesquisar1->isEnabled()) Pesquisar1Click();
+        if (Pesquisar1->isEnabled())
+            Pesquisar1Click();
         return;
     default:
         QDialog::keyPressEvent(event);

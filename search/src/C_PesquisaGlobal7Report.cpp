@@ -167,11 +167,13 @@ void TF_PesquisaGlobal7Report::buildControls()
     mnuFiltroGrade = new QMenu(this);
     mnuFiltroGrade->setObjectName(QStringLiteral("mnuFiltroGrade"));
     cxGrid1->horizontalHeader()->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(cxGrid1->horizontalHeader(), &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
-        QHeaderView *header = cxGrid1->horizontalHeader();
-        fillGridFilterMenu(header->logicalIndexAt(pos));
-        if (!mnuFiltroGrade->isEmpty()) mnuFiltroGrade->popup(header->mapToGlobal(pos));
-    });
+    connect(
+        cxGrid1->horizontalHeader(), &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
+            QHeaderView *header = cxGrid1->horizontalHeader();
+            fillGridFilterMenu(header->logicalIndexAt(pos));
+            if (!mnuFiltroGrade->isEmpty())
+                mnuFiltroGrade->popup(header->mapToGlobal(pos));
+        });
     layout->addWidget(cxGrid1, 1);
 
     pnlMultiplasSelecao = new QWidget(this);
@@ -180,12 +182,12 @@ void TF_PesquisaGlobal7Report::buildControls()
     auto *ticks = new QHBoxLayout(pnlMultiplasSelecao);
     ticks->setContentsMargins(2, 0, 2, 0);
     ticks->setSpacing(0);
-    b_SelecionarTodos = tickButton(pnlMultiplasSelecao, "b_SelecionarTodos", QStringLiteral("Selecionar Todos"),
-                                   QStyle::SP_DialogYesButton);
+    b_SelecionarTodos = tickButton(pnlMultiplasSelecao, "b_SelecionarTodos",
+        QStringLiteral("Selecionar Todos"), QStyle::SP_DialogYesButton);
     b_DesmarcarTodos = tickButton(pnlMultiplasSelecao, "b_DesmarcarTodos", QStringLiteral("Desmarcar Todos"),
-                                  QStyle::SP_DialogNoButton);
-    b_InverterSelecao = tickButton(pnlMultiplasSelecao, "b_InverterSelecao", QStringLiteral("Inverter Seleção"),
-                                   QStyle::SP_BrowserReload);
+        QStyle::SP_DialogNoButton);
+    b_InverterSelecao = tickButton(pnlMultiplasSelecao, "b_InverterSelecao",
+        QStringLiteral("Inverter Seleção"), QStyle::SP_BrowserReload);
     ticks->addWidget(b_SelecionarTodos);
     ticks->addWidget(b_DesmarcarTodos);
     ticks->addWidget(b_InverterSelecao);
@@ -210,7 +212,8 @@ void TF_PesquisaGlobal7Report::buildControls()
     Localizar1->setObjectName(QStringLiteral("Localizar1"));
     Localizar1->setShortcut(QKeySequence(Qt::Key_Return));
     // The shortcuts are shown in the menus; the keys themselves reach keyPressEvent.
-    for (QAction *a : {Pesquisar1, OK1, Cancela1, Localizar1}) a->setShortcutContext(Qt::WidgetShortcut);
+    for (QAction *a : {Pesquisar1, OK1, Cancela1, Localizar1})
+        a->setShortcutContext(Qt::WidgetShortcut);
 
     connect(B_OK, &QToolButton::clicked, this, [this] { B_OKClick(); });
     connect(B_Cancela, &QToolButton::clicked, this, [this] { B_CancelaClick(); });
@@ -227,16 +230,25 @@ void TF_PesquisaGlobal7Report::buildControls()
     connect(Cancela1, &QAction::triggered, this, [this] { Cancela1Click(); });
     connect(Localizar1, &QAction::triggered, this, [this] { Localizar1Click(); });
     connect(this, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &pos) { PopupMenu1->popup(mapToGlobal(pos)); });
+        [this](const QPoint &pos) { PopupMenu1->popup(mapToGlobal(pos)); });
     connect(Word_Search, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &pos) { PopupMenu2->popup(Word_Search->mapToGlobal(pos)); });
+        [this](const QPoint &pos) { PopupMenu2->popup(Word_Search->mapToGlobal(pos)); });
 }
 
-void TF_PesquisaGlobal7Report::setErrorBox(MessageBox box) { errorBox_ = std::move(box); }
+void TF_PesquisaGlobal7Report::setErrorBox(MessageBox box)
+{
+    errorBox_ = std::move(box);
+}
 
-void TF_PesquisaGlobal7Report::setInformationBox(MessageBox box) { informationBox_ = std::move(box); }
+void TF_PesquisaGlobal7Report::setInformationBox(MessageBox box)
+{
+    informationBox_ = std::move(box);
+}
 
-QStringList TF_PesquisaGlobal7Report::queryLines() const { return query_->sql(); }
+QStringList TF_PesquisaGlobal7Report::queryLines() const
+{
+    return query_->sql();
+}
 
 void TF_PesquisaGlobal7Report::setGridFilter(int gridColumn, const QString &text)
 {
@@ -247,12 +259,15 @@ void TF_PesquisaGlobal7Report::setGridFilter(int gridColumn, const QString &text
 void TF_PesquisaGlobal7Report::fillGridFilterMenu(int gridColumn)
 {
     mnuFiltroGrade->clear();
-    if (gridColumn < 0 || gridColumn == ReportGridLayout::kTickColumn) return;
-    const bool filtered = proxy_->filterKeyColumn() == gridColumn && !proxy_->filterRegularExpression().pattern().isEmpty();
+    if (gridColumn < 0 || gridColumn == ReportGridLayout::kTickColumn)
+        return;
+    const bool filtered
+        = proxy_->filterKeyColumn() == gridColumn && !proxy_->filterRegularExpression().pattern().isEmpty();
     QAction *all = mnuFiltroGrade->addAction(QStringLiteral("(Todos)"));
     connect(all, &QAction::triggered, this, [this] { setGridFilter(0, QString()); });
     QStringList values;
-    for (int r = 0; r < model_->rowCount(); ++r) values << model_->index(r, gridColumn).data().toString();
+    for (int r = 0; r < model_->rowCount(); ++r)
+        values << model_->index(r, gridColumn).data().toString();
     values.removeDuplicates();
     values.sort(Qt::CaseInsensitive);
     mnuFiltroGrade->addSeparator();
@@ -268,9 +283,15 @@ void TF_PesquisaGlobal7Report::fillGridFilterMenu(int gridColumn)
     }
 }
 
-void TF_PesquisaGlobal7Report::LimpaParametros() { parametrosPesquisa = TParametrosPesquisa{}; }
+void TF_PesquisaGlobal7Report::LimpaParametros()
+{
+    parametrosPesquisa = TParametrosPesquisa{};
+}
 
-void TF_PesquisaGlobal7Report::FormCreate() { LimpaParametros(); }
+void TF_PesquisaGlobal7Report::FormCreate()
+{
+    LimpaParametros();
+}
 
 void TF_PesquisaGlobal7Report::MontaConsulta()
 {
@@ -304,7 +325,8 @@ std::optional<QStringList> TF_PesquisaGlobal7Report::Open()
         Pesquisar1->setEnabled(true);
 
         QStringList names;
-        for (const auto &def : cdsMain_->fieldDefs()) names << def.name;
+        for (const auto &def : cdsMain_->fieldDefs())
+            names << def.name;
         applyLayout(names);
         Tag = 1;
 
@@ -313,7 +335,8 @@ std::optional<QStringList> TF_PesquisaGlobal7Report::Open()
         setResult(0);
         FormShow();
         const int outcome = result() == QDialog::Accepted ? int(QDialog::Accepted) : exec();
-        if (outcome != QDialog::Accepted) return std::nullopt;
+        if (outcome != QDialog::Accepted)
+            return std::nullopt;
 
         QStringList picked;
         try {
@@ -334,12 +357,15 @@ std::optional<QStringList> TF_PesquisaGlobal7Report::Open()
 void TF_PesquisaGlobal7Report::applyLayout(const QStringList &fieldNames)
 {
     const TParametrosPesquisa &p = parametrosPesquisa;
-    const ReportGridLayout g = ReportGridLayout::compute(fieldNames, p.utilizaMultiplasSelecao, p.nomeCampoAtivo);
+    const ReportGridLayout g
+        = ReportGridLayout::compute(fieldNames, p.utilizaMultiplasSelecao, p.nomeCampoAtivo);
     selField_ = g.selField;
-    for (int c = 0; c < ReportGridLayout::kColumnCount; ++c) model_->bindColumn(c, g.fieldOfColumn.at(c));
+    for (int c = 0; c < ReportGridLayout::kColumnCount; ++c)
+        model_->bindColumn(c, g.fieldOfColumn.at(c));
     model_->setTickColumn(p.utilizaMultiplasSelecao ? ReportGridLayout::kTickColumn : -1);
     model_->setActiveField(activeFilterShown_ ? g.activeField : -1);
-    for (int c = 0; c < ReportGridLayout::kColumnCount; ++c) cxGrid1->setColumnHidden(c, !g.columnShown.at(c));
+    for (int c = 0; c < ReportGridLayout::kColumnCount; ++c)
+        cxGrid1->setColumnHidden(c, !g.columnShown.at(c));
 
     QHeaderView *header = cxGrid1->horizontalHeader();
     header->setStretchLastSection(false);
@@ -364,9 +390,11 @@ void TF_PesquisaGlobal7Report::applyLayout(const QStringList &fieldNames)
 
 void TF_PesquisaGlobal7Report::goToFirstRow()
 {
-    if (proxy_->rowCount() == 0) return;
+    if (proxy_->rowCount() == 0)
+        return;
     int column = 0;
-    while (column < proxy_->columnCount() - 1 && cxGrid1->isColumnHidden(column)) ++column;
+    while (column < proxy_->columnCount() - 1 && cxGrid1->isColumnHidden(column))
+        ++column;
     cxGrid1->setCurrentIndex(proxy_->index(0, column));
 }
 
@@ -379,7 +407,8 @@ int TF_PesquisaGlobal7Report::currentSourceRow() const
 QList<int> TF_PesquisaGlobal7Report::displayedRows() const
 {
     QList<int> rows;
-    for (int r = 0; r < proxy_->rowCount(); ++r) rows << proxy_->mapToSource(proxy_->index(r, 0)).row();
+    for (int r = 0; r < proxy_->rowCount(); ++r)
+        rows << proxy_->mapToSource(proxy_->index(r, 0)).row();
     return rows;
 }
 
@@ -404,22 +433,24 @@ TF_PesquisaGlobal7Report::SearchEnd TF_PesquisaGlobal7Report::runSearch()
     {
         search::WaitCursor wait;
         const search::SearchLine line = search::buildSearchLine(
-            search::caseModeOf(RadioMinuscula->isChecked(), RadioIdentico->isChecked()), ComboBox1->currentText(),
-            ComboBox2->currentText(), Word_Search->text());
+            search::caseModeOf(RadioMinuscula->isChecked(), RadioIdentico->isChecked()),
+            ComboBox1->currentText(), ComboBox2->currentText(), Word_Search->text());
         model_->reload([&] {
             cdsMain_->close();
             QueryText::setSearchLine(query_->sql(), line.line);
             query_->params().setText(QLatin1String(search::kSearchParameter), line.value);
             if (activeFilterShown_)
-                query_->addLine(QueryText::activeFilterLine(parametrosPesquisa.nomeCampoAtivo, chkAtivos->isChecked(),
-                                                            chkInativos->isChecked()));
+                query_->addLine(QueryText::activeFilterLine(
+                    parametrosPesquisa.nomeCampoAtivo, chkAtivos->isChecked(), chkInativos->isChecked()));
             cdsMain_->open();
         });
     }
     goToFirstRow();
-    if (vAtualizandoCheck) return SearchEnd::Continue;
+    if (vAtualizandoCheck)
+        return SearchEnd::Continue;
     const int rows = cdsMain_->recordCount();
-    if (rows >= 2) return SearchEnd::Ended;
+    if (rows >= 2)
+        return SearchEnd::Ended;
     if (rows == 1) {
         B_OKClick();
         return SearchEnd::Ended;
@@ -444,33 +475,53 @@ void TF_PesquisaGlobal7Report::showEvent(QShowEvent *event)
 
 void TF_PesquisaGlobal7Report::done(int result)
 {
-    if (result != QDialog::Accepted) LimpaParametros();
+    if (result != QDialog::Accepted)
+        LimpaParametros();
     QDialog::done(result);
 }
 
-void TF_PesquisaGlobal7Report::B_OKClick() { done(QDialog::Accepted); }
+void TF_PesquisaGlobal7Report::B_OKClick()
+{
+    done(QDialog::Accepted);
+}
 
-void TF_PesquisaGlobal7Report::B_CancelaClick() { done(QDialog::Rejected); }
+void TF_PesquisaGlobal7Report::B_CancelaClick()
+{
+    done(QDialog::Rejected);
+}
 
 void TF_PesquisaGlobal7Report::B_LocalizaClick()
 {
     guarded([this] { runSearch(); });
 }
 
-void TF_PesquisaGlobal7Report::OK1Click() { B_OKClick(); }
+void TF_PesquisaGlobal7Report::OK1Click()
+{
+    B_OKClick();
+}
 
-void TF_PesquisaGlobal7Report::Cancela1Click() { B_CancelaClick(); }
+void TF_PesquisaGlobal7Report::Cancela1Click()
+{
+    B_CancelaClick();
+}
 
-void TF_PesquisaGlobal7Report::Pesquisar1Click() { B_LocalizaClick(); }
+void TF_PesquisaGlobal7Report::Pesquisar1Click()
+{
+    B_LocalizaClick();
+}
 
 void TF_PesquisaGlobal7Report::Localizar1Click()
 {
     guarded([this] {
-        if (runSearch() == SearchEnd::Continue) cxGrid1->setFocus();
+        if (runSearch() == SearchEnd::Continue)
+            cxGrid1->setFocus();
     });
 }
 
-void TF_PesquisaGlobal7Report::Word_SearchChange(const QString &text) { B_Localiza->setEnabled(!text.isEmpty()); }
+void TF_PesquisaGlobal7Report::Word_SearchChange(const QString &text)
+{
+    B_Localiza->setEnabled(!text.isEmpty());
+}
 
 void TF_PesquisaGlobal7Report::chkAtivosClick()
 {
@@ -486,11 +537,13 @@ void TF_PesquisaGlobal7Report::chkInativosClick()
 
 void TF_PesquisaGlobal7Report::cxGrid1DBTableView1DblClick()
 {
-    if (cdsMain_->isEmpty()) return;
+    if (cdsMain_->isEmpty())
+        return;
     if (parametrosPesquisa.utilizaMultiplasSelecao) {
         guarded([this] {
             const int row = currentSourceRow();
-            if (row >= 0) TickSelection::apply(*cdsMain_, selField_, {row}, TickSelection::Mode::TickAll);
+            if (row >= 0)
+                TickSelection::apply(*cdsMain_, selField_, {row}, TickSelection::Mode::TickAll);
             model_->refreshRows();
         });
     }
@@ -526,14 +579,17 @@ void TF_PesquisaGlobal7Report::keyPressEvent(QKeyEvent *event)
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        if (focusWidget() == Word_Search) Localizar1Click();
-        else OK1Click();
+        if (focusWidget() == Word_Search)
+            Localizar1Click();
+        else
+            OK1Click();
         return;
     case Qt::Key_Escape:
         Cancela1Click();
         return;
     case Qt::Key_F3:
-        if (Pesquisar1->isEnabled()) Pesquisar1Click();
+        if (Pesquisar1->isEnabled())
+            Pesquisar1Click();
         return;
     default:
         QDialog::keyPressEvent(event);

@@ -17,7 +17,8 @@ namespace search {
 
 namespace {
 
-QToolButton *flatButton(QWidget *parent, const char *name, const QString &caption, QStyle::StandardPixmap glyph)
+QToolButton *flatButton(
+    QWidget *parent, const char *name, const QString &caption, QStyle::StandardPixmap glyph)
 {
     auto *b = new QToolButton(parent);
     b->setObjectName(QLatin1String(name));

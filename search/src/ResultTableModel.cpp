@@ -7,8 +7,7 @@ namespace search {
 
 ResultTableModel::ResultTableModel(db::ClientDataset &dataset, QObject *parent)
     : QAbstractTableModel(parent), dataset_(dataset)
-{
-}
+{}
 
 void ResultTableModel::bindAllFields()
 {
@@ -30,15 +29,18 @@ void ResultTableModel::setColumnCount(int columnCount)
 
 void ResultTableModel::bindColumn(int gridColumn, int fieldIndex)
 {
-    if (followDataset_ || gridColumn < 0 || gridColumn >= fields_.size()) return;
+    if (followDataset_ || gridColumn < 0 || gridColumn >= fields_.size())
+        return;
     fields_[gridColumn] = fieldIndex;
     emit headerDataChanged(Qt::Horizontal, gridColumn, gridColumn);
-    if (rowCount() > 0) emit dataChanged(index(0, gridColumn), index(rowCount() - 1, gridColumn));
+    if (rowCount() > 0)
+        emit dataChanged(index(0, gridColumn), index(rowCount() - 1, gridColumn));
 }
 
 int ResultTableModel::fieldOfColumn(int gridColumn) const
 {
-    if (followDataset_) return gridColumn >= 0 && gridColumn < columnCount() ? gridColumn : -1;
+    if (followDataset_)
+        return gridColumn >= 0 && gridColumn < columnCount() ? gridColumn : -1;
     return gridColumn >= 0 && gridColumn < fields_.size() ? fields_.at(gridColumn) : -1;
 }
 
@@ -73,29 +75,35 @@ bool ResultTableModel::hasField(int fieldIndex) const
 
 int ResultTableModel::rowCount(const QModelIndex &parent) const
 {
-    if (parent.isValid() || !dataset_.isOpen()) return 0;
+    if (parent.isValid() || !dataset_.isOpen())
+        return 0;
     return dataset_.recordCount();
 }
 
 int ResultTableModel::columnCount(const QModelIndex &parent) const
 {
-    if (parent.isValid()) return 0;
-    if (followDataset_) return dataset_.isOpen() ? dataset_.fieldCount() : 0;
+    if (parent.isValid())
+        return 0;
+    if (followDataset_)
+        return dataset_.isOpen() ? dataset_.fieldCount() : 0;
     return int(fields_.size());
 }
 
 QVariant ResultTableModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.row() >= rowCount()) return {};
+    if (!index.isValid() || index.row() >= rowCount())
+        return {};
     if (role == ActiveTextRole)
         return hasField(activeField_) ? valueText(dataset_.valueAt(index.row(), activeField_)) : QVariant();
     const int field = fieldOfColumn(index.column());
-    if (!hasField(field)) return {};
+    if (!hasField(field))
+        return {};
     const QVariant &value = dataset_.valueAt(index.row(), field);
     if (index.column() == tickColumn_) {
         if (role == Qt::CheckStateRole)
             return valueText(value) == QLatin1String("1") ? Qt::Checked : Qt::Unchecked;
-        if (role == RawValueRole) return valueText(value);
+        if (role == RawValueRole)
+            return valueText(value);
         return {};
     }
     switch (role) {
@@ -110,9 +118,11 @@ QVariant ResultTableModel::data(const QModelIndex &index, int role) const
 
 bool ResultTableModel::setData(const QModelIndex &index, const QVariant &value, int role)
 {
-    if (!index.isValid() || index.column() != tickColumn_ || role != Qt::CheckStateRole) return false;
+    if (!index.isValid() || index.column() != tickColumn_ || role != Qt::CheckStateRole)
+        return false;
     const int field = fieldOfColumn(tickColumn_);
-    if (!hasField(field) || index.row() >= rowCount()) return false;
+    if (!hasField(field) || index.row() >= rowCount())
+        return false;
     const bool ticked = value.toInt() == Qt::Checked;
     dataset_.setRecNo(index.row() + 1);
     dataset_.setFieldValue(dataset_.fieldDefs().at(field).name, ticked ? 1 : 0);
@@ -123,21 +133,26 @@ bool ResultTableModel::setData(const QModelIndex &index, const QVariant &value, 
 
 Qt::ItemFlags ResultTableModel::flags(const QModelIndex &index) const
 {
-    if (!index.isValid()) return Qt::NoItemFlags;
+    if (!index.isValid())
+        return Qt::NoItemFlags;
     Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-    if (index.column() == tickColumn_) f |= Qt::ItemIsUserCheckable;
+    if (index.column() == tickColumn_)
+        f |= Qt::ItemIsUserCheckable;
     return f;
 }
 
 QVariant ResultTableModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole) {
-        if (orientation == Qt::Vertical && role == Qt::DisplayRole) return QString();
+        if (orientation == Qt::Vertical && role == Qt::DisplayRole)
+            return QString();
         return QAbstractTableModel::headerData(section, orientation, role);
     }
-    if (section == tickColumn_) return QString();
+    if (section == tickColumn_)
+        return QString();
     const int field = fieldOfColumn(section);
-    if (field < 0 || field >= dataset_.fieldCount()) return QString();
+    if (field < 0 || field >= dataset_.fieldCount())
+        return QString();
     return dataset_.fieldDefs().at(field).name;
 }
 

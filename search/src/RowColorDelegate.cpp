@@ -7,11 +7,12 @@
 
 namespace search {
 
-void RowColorDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+void RowColorDelegate::paint(
+    QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     const bool selected = option.state.testFlag(QStyle::State_Selected);
-    const RowColors colors = RowColors::forCell(selected, activeFilterShown_(),
-                                                index.data(ResultTableModel::ActiveTextRole).toString());
+    const RowColors colors = RowColors::forCell(
+        selected, activeFilterShown_(), index.data(ResultTableModel::ActiveTextRole).toString());
     painter->fillRect(option.rect, colors.background);
     QStyleOptionViewItem opt(option);
     opt.state.setFlag(QStyle::State_Selected, false);

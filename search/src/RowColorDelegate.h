@@ -11,10 +11,10 @@ class RowColorDelegate : public QStyledItemDelegate {
 public:
     RowColorDelegate(std::function<bool()> activeFilterShown, QObject *parent)
         : QStyledItemDelegate(parent), activeFilterShown_(std::move(activeFilterShown))
-    {
-    }
+    {}
 
-    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    void paint(
+        QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 
 private:
     std::function<bool()> activeFilterShown_;

@@ -23,15 +23,18 @@ bool TickSelection::isTicked(const db::ClientDataset &dataset, int selField, int
 
 void TickSelection::apply(db::ClientDataset &dataset, int selField, const QList<int> &rows, Mode mode)
 {
-    if (dataset.isEmpty()) return;
+    if (dataset.isEmpty())
+        return;
     requireField(dataset, selField);
     const int remembered = dataset.recNo();
     const QString name = dataset.fieldDefs().at(selField).name;
     for (int row : rows) {
         dataset.setRecNo(row + 1);
         int value = 1;
-        if (mode == Mode::UntickAll) value = 0;
-        if (mode == Mode::Invert) value = isTicked(dataset, selField, row) ? 0 : 1;
+        if (mode == Mode::UntickAll)
+            value = 0;
+        if (mode == Mode::Invert)
+            value = isTicked(dataset, selField, row) ? 0 : 1;
         dataset.edit();
         dataset.setFieldValue(name, value);
         dataset.post();
@@ -40,7 +43,7 @@ void TickSelection::apply(db::ClientDataset &dataset, int selField, const QList<
 }
 
 void TickSelection::collect(const db::ClientDataset &dataset, bool multiSelection, int selField,
-                            int currentRow, int valueField, QStringList &picked)
+    int currentRow, int valueField, QStringList &picked)
 {
     if (!multiSelection) {
         if (dataset.isEmpty()) {
@@ -60,7 +63,8 @@ void TickSelection::collect(const db::ClientDataset &dataset, bool multiSelectio
     }
     for (int row = 0; row < dataset.recordCount(); ++row) {
         requireField(dataset, selField);
-        if (!isTicked(dataset, selField, row)) continue;
+        if (!isTicked(dataset, selField, row))
+            continue;
         requireField(dataset, valueField);
         picked.append(valueText(dataset.valueAt(row, valueField)));
     }

@@ -16,10 +16,11 @@ double checkedCompany(double company)
     constexpr double lowest = std::numeric_limits<qint32>::min();
     constexpr double highest = std::numeric_limits<qint32>::max();
     if (std::isinf(company) || company < lowest || company > highest) {
-        throw InputError(QStringLiteral("Código de empresa inválido: %1 está fora do intervalo de %2 a %3.")
-                             .arg(std::isinf(company) ? QStringLiteral("infinito") : QString::number(company, 'f', 0))
-                             .arg(qint64(lowest))
-                             .arg(qint64(highest)));
+        throw InputError(
+            QStringLiteral("Código de empresa inválido: %1 está fora do intervalo de %2 a %3.")
+                .arg(std::isinf(company) ? QStringLiteral("infinito") : QString::number(company, 'f', 0))
+                .arg(qint64(lowest))
+                .arg(qint64(highest)));
     }
     return company;
 }
@@ -28,7 +29,8 @@ double companyFromText(const QString &text)
 {
     bool ok = false;
     const double value = QLocale().toDouble(text, &ok);
-    if (!ok || std::isnan(value)) return 0.0;
+    if (!ok || std::isnan(value))
+        return 0.0;
     return checkedCompany(value);
 }
 

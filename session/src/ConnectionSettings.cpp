@@ -11,7 +11,7 @@ ConnectionSettings ConnectionSettings::fromText(const QString &text)
 {
     const SettingsText settings(text);
     return {settings.value(ServerNameKey), settings.value(UserNameKey), settings.value(PasswordKey),
-            settings.value(DefaultCompanyKey)};
+        settings.value(DefaultCompanyKey)};
 }
 
 ConnectionSettings ConnectionSettings::fromHostText(const char *text)
@@ -29,8 +29,10 @@ void ConnectionSettings::applyTo(db::ConnectionParams &params) const
     params.set(db::ConnectionParams::Database, serverName);
     params.set(db::ConnectionParams::UserName, userName);
     params.set(db::ConnectionParams::Password, password);
-    if (defaultCompany.isEmpty()) params.remove(DefaultCompanyKey);
-    else params.set(DefaultCompanyKey, defaultCompany);
+    if (defaultCompany.isEmpty())
+        params.remove(DefaultCompanyKey);
+    else
+        params.set(DefaultCompanyKey, defaultCompany);
 }
 
 }  // namespace session

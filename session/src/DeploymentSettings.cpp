@@ -11,7 +11,8 @@ namespace session {
 QString DeploymentSettings::defaultFilePath()
 {
     QString base = qEnvironmentVariable("XDG_CONFIG_HOME");
-    if (base.isEmpty() || !QDir::isAbsolutePath(base)) base = QDir::homePath() + QStringLiteral("/.config");
+    if (base.isEmpty() || !QDir::isAbsolutePath(base))
+        base = QDir::homePath() + QStringLiteral("/.config");
     return base + QStringLiteral("/r20/r20.conf");
 }
 
@@ -32,19 +33,21 @@ QString DeploymentSettings::rolePassword()
         return fromFile;
     }
     const QString fromEnvironment = qEnvironmentVariable("R20_ROLE_PASSWORD");
-    if (!fromEnvironment.isEmpty()) return fromEnvironment;
+    if (!fromEnvironment.isEmpty())
+        return fromEnvironment;
 
     const QString fallback = defaultFilePath();
     // A link in its place is read, so that it is refused with a message saying why.
     const QFileInfo fallbackInfo(fallback);
     if (fallbackInfo.exists() || fallbackInfo.isSymLink()) {
         const QString fromFile = readFromFile(fallback, RolePasswordKey);
-        if (!fromFile.isEmpty()) return fromFile;
+        if (!fromFile.isEmpty())
+            return fromFile;
     }
-    throw InputError(
-        QStringLiteral("A configuração \"%1\" não foi encontrada: indique o arquivo de configuração em R20_CONFIG, "
-                       "defina R20_ROLE_PASSWORD ou crie %2 (legível só pelo dono).")
-            .arg(RolePasswordKey, fallback));
+    throw InputError(QStringLiteral(
+        "A configuração \"%1\" não foi encontrada: indique o arquivo de configuração em R20_CONFIG, "
+        "defina R20_ROLE_PASSWORD ou crie %2 (legível só pelo dono).")
+                         .arg(RolePasswordKey, fallback));
 }
 
 }  // namespace session

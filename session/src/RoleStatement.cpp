@@ -8,13 +8,14 @@ namespace {
 
 bool isPlainIdentifier(const QString &s)
 {
-    if (s.isEmpty()) return false;
-    const auto isAsciiLetter = [](QChar c) {
-        return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
-    };
-    if (!isAsciiLetter(s.front())) return false;
+    if (s.isEmpty())
+        return false;
+    const auto isAsciiLetter = [](QChar c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); };
+    if (!isAsciiLetter(s.front()))
+        return false;
     for (QChar c : s) {
-        if (!(isAsciiLetter(c) || (c >= u'0' && c <= u'9') || c == u'_' || c == u'$' || c == u'#')) return false;
+        if (!(isAsciiLetter(c) || (c >= u'0' && c <= u'9') || c == u'_' || c == u'$' || c == u'#'))
+            return false;
     }
     return true;
 }
@@ -32,13 +33,14 @@ QString roleStatement(const QString &rolePassword)
         throw InputError(
             QStringLiteral("A configuração \"ROLE PASSWORD\" é longa demais (mais de 30 bytes)."));
     }
-    if (isPlainIdentifier(rolePassword)) return prefix + rolePassword;
+    if (isPlainIdentifier(rolePassword))
+        return prefix + rolePassword;
     for (QChar c : rolePassword) {
         if (c == u'"' || c.category() == QChar::Other_Control || c == QChar::LineSeparator
             || c == QChar::ParagraphSeparator) {
-            throw InputError(QStringLiteral(
-                "A configuração \"ROLE PASSWORD\" contém aspas duplas ou caracteres de controle, que uma senha "
-                "de papel do banco não pode ter."));
+            throw InputError(QStringLiteral("A configuração \"ROLE PASSWORD\" contém aspas duplas ou "
+                                            "caracteres de controle, que uma senha "
+                                            "de papel do banco não pode ter."));
         }
     }
     return prefix + u'"' + rolePassword + u'"';

@@ -26,11 +26,14 @@ std::optional<QImage> LogotipoEmpresa(db::Connection &connection)
         query.addLine(QStringLiteral("SELECT LOGOTIPO FROM QUELM_FIS.EMPRESA"));
         query.addLine(QStringLiteral(" WHERE CODIGO_EMPRESA = QUELM.PKG_QUELM.GET_EMPRESA"));
         query.open();
-        if (query.eof()) return std::nullopt;
+        if (query.eof())
+            return std::nullopt;
         const db::Field logo = query.fieldByName(QStringLiteral("LOGOTIPO"));
-        if (logo.isNull()) return std::nullopt;
+        if (logo.isNull())
+            return std::nullopt;
         QImage image;
-        if (!image.loadFromData(logo.asBytes(), "BMP")) return std::nullopt;
+        if (!image.loadFromData(logo.asBytes(), "BMP"))
+            return std::nullopt;
         return image;
     } catch (const std::exception &) {
         // A missing logo must never stop a report: every failure is no logo.
@@ -39,15 +42,17 @@ std::optional<QImage> LogotipoEmpresa(db::Connection &connection)
 }
 
 db::TaggedValue BuscaCampo(db::Connection &connection, const QString &table, const QString &column,
-                           const QString &keyColumn, const QString &extraCondition, const db::TaggedValue &key)
+    const QString &keyColumn, const QString &extraCondition, const db::TaggedValue &key)
 {
     db::Query query(connection);
-    query.addLine(QStringLiteral("SELECT ") + column + QStringLiteral(" FROM ") + table + QStringLiteral(" WHERE ")
-                  + keyColumn + QStringLiteral(" = :1"));
-    if (!extraCondition.isEmpty()) query.addLine(QStringLiteral("AND (") + extraCondition + QStringLiteral(")"));
+    query.addLine(QStringLiteral("SELECT ") + column + QStringLiteral(" FROM ") + table
+        + QStringLiteral(" WHERE ") + keyColumn + QStringLiteral(" = :1"));
+    if (!extraCondition.isEmpty())
+        query.addLine(QStringLiteral("AND (") + extraCondition + QStringLiteral(")"));
     query.params().set(QStringLiteral("1"), key);
     query.open();
-    if (query.eof()) return db::TaggedValue::null();
+    if (query.eof())
+        return db::TaggedValue::null();
     return db::TaggedValue::fromText(query.field(0).asString());
 }
 
@@ -56,7 +61,8 @@ std::int32_t EmpresaAtual(db::Connection &connection)
     db::Query query(connection);
     query.setSql(QStringLiteral("select QUELM.PKG_QUELM.Get_Empresa EMPRESA from dual"));
     query.open();
-    if (query.eof()) return 0;
+    if (query.eof())
+        return 0;
     return query.fieldByName(QStringLiteral("EMPRESA")).asInt32();
 }
 
@@ -65,9 +71,11 @@ double DataHoraServidor(db::Connection &connection)
     db::Query query(connection);
     query.setSql(QStringLiteral("SELECT SYSDATE \"Data\" FROM DUAL"));
     query.open();
-    const QDateTime value = query.eof() ? QDateTime() : query.fieldByName(QStringLiteral("Data")).asDateTime();
+    const QDateTime value
+        = query.eof() ? QDateTime() : query.fieldByName(QStringLiteral("Data")).asDateTime();
     query.close();
-    if (!value.isValid()) throw db::DbError(QStringLiteral("O servidor não informou a data e a hora."));
+    if (!value.isValid())
+        throw db::DbError(QStringLiteral("O servidor não informou a data e a hora."));
     return ParaDiaData(value);
 }
 

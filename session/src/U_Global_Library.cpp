@@ -42,7 +42,8 @@ void executeMasked(db::Query &query, const QString &secret)
     try {
         query.execSQL();
     } catch (const db::DbError &e) {
-        if (secret.isEmpty() || !e.message().contains(secret)) throw;
+        if (secret.isEmpty() || !e.message().contains(secret))
+            throw;
         QString message = e.message();
         message.replace(secret, QStringLiteral("********"));
         throw db::DbError(message, e.oraCode());

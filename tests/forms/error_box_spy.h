@@ -9,11 +9,12 @@ class ErrorBoxSpy {
 public:
     ErrorBoxSpy()
     {
-        m_previous = forms::setErrorBoxHook([this](QWidget*, const QString& message) { messages << message; });
+        m_previous
+            = forms::setErrorBoxHook([this](QWidget *, const QString &message) { messages << message; });
     }
     ~ErrorBoxSpy() { forms::setErrorBoxHook(std::move(m_previous)); }
-    ErrorBoxSpy(const ErrorBoxSpy&) = delete;
-    ErrorBoxSpy& operator=(const ErrorBoxSpy&) = delete;
+    ErrorBoxSpy(const ErrorBoxSpy &) = delete;
+    ErrorBoxSpy &operator=(const ErrorBoxSpy &) = delete;
 
     QStringList messages;
 

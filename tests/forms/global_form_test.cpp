@@ -20,7 +20,7 @@ namespace {
 class KeyCounter : public QObject {
 public:
     int presses = 0;
-    bool eventFilter(QObject*, QEvent* e) override
+    bool eventFilter(QObject *, QEvent *e) override
     {
         if (e->type() == QEvent::KeyPress)
             ++presses;
@@ -32,11 +32,11 @@ public:
 // last edit, in that tab order.
 struct EntryForm {
     TCF_Global_Form7 form;
-    QLineEdit* edit = new QLineEdit(&form);
-    QPlainTextEdit* memo = new QPlainTextEdit(&form);
+    QLineEdit *edit = new QLineEdit(&form);
+    QPlainTextEdit *memo = new QPlainTextEdit(&form);
     QStandardItemModel model{2, 3};
-    QTableView* grid = new QTableView(&form);
-    QLineEdit* last = new QLineEdit(&form);
+    QTableView *grid = new QTableView(&form);
+    QLineEdit *last = new QLineEdit(&form);
 
     EntryForm()
     {
@@ -113,7 +113,10 @@ struct GridCase {
     int expected;
 };
 
-void PrintTo(const GridCase& c, std::ostream* os) { *os << "column " << c.column << " -> " << c.expected; }
+void PrintTo(const GridCase &c, std::ostream *os)
+{
+    *os << "column " << c.column << " -> " << c.expected;
+}
 
 class GridEnter : public ::testing::TestWithParam<GridCase> {};
 
@@ -131,20 +134,20 @@ TEST_P(GridEnter, MovesToTheNextColumnWrappingAndTheGridStillGetsTheKey)
     EXPECT_TRUE(f.grid->hasFocus());
 }
 
-INSTANTIATE_TEST_SUITE_P(TCF_Global_Form7, GridEnter,
-    ::testing::Values(GridCase{0, 1}, GridCase{1, 2}, GridCase{2, 0}));
+INSTANTIATE_TEST_SUITE_P(
+    TCF_Global_Form7, GridEnter, ::testing::Values(GridCase{0, 1}, GridCase{1, 2}, GridCase{2, 0}));
 
 TEST(TCF_Global_Form7, EnterInANumericBoxLeavesItWithoutABeep)
 {
     EntryForm f;
-    auto* box = new TNumEdit(&f.form);
+    auto *box = new TNumEdit(&f.form);
     box->setGeometry(120, 50, 80, 22);
     box->show();
     QWidget::setTabOrder(box, f.edit);
     int beeps = 0;
     int exits = 0;
     box->setBeepHook([&] { ++beeps; });
-    box->OnExit = [&](QObject*) { ++exits; };
+    box->OnExit = [&](QObject *) { ++exits; };
     box->setFocus();
     QTest::keyClicks(box, "12");
     QTest::keyClick(box, Qt::Key_Return);
@@ -162,4 +165,4 @@ TEST(TCF_Global_Form7, EscapeDoesNotCloseTheForm)
     EXPECT_TRUE(f.form.isVisible());
 }
 
-} // namespace
+}  // namespace

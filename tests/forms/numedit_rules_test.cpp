@@ -20,12 +20,15 @@ NumEditRules ptBR(int decimals)
 }
 
 struct ParseCase {
-    const char* text;
+    const char *text;
     double value;
 };
 
 // Readable case names in test listings instead of the struct's raw bytes.
-void PrintTo(const ParseCase& c, std::ostream* os) { *os << '"' << c.text << "\" -> " << c.value; }
+void PrintTo(const ParseCase &c, std::ostream *os)
+{
+    *os << '"' << c.text << "\" -> " << c.value;
+}
 
 class Parse : public ::testing::TestWithParam<ParseCase> {};
 
@@ -35,10 +38,10 @@ TEST_P(Parse, ReadsDigitsAndTheFirstSeparator)
 }
 
 INSTANTIATE_TEST_SUITE_P(NumEditRules, Parse,
-    ::testing::Values(ParseCase{"1.234,56", 1234.56}, // grouping skipped
+    ::testing::Values(ParseCase{"1.234,56", 1234.56},  // grouping skipped
         ParseCase{"", 0}, ParseCase{"abc", 0}, ParseCase{",", 0}, ParseCase{"-", 0},
         ParseCase{"-12,5", -12.5}, ParseCase{"12-", 12}, ParseCase{" 1 2 ", 12},
-        ParseCase{"1,2,3", 1.23}, // only the first separator counts
+        ParseCase{"1,2,3", 1.23},  // only the first separator counts
         ParseCase{"1.234.567", 1234567}, ParseCase{"007", 7}));
 
 TEST(NumEditRules, NegativeZeroIsZero)
@@ -51,11 +54,11 @@ TEST(NumEditRules, NegativeZeroIsZero)
 struct FormatCase {
     double value;
     int decimals;
-    const char* fixed;
-    const char* number;
+    const char *fixed;
+    const char *number;
 };
 
-void PrintTo(const FormatCase& c, std::ostream* os)
+void PrintTo(const FormatCase &c, std::ostream *os)
 {
     *os << c.value << " with " << c.decimals << " decimals -> \"" << c.fixed << "\" / \"" << c.number << '"';
 }
@@ -64,7 +67,7 @@ class Format : public ::testing::TestWithParam<FormatCase> {};
 
 TEST_P(Format, FixedHasNoGroupingNumberHasIt)
 {
-    const FormatCase& c = GetParam();
+    const FormatCase &c = GetParam();
     const NumEditRules rules = ptBR(c.decimals);
     EXPECT_EQ(rules.formatFixed(c.value), QString::fromUtf8(c.fixed));
     EXPECT_EQ(rules.formatNumber(c.value), QString::fromUtf8(c.number));
@@ -95,7 +98,7 @@ TEST(NumEditRules, SeparatorFollowsTheLocale)
     EXPECT_EQ(s.text, ".");
 }
 
-} // namespace
+}  // namespace
 
 #include "typing_cases.h"
 
@@ -105,11 +108,11 @@ class Typing : public ::testing::TestWithParam<TypingCase> {};
 
 TEST_P(Typing, TextCaretAndBeeps)
 {
-    const TypingCase& c = GetParam();
+    const TypingCase &c = GetParam();
     const NumEditRules rules = ptBR(c.decimals);
     EditState s{QString::fromUtf8(c.text), c.selStart, c.selLength};
     int beeps = 0;
-    for (const char* k = c.keys; *k; ++k)
+    for (const char *k = c.keys; *k; ++k)
         beeps += rules.type(s, QChar(static_cast<char16_t>(*k))).beep ? 1 : 0;
     EXPECT_EQ(s.text, QString::fromUtf8(c.expectText));
     EXPECT_EQ(s.selStart, c.expectCaret);
@@ -118,6 +121,6 @@ TEST_P(Typing, TextCaretAndBeeps)
 }
 
 INSTANTIATE_TEST_SUITE_P(NumEditRules, Typing, ::testing::ValuesIn(kTypingCases),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto &info) { return std::string(info.param.name); });
 
-} // namespace
+}  // namespace

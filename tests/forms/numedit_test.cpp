@@ -19,14 +19,14 @@ namespace {
 // A window with the box under test between two plain edits, shown and active.
 struct BoxWindow {
     std::unique_ptr<QWidget> window = std::make_unique<QWidget>();
-    QLineEdit* before = new QLineEdit(window.get());
-    TNumEdit* box = new TNumEdit(window.get());
-    QLineEdit* after = new QLineEdit(window.get());
+    QLineEdit *before = new QLineEdit(window.get());
+    TNumEdit *box = new TNumEdit(window.get());
+    QLineEdit *after = new QLineEdit(window.get());
     int beeps = 0;
 
     BoxWindow()
     {
-        auto* layout = new QVBoxLayout(window.get());
+        auto *layout = new QVBoxLayout(window.get());
         layout->addWidget(before);
         layout->addWidget(box);
         layout->addWidget(after);
@@ -45,7 +45,7 @@ struct BoxWindow {
     }
 };
 
-void typeKey(QWidget* w, char k)
+void typeKey(QWidget *w, char k)
 {
     switch (k) {
     case '\b':
@@ -63,7 +63,7 @@ class NumEditTyping : public ::testing::TestWithParam<TypingCase> {};
 
 TEST_P(NumEditTyping, TextCaretAndBeep)
 {
-    const TypingCase& c = GetParam();
+    const TypingCase &c = GetParam();
     BoxWindow w;
     w.box->SetDecimals(static_cast<quint8>(c.decimals));
     w.focusBox();
@@ -72,7 +72,7 @@ TEST_P(NumEditTyping, TextCaretAndBeep)
         w.box->setSelection(c.selStart, c.selLength);
     else
         w.box->setCursorPosition(c.selStart);
-    for (const char* k = c.keys; *k; ++k)
+    for (const char *k = c.keys; *k; ++k)
         typeKey(w.box, *k);
     EXPECT_EQ(w.box->text(), QString::fromUtf8(c.expectText));
     EXPECT_EQ(w.box->cursorPosition(), c.expectCaret);
@@ -81,7 +81,7 @@ TEST_P(NumEditTyping, TextCaretAndBeep)
 }
 
 INSTANTIATE_TEST_SUITE_P(TNumEdit, NumEditTyping, ::testing::ValuesIn(kTypingCases),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST(TNumEdit, Defaults)
 {
@@ -113,7 +113,7 @@ TEST(TNumEdit, EnteringShowsFixedTextAllSelectedAndRunsEnterEvent)
     BoxWindow w;
     w.box->setText("1.234,5");
     QString seenAtEnter;
-    w.box->OnEnter = [&](QObject* sender) {
+    w.box->OnEnter = [&](QObject *sender) {
         EXPECT_EQ(sender, w.box);
         seenAtEnter = w.box->text();
     };
@@ -130,7 +130,7 @@ TEST(TNumEdit, KeyPressEventSeesTheCharacterAsTyped)
     w.box->setText("1");
     w.box->setCursorPosition(1);
     QChar seen;
-    w.box->OnKeyPress = [&](QObject*, QChar& key) { seen = key; };
+    w.box->OnKeyPress = [&](QObject *, QChar &key) { seen = key; };
     QTest::keyClick(w.box, '.');
     EXPECT_EQ(seen, QChar(u'.'));
     EXPECT_EQ(w.box->text(), "1,");
@@ -141,7 +141,7 @@ TEST(TNumEdit, KeyPressEventMayReplaceTheCharacter)
     BoxWindow w;
     w.focusBox();
     w.box->setText("");
-    w.box->OnKeyPress = [&](QObject*, QChar& key) {
+    w.box->OnKeyPress = [&](QObject *, QChar &key) {
         if (key == u'x')
             key = u'7';
     };
@@ -151,12 +151,12 @@ TEST(TNumEdit, KeyPressEventMayReplaceTheCharacter)
 }
 
 struct DisplayCase {
-    const char* name;
+    const char *name;
     int decimals;
     bool showSeparator;
     Qt::Alignment alignment;
     double value;
-    const char* shown;
+    const char *shown;
 };
 
 class NumEditDisplay : public ::testing::TestWithParam<DisplayCase> {};
@@ -164,7 +164,7 @@ class NumEditDisplay : public ::testing::TestWithParam<DisplayCase> {};
 // The product-code box and the page box of the windows built on this one.
 TEST_P(NumEditDisplay, UnfocusedBoxDrawsTheFormattedValue)
 {
-    const DisplayCase& c = GetParam();
+    const DisplayCase &c = GetParam();
     BoxWindow w;
     w.box->SetDecimals(static_cast<quint8>(c.decimals));
     w.box->SetShowSeparator(c.showSeparator);
@@ -181,7 +181,7 @@ INSTANTIATE_TEST_SUITE_P(TNumEdit, NumEditDisplay,
     ::testing::Values(DisplayCase{"ProductCode", 0, false, Qt::AlignRight, 1234, "1234"},
         DisplayCase{"PageNumber", 0, true, Qt::AlignHCenter, 1234, "1.234"},
         DisplayCase{"Amount", 2, true, Qt::AlignLeft, -1234567.5, "-1.234.567,50"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST(TNumEdit, WritingWhileFocusedSelectsTheWholeText)
 {
@@ -224,7 +224,7 @@ TEST(TNumEdit, OutOfRangeBeepsSelectsAndKeepsTheFocus)
     w.box->SetMinValue(1);
     w.box->SetMaxValue(10);
     int exits = 0;
-    w.box->OnExit = [&](QObject*) { ++exits; };
+    w.box->OnExit = [&](QObject *) { ++exits; };
     w.focusBox();
     w.box->setText("11");
     QTest::keyClick(w.box, Qt::Key_Tab);
@@ -245,8 +245,8 @@ TEST(TNumEdit, OutOfRangeCallsTheHandlerInsteadOfBeeping)
     BoxWindow w;
     w.box->SetMinValue(1);
     w.box->SetMaxValue(10);
-    QObject* sender = nullptr;
-    w.box->OnOutOfRange = [&](QObject* s) { sender = s; };
+    QObject *sender = nullptr;
+    w.box->OnOutOfRange = [&](QObject *s) { sender = s; };
     w.focusBox();
     w.box->setText("0");
     w.after->setFocus(Qt::MouseFocusReason);
@@ -281,7 +281,7 @@ TEST(TNumEdit, ReturnToTheWindowIsNotAnotherEntry)
 {
     BoxWindow w;
     int enters = 0;
-    w.box->OnEnter = [&](QObject*) { ++enters; };
+    w.box->OnEnter = [&](QObject *) { ++enters; };
     w.focusBox();
     w.box->setText("12,3");
     w.box->setCursorPosition(2);
@@ -309,4 +309,4 @@ TEST(TNumEdit, TakesNoMoreCharactersThanFit)
     EXPECT_LT(w.box->text().size(), 20);
 }
 
-} // namespace
+}  // namespace

@@ -45,7 +45,8 @@ struct LinesReport {
             "varPagina", report::SystemVariable::PageNofM, QRectF(140, 0, 40, 6)));
         def.detail.name = QStringLiteral("Detalhe");
         def.detail.heightMm = 8;
-        def.detail.objects.push_back(report::ReportObject::dataText("txtLinha", "linha", QRectF(0, 0, 100, 6)));
+        def.detail.objects.push_back(
+            report::ReportObject::dataText("txtLinha", "linha", QRectF(0, 0, 100, 6)));
         rows.setFields({QStringLiteral("linha")});
         for (int i = 1; i <= 150; ++i)
             rows.append({QStringLiteral("Linha %1").arg(i)});
@@ -58,8 +59,8 @@ struct LinesReport {
 // Counts the print command instead of opening the print dialog.
 class PreviewWindow : public TCF_Preview7 {
 public:
-    std::vector<QObject*> printSenders;
-    void B_ImprimeClick(QObject* sender) override { printSenders.push_back(sender); }
+    std::vector<QObject *> printSenders;
+    void B_ImprimeClick(QObject *sender) override { printSenders.push_back(sender); }
 };
 
 class Preview : public ::testing::Test {
@@ -69,7 +70,7 @@ protected:
     PreviewWindow w;
 
     // Runs one showing of the window through Execute; the script runs while it is up.
-    void showing(const std::function<void()>& script)
+    void showing(const std::function<void()> &script)
     {
         bool ran = false;
         QTimer::singleShot(0, &w, [&] {
@@ -87,16 +88,16 @@ protected:
         EXPECT_FALSE(w.isVisible());
     }
 
-    report::PageViewer& viewer() { return *w.ppViewer1; }
+    report::PageViewer &viewer() { return *w.ppViewer1; }
     int bottom() { return viewer().verticalRange() - viewer().visibleHeight(); }
 
-    void typePage(const char* digits)
+    void typePage(const char *digits)
     {
         w.NumEdit1->selectAll();
         QTest::keyClicks(w.NumEdit1, digits);
     }
 
-    void chooseZoom(const QString& entry)
+    void chooseZoom(const QString &entry)
     {
         const int index = w.AdrockComboBox1->findText(entry);
         ASSERT_GE(index, 0) << entry.toStdString();
@@ -120,8 +121,8 @@ TEST_F(Preview, Layout)
     EXPECT_EQ(w.Panel4->width(), 543);
     EXPECT_EQ(w.ToolButton7->width(), 8);
 
-    const QStringList zoom{"Largura da Página", "Página Inteira", "Tamanho Normal", "10%", "25%", "50%", "75%",
-        "100%", "150%"};
+    const QStringList zoom{
+        "Largura da Página", "Página Inteira", "Tamanho Normal", "10%", "25%", "50%", "75%", "100%", "150%"};
     QStringList items;
     for (int i = 0; i < w.AdrockComboBox1->count(); ++i)
         items << w.AdrockComboBox1->itemText(i);
@@ -149,15 +150,15 @@ TEST_F(Preview, Layout)
     EXPECT_EQ(w.NumEdit1->font().pointSize(), 10);
 
     struct Item {
-        QAction* action;
-        const char* caption;
+        QAction *action;
+        const char *caption;
         QKeySequence shortcut;
     };
-    const QList<QAction*> menu = w.PopupMenu1->actions();
+    const QList<QAction *> menu = w.PopupMenu1->actions();
     ASSERT_EQ(menu.size(), 6);
     EXPECT_TRUE(menu[1]->isSeparator());
     EXPECT_TRUE(menu[4]->isSeparator());
-    for (const Item& i : {Item{w.Imprime1, "Imprime", QKeySequence("Ctrl+P")},
+    for (const Item &i : {Item{w.Imprime1, "Imprime", QKeySequence("Ctrl+P")},
              Item{w.Irparapgina1, "Ir para página ...", QKeySequence("Ctrl+G")},
              Item{w.Zoom1, "Zoom", QKeySequence("Ctrl+Z")}, Item{w.Sair1, "Sair", QKeySequence("Esc")}}) {
         EXPECT_EQ(i.action->text(), QString::fromUtf8(i.caption));
@@ -227,11 +228,11 @@ TEST_F(Preview, PageNumberBeyondTheIntegerRangeIsAConversionError)
 TEST_F(Preview, PagingButtonsAndThePageBoxAgree)
 {
     struct Step {
-        forms::SpeedButton* button;
+        forms::SpeedButton *button;
         int page;
     };
     showing([&] {
-        for (const Step& s : {Step{w.SpeedButton5, 2}, Step{w.SpeedButton5, 3}, Step{w.SpeedButton4, 2},
+        for (const Step &s : {Step{w.SpeedButton5, 2}, Step{w.SpeedButton5, 3}, Step{w.SpeedButton4, 2},
                  Step{w.SpeedButton6, 5}, Step{w.SpeedButton5, 5}, Step{w.SpeedButton3, 1},
                  Step{w.SpeedButton4, 1}}) {
             QTest::mouseClick(s.button, Qt::LeftButton);
@@ -245,23 +246,26 @@ TEST_F(Preview, PagingButtonsAndThePageBoxAgree)
 enum class Pos { Top, Bottom, Any };
 
 struct PagingCase {
-    const char* name;
+    const char *name;
     int startPage;
     Pos startPos;
     Qt::Key key;
     Qt::KeyboardModifiers mods;
     int expectPage;
     Pos expectPos;
-    int expectSteps; // added to the expected position, in small steps
+    int expectSteps;  // added to the expected position, in small steps
 };
 
-std::ostream& operator<<(std::ostream& os, const PagingCase& c) { return os << c.name; }
+std::ostream &operator<<(std::ostream &os, const PagingCase &c)
+{
+    return os << c.name;
+}
 
 class KeyboardPaging : public Preview, public ::testing::WithParamInterface<PagingCase> {};
 
 TEST_P(KeyboardPaging, PageAndScrollPosition)
 {
-    const PagingCase& c = GetParam();
+    const PagingCase &c = GetParam();
     showing([&] {
         // Large enough a zoom for the page to be taller than the window on any screen.
         chooseZoom("150%");
@@ -291,13 +295,14 @@ INSTANTIATE_TEST_SUITE_P(TCF_Preview7, KeyboardPaging,
         PagingCase{"CtrlShiftEndOnlyScrollsToBottom", 2, Pos::Top, Qt::Key_End,
             Qt::ControlModifier | Qt::ShiftModifier, 2, Pos::Bottom, 0},
         PagingCase{"EndScrollsToBottom", 2, Pos::Top, Qt::Key_End, {}, 2, Pos::Bottom, 0},
-        PagingCase{"CtrlHomeGoesToFirstPage", 3, Pos::Bottom, Qt::Key_Home, Qt::ControlModifier, 1, Pos::Any, 0},
+        PagingCase{
+            "CtrlHomeGoesToFirstPage", 3, Pos::Bottom, Qt::Key_Home, Qt::ControlModifier, 1, Pos::Any, 0},
         PagingCase{"CtrlAltHomeOnlyScrollsToTop", 3, Pos::Bottom, Qt::Key_Home,
             Qt::ControlModifier | Qt::AltModifier, 3, Pos::Top, 0},
         PagingCase{"HomeScrollsToTop", 3, Pos::Bottom, Qt::Key_Home, {}, 3, Pos::Top, 0},
         PagingCase{"DownScrollsOneStep", 2, Pos::Top, Qt::Key_Down, {}, 2, Pos::Top, 1},
         PagingCase{"UpScrollsOneStep", 2, Pos::Bottom, Qt::Key_Up, {}, 2, Pos::Bottom, -1}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(Preview, LeftAndRightScrollSideways)
 {
@@ -367,7 +372,7 @@ TEST_F(Preview, SavesThePagesAsPdfProposingReportPdfInDocuments)
     ASSERT_TRUE(dir.isValid());
     const QString target = dir.filePath("saida.pdf");
     QString proposed;
-    w.PdfFileChooser = [&](QWidget*, const QString& name) {
+    w.PdfFileChooser = [&](QWidget *, const QString &name) {
         proposed = name;
         return target;
     };
@@ -382,7 +387,7 @@ TEST_F(Preview, SavesThePagesAsPdfProposingReportPdfInDocuments)
 
 TEST_F(Preview, CancelledPdfChoiceWritesNothing)
 {
-    w.PdfFileChooser = [](QWidget*, const QString&) { return QString(); };
+    w.PdfFileChooser = [](QWidget *, const QString &) { return QString(); };
     showing([&] { QTest::mouseClick(w.B_SalvaPdf, Qt::LeftButton); });
     EXPECT_TRUE(errors.messages.isEmpty());
 }
@@ -400,8 +405,8 @@ TEST_F(Preview, ThumbnailsToggle)
 
 TEST_F(Preview, WindowClosedWhileTheReportGeneratesEndsExecute)
 {
-    lines.rep.setBeforePrint([&](report::Report&) { w.close(); });
-    w.Execute(&lines.rep); // returns instead of waiting for a window that is gone
+    lines.rep.setBeforePrint([&](report::Report &) { w.close(); });
+    w.Execute(&lines.rep);  // returns instead of waiting for a window that is gone
     EXPECT_FALSE(w.isVisible());
     EXPECT_EQ(lines.generations, 1);
 }
@@ -435,4 +440,4 @@ TEST_F(Preview, GlobalSlotForgetsADestroyedWindow)
     EXPECT_TRUE(CF_Preview7.isNull());
 }
 
-} // namespace
+}  // namespace

@@ -22,8 +22,8 @@ namespace {
 // buttons and tells print from preview by its sender.
 class ReportForm : public TCF_Print_Form7 {
 public:
-    std::vector<QObject*> senders;
-    std::function<void(QObject*)> work;
+    std::vector<QObject *> senders;
+    std::function<void(QObject *)> work;
 
     ReportForm()
     {
@@ -32,20 +32,20 @@ public:
         EXPECT_TRUE(QTest::qWaitForWindowActive(this));
     }
 
-    void B_VisualizaClick(QObject* sender) override
+    void B_VisualizaClick(QObject *sender) override
     {
         senders.push_back(sender);
         if (work)
             work(sender);
     }
-    void B_ImprimeClick(QObject* sender) override { B_VisualizaClick(sender); }
+    void B_ImprimeClick(QObject *sender) override { B_VisualizaClick(sender); }
 };
 
 // Binds nothing of its own to the print button.
 class PreviewOnlyForm : public TCF_Print_Form7 {
 public:
     int runs = 0;
-    void B_VisualizaClick(QObject*) override { ++runs; }
+    void B_VisualizaClick(QObject *) override { ++runs; }
 };
 
 TEST(TCF_Print_Form7, ToolBar)
@@ -56,12 +56,12 @@ TEST(TCF_Print_Form7, ToolBar)
     EXPECT_FALSE(form.windowFlags() & Qt::WindowMinimizeButtonHint);
     EXPECT_FALSE(form.windowFlags() & Qt::WindowMaximizeButtonHint);
     struct Expect {
-        forms::SpeedButton* button;
-        const char* caption;
-        const char* hint;
+        forms::SpeedButton *button;
+        const char *caption;
+        const char *hint;
         int left;
     };
-    for (const Expect& e : {Expect{form.B_Visualiza, "&Visualiza", "Exibir o relatório em vídeo", 5},
+    for (const Expect &e : {Expect{form.B_Visualiza, "&Visualiza", "Exibir o relatório em vídeo", 5},
              Expect{form.B_Imprime, "&Imprime", "Imprimir o relatório", 70},
              Expect{form.B_Sair, "&Sair", "Fechar a janela", 143}}) {
         EXPECT_EQ(e.button->text(), QString::fromUtf8(e.caption));
@@ -80,7 +80,7 @@ TEST(TCF_Print_Form7, ToolBar)
 TEST(TCF_Print_Form7, ContextMenuItemsAndShortcuts)
 {
     TCF_Print_Form7 form;
-    const QList<QAction*> items = form.Print_PopupMenu->actions();
+    const QList<QAction *> items = form.Print_PopupMenu->actions();
     ASSERT_EQ(items.size(), 4);
     EXPECT_EQ(items[0], form.Visualiza1);
     EXPECT_EQ(items[1], form.Imprime1);
@@ -110,7 +110,7 @@ TEST(TCF_Print_Form7, SecondPressWhileRunningDoesNothing)
     ErrorBoxSpy errors;
     ReportForm form;
     bool refusedInside = false;
-    form.work = [&](QObject*) {
+    form.work = [&](QObject *) {
         if (form.senders.size() > 1)
             return;
         QTest::mouseClick(form.B_Visualiza, Qt::LeftButton);
@@ -122,7 +122,7 @@ TEST(TCF_Print_Form7, SecondPressWhileRunningDoesNothing)
     EXPECT_TRUE(refusedInside);
     EXPECT_EQ(form.senders.size(), 1u);
     EXPECT_FALSE(form.IsBotaoClicado());
-    EXPECT_TRUE(errors.messages.isEmpty()); // the refusal is silent
+    EXPECT_TRUE(errors.messages.isEmpty());  // the refusal is silent
 
     QTest::mouseClick(form.B_Visualiza, Qt::LeftButton);
     EXPECT_EQ(form.senders.size(), 2u);
@@ -132,10 +132,10 @@ TEST(TCF_Print_Form7, ReentryIsASilentAbortForTheCaller)
 {
     ReportForm form;
     bool aborted = false;
-    form.work = [&](QObject* sender) {
+    form.work = [&](QObject *sender) {
         try {
             form.ExecutaImprime(sender);
-        } catch (const forms::Abort&) {
+        } catch (const forms::Abort &) {
             aborted = true;
         }
     };
@@ -148,7 +148,7 @@ TEST(TCF_Print_Form7, AfterAFailureTheNextPressRuns)
 {
     ErrorBoxSpy errors;
     ReportForm form;
-    form.work = [&](QObject*) {
+    form.work = [&](QObject *) {
         if (form.senders.size() == 1)
             throw std::runtime_error("ORA-00942: tabela ou visão não existe");
     };
@@ -163,7 +163,7 @@ TEST(TCF_Print_Form7, AfterAFailureTheNextPressRuns)
 TEST(TCF_Print_Form7, FailureReachesTheCallerWithTheFlagCleared)
 {
     ReportForm form;
-    form.work = [&](QObject*) {
+    form.work = [&](QObject *) {
         EXPECT_TRUE(form.IsBotaoClicado());
         throw std::runtime_error("falhou");
     };
@@ -185,12 +185,15 @@ TEST(TCF_Print_Form7, PrintButtonWithNothingBoundDoesNothing)
 }
 
 struct SenderCase {
-    const char* name;
-    void (*press)(TCF_Print_Form7&);
-    forms::SpeedButton* TCF_Print_Form7::*expected;
+    const char *name;
+    void (*press)(TCF_Print_Form7 &);
+    forms::SpeedButton *TCF_Print_Form7::*expected;
 };
 
-std::ostream& operator<<(std::ostream& os, const SenderCase& c) { return os << c.name; }
+std::ostream &operator<<(std::ostream &os, const SenderCase &c)
+{
+    return os << c.name;
+}
 
 class GuardSender : public ::testing::TestWithParam<SenderCase> {};
 
@@ -203,24 +206,26 @@ TEST_P(GuardSender, HandlerSeesTheButton)
 }
 
 INSTANTIATE_TEST_SUITE_P(TCF_Print_Form7, GuardSender,
-    ::testing::Values(
-        SenderCase{"PreviewButton", [](TCF_Print_Form7& f) { QTest::mouseClick(f.B_Visualiza, Qt::LeftButton); },
-            &TCF_Print_Form7::B_Visualiza},
-        SenderCase{"PrintButton", [](TCF_Print_Form7& f) { QTest::mouseClick(f.B_Imprime, Qt::LeftButton); },
+    ::testing::Values(SenderCase{"PreviewButton",
+                          [](TCF_Print_Form7 &f) { QTest::mouseClick(f.B_Visualiza, Qt::LeftButton); },
+                          &TCF_Print_Form7::B_Visualiza},
+        SenderCase{"PrintButton", [](TCF_Print_Form7 &f) { QTest::mouseClick(f.B_Imprime, Qt::LeftButton); },
             &TCF_Print_Form7::B_Imprime},
-        SenderCase{"PreviewMenu", [](TCF_Print_Form7& f) { f.Visualiza1->trigger(); }, &TCF_Print_Form7::B_Visualiza},
-        SenderCase{"PrintMenu", [](TCF_Print_Form7& f) { f.Imprime1->trigger(); }, &TCF_Print_Form7::B_Imprime}),
-    [](const auto& info) { return std::string(info.param.name); });
+        SenderCase{"PreviewMenu", [](TCF_Print_Form7 &f) { f.Visualiza1->trigger(); },
+            &TCF_Print_Form7::B_Visualiza},
+        SenderCase{
+            "PrintMenu", [](TCF_Print_Form7 &f) { f.Imprime1->trigger(); }, &TCF_Print_Form7::B_Imprime}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST(TCF_Print_Form7, LeaveHandlingOfTheFieldRunsBeforeTheReport)
 {
     ReportForm form;
-    auto* box = new TNumEdit(&form);
+    auto *box = new TNumEdit(&form);
     box->setGeometry(10, 60, 80, 22);
     box->show();
     QStringList log;
-    box->OnExit = [&](QObject*) { log << "exit"; };
-    form.work = [&](QObject*) { log << "run"; };
+    box->OnExit = [&](QObject *) { log << "exit"; };
+    form.work = [&](QObject *) { log << "run"; };
     box->setFocus();
     ASSERT_TRUE(box->hasFocus());
     QTest::mouseClick(form.B_Visualiza, Qt::LeftButton);
@@ -232,10 +237,10 @@ TEST(TCF_Print_Form7, FailedLeaveHandlingDoesNotStopTheStep)
 {
     ErrorBoxSpy errors;
     ReportForm form;
-    auto* box = new TNumEdit(&form);
+    auto *box = new TNumEdit(&form);
     box->setGeometry(10, 60, 80, 22);
     box->show();
-    box->OnExit = [&](QObject*) {
+    box->OnExit = [&](QObject *) {
         errors.messages << "ATENÇÃO! Produto não localizado. Por favor verifique.";
         throw forms::Abort();
     };
@@ -249,7 +254,7 @@ TEST(TCF_Print_Form7, RebindingAfterCreationReplacesTheGuard)
 {
     ReportForm form;
     bool guarded = true;
-    form.B_Visualiza->OnClick = [&](QObject*) { guarded = form.IsBotaoClicado(); };
+    form.B_Visualiza->OnClick = [&](QObject *) { guarded = form.IsBotaoClicado(); };
     QTest::mouseClick(form.B_Visualiza, Qt::LeftButton);
     EXPECT_FALSE(guarded);
     EXPECT_TRUE(form.senders.empty());
@@ -265,4 +270,4 @@ TEST(TCF_Print_Form7, ExitButtonAndMenuClose)
     EXPECT_FALSE(form.isVisible());
 }
 
-} // namespace
+}  // namespace

@@ -28,24 +28,24 @@ public:
     SampleForm()
     {
         setWindowTitle(QStringLiteral("Relatório de exemplo"));
-        auto* lblProduto = new QLabel(QStringLiteral("Produto"), this);
+        auto *lblProduto = new QLabel(QStringLiteral("Produto"), this);
         lblProduto->setGeometry(16, 56, 80, 16);
-        auto* edtProduto = new TNumEdit(this);
+        auto *edtProduto = new TNumEdit(this);
         edtProduto->SetDecimals(0);
         edtProduto->SetShowSeparator(false);
         edtProduto->setGeometry(16, 74, 70, 21);
         edtProduto->SetValue(1234);
-        auto* lblPeso = new QLabel(QStringLiteral("Peso mínimo (kg)"), this);
+        auto *lblPeso = new QLabel(QStringLiteral("Peso mínimo (kg)"), this);
         lblPeso->setGeometry(104, 56, 120, 16);
-        auto* edtPeso = new TNumEdit(this);
+        auto *edtPeso = new TNumEdit(this);
         edtPeso->SetDecimals(3);
         edtPeso->setGeometry(104, 74, 100, 21);
         edtPeso->SetValue(12345.5);
-        auto* lblObs = new QLabel(QStringLiteral("Observação"), this);
+        auto *lblObs = new QLabel(QStringLiteral("Observação"), this);
         lblObs->setGeometry(16, 104, 120, 16);
-        auto* edtObs = new QLineEdit(this);
+        auto *edtObs = new QLineEdit(this);
         edtObs->setGeometry(16, 122, 300, 21);
-        auto* chk = new QCheckBox(QStringLiteral("Imprimir data de emissão"), this);
+        auto *chk = new QCheckBox(QStringLiteral("Imprimir data de emissão"), this);
         chk->setGeometry(16, 154, 250, 20);
         chk->setChecked(true);
         edtObs->setFocus();
@@ -70,11 +70,12 @@ struct SampleReport {
         def.pageHeader.heightMm = 24;
         def.pageHeader.objects = {
             report::ReportObject::label("lblTitulo", "Relatório de exemplo", QRectF(0, 0, 120, 8), title),
-            report::ReportObject::systemVariable("varPagina", report::SystemVariable::PageNofM, QRectF(140, 0, 44, 6),
-                {}, report::Align::Right),
+            report::ReportObject::systemVariable("varPagina", report::SystemVariable::PageNofM,
+                QRectF(140, 0, 44, 6), {}, report::Align::Right),
             report::ReportObject::label("lblCodigo", "Código", QRectF(0, 14, 25, 6), bold),
             report::ReportObject::label("lblDescricao", "Descrição", QRectF(28, 14, 90, 6), bold),
-            report::ReportObject::label("lblPeso", "Peso (kg)", QRectF(140, 14, 44, 6), bold, report::Align::Right),
+            report::ReportObject::label(
+                "lblPeso", "Peso (kg)", QRectF(140, 14, 44, 6), bold, report::Align::Right),
             report::ReportObject::line("linCabecalho", QRectF(0, 21, 184, 0)),
         };
         def.detail.name = QStringLiteral("Detalhe");
@@ -82,37 +83,38 @@ struct SampleReport {
         def.detail.objects = {
             report::ReportObject::dataText("txtCodigo", "codigo", QRectF(0, 0, 25, 5)),
             report::ReportObject::dataText("txtDescricao", "descricao", QRectF(28, 0, 100, 5)),
-            report::ReportObject::dataText("txtPeso", "peso", QRectF(140, 0, 44, 5), {}, report::Align::Right,
-                "#,0.000;-#,0.000"),
+            report::ReportObject::dataText(
+                "txtPeso", "peso", QRectF(140, 0, 44, 5), {}, report::Align::Right, "#,0.000;-#,0.000"),
         };
         def.summary.name = QStringLiteral("Resumo");
         def.summary.heightMm = 10;
         def.summary.objects = {
             report::ReportObject::label("lblTotal", "Total", QRectF(28, 2, 40, 6), bold),
-            report::ReportObject::total("totPeso", "peso", QRectF(140, 2, 44, 6), bold, report::Align::Right,
-                "#,0.000;-#,0.000"),
+            report::ReportObject::total(
+                "totPeso", "peso", QRectF(140, 2, 44, 6), bold, report::Align::Right, "#,0.000;-#,0.000"),
         };
         rows.setFields({QStringLiteral("codigo"), QStringLiteral("descricao"), QStringLiteral("peso")});
-        const char* cuts[] = {"Alcatra", "Contrafilé", "Picanha", "Maminha", "Patinho", "Coxão mole", "Fraldinha",
-            "Acém", "Cupim", "Músculo"};
+        const char *cuts[] = {"Alcatra", "Contrafilé", "Picanha", "Maminha", "Patinho", "Coxão mole",
+            "Fraldinha", "Acém", "Cupim", "Músculo"};
         for (int i = 0; i < 120; ++i)
-            rows.append({1000 + i, QStringLiteral("%1 - lote %2").arg(QString::fromUtf8(cuts[i % 10])).arg(i / 10 + 1),
+            rows.append({1000 + i,
+                QStringLiteral("%1 - lote %2").arg(QString::fromUtf8(cuts[i % 10])).arg(i / 10 + 1),
                 18.25 + (i * 7 % 23) * 1.375});
         rep.setDefinition(std::move(def));
         rep.setPipeline(QStringLiteral("itens"), &rows);
     }
 };
 
-bool save(QWidget* w, const QString& path)
+bool save(QWidget *w, const QString &path)
 {
     const bool ok = w->grab().save(path);
     std::fprintf(stderr, "%s %s\n", ok ? "wrote" : "FAILED", qPrintable(path));
     return ok;
 }
 
-} // namespace
+}  // namespace
 
-int main(int argc, char** argv)
+int main(int argc, char **argv)
 {
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     QApplication app(argc, argv);

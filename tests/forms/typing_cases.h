@@ -7,18 +7,21 @@
 #include <ostream>
 
 struct TypingCase {
-    const char* name;
+    const char *name;
     int decimals;
-    const char* text;
+    const char *text;
     int selStart;
     int selLength;
-    const char* keys;
-    const char* expectText;
+    const char *keys;
+    const char *expectText;
     int expectCaret;
     int expectBeeps;
 };
 
-inline std::ostream& operator<<(std::ostream& os, const TypingCase& c) { return os << c.name; }
+inline std::ostream &operator<<(std::ostream &os, const TypingCase &c)
+{
+    return os << c.name;
+}
 
 // pt_BR: the decimal separator is ','.
 inline const TypingCase kTypingCases[] = {

@@ -44,15 +44,16 @@ TEST(CicloDeVida, TwoHundredCyclesInOneProcessWorkAndDoNotGrow)
     o.informarSessao = false;
     std::ostringstream nada;
     constexpr int kAquecimento = 20, kCiclos = 200;
-    for (int i = 1; i < kAquecimento; ++i) host::executaCiclo(o, nada);
+    for (int i = 1; i < kAquecimento; ++i)
+        host::executaCiclo(o, nada);
     const long antes = host::rssKiB();
     for (int i = kAquecimento; i < kCiclos; ++i) {
         ASSERT_NO_THROW(host::executaCiclo(o, nada)) << "cycle " << i;
     }
     const long depois = host::rssKiB();
     const double porCiclo = double(depois - antes) / double(kCiclos - kAquecimento);
-    std::printf("RSS after %d cycles: %ld KiB; after %d: %ld KiB; %.1f KiB per cycle\n", kAquecimento, antes, kCiclos,
-                depois, porCiclo);
+    std::printf("RSS after %d cycles: %ld KiB; after %d: %ld KiB; %.1f KiB per cycle\n", kAquecimento, antes,
+        kCiclos, depois, porCiclo);
     RecordProperty("rss_kib_per_cycle", std::to_string(porCiclo));
     // A leak of even the smallest Qt window or database session per cycle is
     // tens of KiB; allocator noise stays far below that.
@@ -65,7 +66,8 @@ TEST(CicloDeVida, AFailingConnectionStillShutsDownAndUnloads)
 {
     PlantaTeste::compartilhada().usaConfiguracao();
     host::Opcoes o = opcoes();
-    o.configuracao = "SERVER NAME=" + PlantaTeste::compartilhada().banco().toStdString() + "\nUSER NAME=ADMIN\nPASSWORD=errada\n";
+    o.configuracao = "SERVER NAME=" + PlantaTeste::compartilhada().banco().toStdString()
+        + "\nUSER NAME=ADMIN\nPASSWORD=errada\n";
     for (int i = 0; i < 3; ++i) {
         std::ostringstream out;
         try {
@@ -87,7 +89,8 @@ Execucao r20Host(const QStringList &args)
     QProcess p;
     p.start(QStringLiteral(R20_HOST_PATH), args);
     EXPECT_TRUE(p.waitForFinished(120000));
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
+        QString::fromUtf8(p.readAllStandardError())};
 }
 
 TEST(R20Host, PrintsTheCompanyAndTheServerTime)
@@ -115,10 +118,11 @@ TEST(R20Host, PrintsTheCompanyAndTheServerTime)
     // The real window, drawn and saved by the host's own event loop, then closed.
     const QString png = dir.path() + QStringLiteral("/r20.png");
     const Execucao relatorio = r20Host({QStringLiteral("--report"), QStringLiteral("--modeless"),
-                                        QStringLiteral("--screenshot"), png, conexao});
+        QStringLiteral("--screenshot"), png, conexao});
     EXPECT_EQ(relatorio.codigo, 0) << relatorio.erros.toStdString();
     EXPECT_EQ(QImage(png).size(), QSize(507, 402));
-    const Execucao semModeless = r20Host({QStringLiteral("--report"), QStringLiteral("--screenshot"), png, conexao});
+    const Execucao semModeless
+        = r20Host({QStringLiteral("--report"), QStringLiteral("--screenshot"), png, conexao});
     EXPECT_EQ(semModeless.codigo, 2);
 
     const Execucao semArquivo = r20Host({dir.path() + QStringLiteral("/nao-existe.txt")});
@@ -131,7 +135,8 @@ TEST(R20Host, PrintsTheCompanyAndTheServerTime)
     cheio.start(QStringLiteral(R20_HOST_PATH), {conexao});
     ASSERT_TRUE(cheio.waitForFinished(120000));
     EXPECT_EQ(cheio.exitCode(), 1);
-    EXPECT_TRUE(QString::fromUtf8(cheio.readAllStandardError()).contains(QStringLiteral("não foi possível escrever")));
+    EXPECT_TRUE(QString::fromUtf8(cheio.readAllStandardError())
+                    .contains(QStringLiteral("não foi possível escrever")));
 
     const Execucao uso = r20Host({QStringLiteral("--nao-existe")});
     EXPECT_EQ(uso.codigo, 2);

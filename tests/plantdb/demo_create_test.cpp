@@ -43,7 +43,9 @@ mode_t modeOf(const QString &path)
 bool verifies(const std::string &hash, const QString &password)
 {
     const QByteArray p = password.toUtf8();
-    return sodium_init() >= 0 && crypto_pwhash_str_verify(hash.c_str(), p.constData(), static_cast<unsigned long long>(p.size())) == 0;
+    return sodium_init() >= 0
+        && crypto_pwhash_str_verify(hash.c_str(), p.constData(), static_cast<unsigned long long>(p.size()))
+        == 0;
 }
 
 CreateRequest tinyDemo(const QString &dir, std::uint64_t seed)
@@ -64,12 +66,14 @@ TEST(DemoCreate, EmptyPlantHasTheRoleOneAdministratorAndPrivateSettings)
     EXPECT_EQ(modeOf(result.configPath), 0600u);
     EXPECT_EQ(modeOf(result.databasePath), 0600u);  // the file's mode is the data's only guard
 
-    EXPECT_EQ(settingValue(result.connectionPath, QStringLiteral("SERVER NAME")), QFileInfo(result.databasePath).absoluteFilePath());
+    EXPECT_EQ(settingValue(result.connectionPath, QStringLiteral("SERVER NAME")),
+        QFileInfo(result.databasePath).absoluteFilePath());
     EXPECT_EQ(settingValue(result.connectionPath, QStringLiteral("USER NAME")), QStringLiteral("ADMIN"));
     EXPECT_EQ(settingValue(result.connectionPath, QStringLiteral("DEFAULT COMPANY")), QStringLiteral("1"));
     const QString password = settingValue(result.connectionPath, QStringLiteral("PASSWORD"));
     const QString rolePassword = settingValue(result.configPath, QStringLiteral("ROLE PASSWORD"));
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^[A-Z0-9]{29}$")).match(rolePassword).hasMatch()) << rolePassword.size();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^[A-Z0-9]{29}$")).match(rolePassword).hasMatch())
+        << rolePassword.size();
     EXPECT_GE(password.size(), 20);
 
     Db db = openReadOnly(result.databasePath);
@@ -102,9 +106,9 @@ TEST(DemoCreate, EachPlantGetsItsOwnPasswords)
     const auto first = plantdb::demo::createPlant(CreateRequest{a.path(), std::nullopt, false, {}});
     const auto second = plantdb::demo::createPlant(CreateRequest{b.path(), std::nullopt, false, {}});
     EXPECT_NE(settingValue(first.connectionPath, QStringLiteral("PASSWORD")),
-              settingValue(second.connectionPath, QStringLiteral("PASSWORD")));
+        settingValue(second.connectionPath, QStringLiteral("PASSWORD")));
     EXPECT_NE(settingValue(first.configPath, QStringLiteral("ROLE PASSWORD")),
-              settingValue(second.configPath, QStringLiteral("ROLE PASSWORD")));
+        settingValue(second.configPath, QStringLiteral("ROLE PASSWORD")));
 }
 
 TEST(DemoCreate, SameSeedSamePlantOtherSeedOtherPlant)
@@ -163,10 +167,12 @@ TEST(DemoCreate, ATargetThatIsAFileOrCannotBeWrittenOnOneLineIsRefused)
     QFile f(file);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.close();
-    EXPECT_THROW(plantdb::demo::createPlant(CreateRequest{file, std::nullopt, false, {}}), plantdb::demo::CreateError);
+    EXPECT_THROW(
+        plantdb::demo::createPlant(CreateRequest{file, std::nullopt, false, {}}), plantdb::demo::CreateError);
     // A path the one-line settings cannot hold is refused before anything is made.
     const QString broken = dir.filePath(QStringLiteral("two\nlines"));
-    EXPECT_THROW(plantdb::demo::createPlant(CreateRequest{broken, std::nullopt, false, {}}), plantdb::demo::CreateError);
+    EXPECT_THROW(plantdb::demo::createPlant(CreateRequest{broken, std::nullopt, false, {}}),
+        plantdb::demo::CreateError);
     EXPECT_FALSE(QFileInfo::exists(broken));
 }
 
@@ -175,7 +181,8 @@ TEST(DemoCreate, ATargetThatIsAFileOrCannotBeWrittenOnOneLineIsRefused)
 std::map<QString, QByteArray> snapshot(const QString &folder)
 {
     std::map<QString, QByteArray> files;
-    for (const QFileInfo &info : QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+    for (const QFileInfo &info :
+        QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
         if (info.isSymLink()) {
             files[info.fileName()] = "-> " + QFile::encodeName(info.symLinkTarget());
         } else if (info.isDir()) {
@@ -183,7 +190,8 @@ std::map<QString, QByteArray> snapshot(const QString &folder)
         } else {
             QFile file(info.filePath());
             EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << info.filePath().toStdString();
-            files[info.fileName()] = file.readAll() + " mode " + QByteArray::number(modeOf(info.filePath()), 8);
+            files[info.fileName()]
+                = file.readAll() + " mode " + QByteArray::number(modeOf(info.filePath()), 8);
         }
     }
     return files;
@@ -195,10 +203,12 @@ void expectOpenable(const QString &folder)
     Db db = openReadOnly(QDir(folder).filePath(QStringLiteral("plant.db")));
     const Rows users = rows(db.get(), "SELECT password_hash FROM sys__users WHERE username = 'ADMIN'");
     ASSERT_EQ(users.size(), 1u);
-    EXPECT_TRUE(verifies(users[0][0], settingValue(QDir(folder).filePath(QStringLiteral("connection.txt")), QStringLiteral("PASSWORD"))));
+    EXPECT_TRUE(verifies(users[0][0],
+        settingValue(QDir(folder).filePath(QStringLiteral("connection.txt")), QStringLiteral("PASSWORD"))));
     const Rows roles = rows(db.get(), "SELECT password_hash FROM sys__roles");
     ASSERT_EQ(roles.size(), 1u);
-    EXPECT_TRUE(verifies(roles[0][0], settingValue(QDir(folder).filePath(QStringLiteral("r20.conf")), QStringLiteral("ROLE PASSWORD"))));
+    EXPECT_TRUE(verifies(roles[0][0],
+        settingValue(QDir(folder).filePath(QStringLiteral("r20.conf")), QStringLiteral("ROLE PASSWORD"))));
 }
 
 void writeFile(const QString &path, const QByteArray &bytes)
@@ -220,26 +230,30 @@ TEST(DemoCreate, AForcedCreationThatFailsLeavesTheOldPlantAsItWas)
     int lockFd = -1;
     const Case cases[] = {
         {"hot journal",
-         [](const QString &folder) { writeFile(folder + "/plant.db-journal", QByteArray("\xd9\xd5\x05\xf9\x20\xa1\x63\xd7", 8) + QByteArray(504, 'j')); },
-         "diário de transação pendente"},
-        {"hot write-ahead log", [](const QString &folder) { writeFile(folder + "/plant.db-wal", QByteArray(64, 'w')); },
-         "diário de transação pendente"},
+            [](const QString &folder) {
+                writeFile(folder + "/plant.db-journal",
+                    QByteArray("\xd9\xd5\x05\xf9\x20\xa1\x63\xd7", 8) + QByteArray(504, 'j'));
+            },
+            "diário de transação pendente"},
+        {"hot write-ahead log",
+            [](const QString &folder) { writeFile(folder + "/plant.db-wal", QByteArray(64, 'w')); },
+            "diário de transação pendente"},
         {"journal planted as a symbolic link",
-         [](const QString &folder) { QFile::link(folder + "/../victim", folder + "/plant.db-journal"); },
-         "diário de transação pendente"},
+            [](const QString &folder) { QFile::link(folder + "/../victim", folder + "/plant.db-journal"); },
+            "diário de transação pendente"},
         {"creation already under way",
-         [&lockFd](const QString &folder) {
-             lockFd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
-             ASSERT_EQ(::flock(lockFd, LOCK_EX), 0);
-         },
-         "em andamento"},
+            [&lockFd](const QString &folder) {
+                lockFd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
+                ASSERT_EQ(::flock(lockFd, LOCK_EX), 0);
+            },
+            "em andamento"},
         {"a file that cannot be moved into place",
-         [](const QString &folder) {
-             QFile::rename(folder + "/connection.txt", folder + "/../connection.saved");
-             QDir(folder).mkdir(QStringLiteral("connection.txt"));
-             writeFile(folder + "/connection.txt/keep", "kept");
-         },
-         "é uma pasta"},
+            [](const QString &folder) {
+                QFile::rename(folder + "/connection.txt", folder + "/../connection.saved");
+                QDir(folder).mkdir(QStringLiteral("connection.txt"));
+                writeFile(folder + "/connection.txt/keep", "kept");
+            },
+            "é uma pasta"},
         {"unknown group", [](const QString &) {}, "grupo"},
     };
     for (const Case &c : cases) {
@@ -366,7 +380,8 @@ ToolRun runTool(const QStringList &args)
     process.start(QStringLiteral(R20_PLANTDB_EXE), args);
     process.waitForFinished(120000);
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
+        QString::fromUtf8(process.readAllStandardOutput()),
+        QString::fromUtf8(process.readAllStandardError())};
 }
 
 TEST(DemoCommandLine, BadArgumentsAreRefusedWithAReasonAndCreateNothing)
@@ -408,7 +423,8 @@ TEST(DemoCommandLine, HelpShowsTheUsage)
 {
     const ToolRun run = runTool({"--help"});
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_TRUE(run.out.startsWith(QLatin1String("uso: r20-plantdb create --empty"))) << run.out.toStdString();
+    EXPECT_TRUE(run.out.startsWith(QLatin1String("uso: r20-plantdb create --empty")))
+        << run.out.toStdString();
     EXPECT_TRUE(run.out.contains(QStringLiteral("substitui os arquivos"))) << run.out.toStdString();
 }
 
@@ -419,11 +435,13 @@ TEST(DemoCommandLine, AFolderThatIsNotUtf8IsRefused)
     QTemporaryDir dir;
     QProcess shell;
     shell.setWorkingDirectory(dir.path());
-    shell.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("exec \"$0\" create --empty \"$(printf 'pasta\\377')\""),
-                                            QStringLiteral(R20_PLANTDB_EXE)});
+    shell.start(QStringLiteral("/bin/sh"),
+        {QStringLiteral("-c"), QStringLiteral("exec \"$0\" create --empty \"$(printf 'pasta\\377')\""),
+            QStringLiteral(R20_PLANTDB_EXE)});
     ASSERT_TRUE(shell.waitForFinished(60000));
     EXPECT_EQ(shell.exitCode(), 2);
-    EXPECT_TRUE(QString::fromUtf8(shell.readAllStandardError()).contains(QStringLiteral("não é um texto UTF-8 válido")));
+    EXPECT_TRUE(QString::fromUtf8(shell.readAllStandardError())
+                    .contains(QStringLiteral("não é um texto UTF-8 válido")));
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
 }
 
@@ -437,19 +455,25 @@ TEST(DemoCommandLine, AFailedWriteToStandardOutputIsAFailure)
         process.start(QStringLiteral(R20_PLANTDB_EXE), args);
         ASSERT_TRUE(process.waitForFinished(120000));
         EXPECT_EQ(process.exitCode(), 1) << args.join(' ').toStdString();
-        EXPECT_TRUE(QString::fromUtf8(process.readAllStandardError()).contains(QStringLiteral("saída padrão")));
+        EXPECT_TRUE(
+            QString::fromUtf8(process.readAllStandardError()).contains(QStringLiteral("saída padrão")));
     }
 }
 
 TEST(DemoCommandLine, CreatesAPlantAndNeverPrintsItsPasswords)
 {
     QTemporaryDir dir;
-    const ToolRun run = runTool({"create", "--demo", "--size", "tiny", "--seed", "5", "--last-day", "2026-03-02", dir.path()});
+    const ToolRun run = runTool(
+        {"create", "--demo", "--size", "tiny", "--seed", "5", "--last-day", "2026-03-02", dir.path()});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_TRUE(run.out.contains(dir.filePath(QStringLiteral("plant.db")))) << run.out.toStdString();
-    EXPECT_TRUE(run.out.contains(QStringLiteral("tamanho tiny, semente 5, produção de 28/02/2026 a 02/03/2026"))) << run.out.toStdString();
-    const QString password = settingValue(dir.filePath(QStringLiteral("connection.txt")), QStringLiteral("PASSWORD"));
-    const QString rolePassword = settingValue(dir.filePath(QStringLiteral("r20.conf")), QStringLiteral("ROLE PASSWORD"));
+    EXPECT_TRUE(
+        run.out.contains(QStringLiteral("tamanho tiny, semente 5, produção de 28/02/2026 a 02/03/2026")))
+        << run.out.toStdString();
+    const QString password
+        = settingValue(dir.filePath(QStringLiteral("connection.txt")), QStringLiteral("PASSWORD"));
+    const QString rolePassword
+        = settingValue(dir.filePath(QStringLiteral("r20.conf")), QStringLiteral("ROLE PASSWORD"));
     ASSERT_FALSE(password.isEmpty());
     EXPECT_FALSE(run.out.contains(password) || run.err.contains(password));
     EXPECT_FALSE(run.out.contains(rolePassword) || run.err.contains(rolePassword));
@@ -457,7 +481,8 @@ TEST(DemoCommandLine, CreatesAPlantAndNeverPrintsItsPasswords)
     const ToolRun again = runTool({"create", "--empty", dir.path()});
     EXPECT_EQ(again.exitCode, 1);
     EXPECT_TRUE(again.err.contains(QStringLiteral("já existe"))) << again.err.toStdString();
-    EXPECT_EQ(settingValue(dir.filePath(QStringLiteral("connection.txt")), QStringLiteral("PASSWORD")), password);
+    EXPECT_EQ(
+        settingValue(dir.filePath(QStringLiteral("connection.txt")), QStringLiteral("PASSWORD")), password);
 }
 
 }  // namespace

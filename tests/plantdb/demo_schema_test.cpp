@@ -40,7 +40,8 @@ void exec(sqlite3 *db, const std::string &sql)
 std::vector<std::vector<std::string>> rows(sqlite3 *db, const std::string &sql)
 {
     sqlite3_stmt *stmt = nullptr;
-    EXPECT_EQ(sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr), SQLITE_OK) << sqlite3_errmsg(db) << "\n" << sql;
+    EXPECT_EQ(sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr), SQLITE_OK) << sqlite3_errmsg(
+        db) << "\n" << sql;
     std::vector<std::vector<std::string>> out;
     while (stmt && sqlite3_step(stmt) == SQLITE_ROW) {
         std::vector<std::string> row;
@@ -89,7 +90,8 @@ TEST(PlantSchema, CreateOnANonEmptyDatabaseFailsWithSqliteMessageAndLeavesItUnch
     } catch (const std::runtime_error &e) {
         EXPECT_NE(std::string(e.what()).find("already exists"), std::string::npos) << e.what();
     }
-    EXPECT_EQ(rows(db.get(), "SELECT count(*) FROM sqlite_master WHERE name = 'quelm_pcp__tabela_pcp'")[0][0], "1");
+    EXPECT_EQ(
+        rows(db.get(), "SELECT count(*) FROM sqlite_master WHERE name = 'quelm_pcp__tabela_pcp'")[0][0], "1");
 }
 
 // Every table and column the report's statements, pick lists and session
@@ -98,19 +100,21 @@ const std::map<std::string, std::vector<std::string>> kReadByTheReport = {
     {"QUELM_FIS.EMPRESA", {"CODIGO_EMPRESA", "LOGOTIPO", "SIF", "CIDADE", "UF"}},
     {"QUELM_FIS.PAIS", {"ID_PAIS", "DESCRICAO"}},
     {"QUELM_MAT.MATERIAL", {"CODIGO_MATERIAL"}},
-    {"QUELM_PCP.LINHA_PRODUCAO", {"ID_LINHA_PRODUCAO", "DESCRICAO", "ATIVA", "CODIGO_EMPRESA", "TIPO_PROCESSO", "SIF",
-                                  "LOCAL_PRODUCAO"}},
-    {"QUELM_PCP.TABELA_PCP", {"ID_TABELA_PCP", "DESCRICAO", "ORIGEM", "DATA_PROGRAMACAO", "ID_LINHA_PRODUCAO",
-                              "ID_FAMILIA"}},
-    {"QUELM_PCP.ITEM_TABELA_PCP", {"ID_ITEM_TABELA_PCP", "ID_TABELA_PCP", "ID_ORDEM_VENDA", "SEQUENCIAL_PRODUTO",
-                                   "RASTREABILIDADE", "CODIGO_EMPRESA", "DATA_ABATE", "DATA_PRODUCAO"}},
-    {"QUELM_PCP.LOTE_ENTRADA", {"ID_LOTE_ENTRADA", "ID_TABELA_PCP", "ID_ITEM_TABELA_PCP", "ID_LINHA_PRODUCAO",
-                                "SEQUENCIAL_PRODUTO", "QUANTIDADE", "PESO", "DATA_PRODUCAO", "DATA_ABATE",
-                                "ID_ITEM_LOTE_DEVOLUCAO", "ID_ITEM_RECEPCAO_PRODUTO", "CODIGO_SIF", "PROCEDENCIA",
-                                "ESPECIE_MOVIMENTO"}},
+    {"QUELM_PCP.LINHA_PRODUCAO",
+        {"ID_LINHA_PRODUCAO", "DESCRICAO", "ATIVA", "CODIGO_EMPRESA", "TIPO_PROCESSO", "SIF",
+            "LOCAL_PRODUCAO"}},
+    {"QUELM_PCP.TABELA_PCP",
+        {"ID_TABELA_PCP", "DESCRICAO", "ORIGEM", "DATA_PROGRAMACAO", "ID_LINHA_PRODUCAO", "ID_FAMILIA"}},
+    {"QUELM_PCP.ITEM_TABELA_PCP",
+        {"ID_ITEM_TABELA_PCP", "ID_TABELA_PCP", "ID_ORDEM_VENDA", "SEQUENCIAL_PRODUTO", "RASTREABILIDADE",
+            "CODIGO_EMPRESA", "DATA_ABATE", "DATA_PRODUCAO"}},
+    {"QUELM_PCP.LOTE_ENTRADA",
+        {"ID_LOTE_ENTRADA", "ID_TABELA_PCP", "ID_ITEM_TABELA_PCP", "ID_LINHA_PRODUCAO", "SEQUENCIAL_PRODUTO",
+            "QUANTIDADE", "PESO", "DATA_PRODUCAO", "DATA_ABATE", "ID_ITEM_LOTE_DEVOLUCAO",
+            "ID_ITEM_RECEPCAO_PRODUTO", "CODIGO_SIF", "PROCEDENCIA", "ESPECIE_MOVIMENTO"}},
     {"QUELM_PCP.QUARTEIO", {"ID_QUARTEIO", "ID_LOTE_ENTRADA", "BANDA"}},
-    {"QUELM_PCP.ORDEM_PRODUCAO", {"ID_ORDEM_PRODUCAO", "ID_TABELA_PCP", "ID_PROCEDENCIA", "NUMERO_CERTIFICADO", "SIF",
-                                  "DATA"}},
+    {"QUELM_PCP.ORDEM_PRODUCAO",
+        {"ID_ORDEM_PRODUCAO", "ID_TABELA_PCP", "ID_PROCEDENCIA", "NUMERO_CERTIFICADO", "SIF", "DATA"}},
     {"QUELM_PCP.PROCEDENCIA", {"ID_PROCEDENCIA", "DESCRICAO"}},
     {"QUELM_PCP.FAMILIA", {"ID_FAMILIA", "REFERENCIA_RASTREABILIDADE"}},
     {"QUELM_PCP.GRUPO", {"ID_GRUPO", "ID_FAMILIA"}},
@@ -119,20 +123,25 @@ const std::map<std::string, std::vector<std::string>> kReadByTheReport = {
     {"QUELM_PCP.LOTE_SEPARACAO", {"ID_LOTE_SEPARACAO"}},
     {"QUELM_PCP.PRE_ETIQUETA", {"ID_PRE_ETIQUETA", "ID_LOTE_SEPARACAO"}},
     {"QUELM_PCP.PRODUCAO_AUTOMATICA", {"ID_PRE_ETIQUETA", "ID_LOTE_ENTRADA"}},
-    {"QUELM_PCP.RECEPCAO_ITEM_RASTREADO", {"ID_RECEPCAO_ITEM_RASTREADO", "ID_RECEPCAO_PRODUTO", "SIF",
-                                           "MATURACAO_SANITARIA"}},
-    {"QUELM_PEC.PESAGEM_DESOSSA", {"ID_PESAGEM_DESOSSA", "PESO", "DATA_MOVIMENTO", "ID_LOTE_ENTRADA",
-                                   "ID_REGISTRO_ABATE", "SEQUENCIAL_PRODUTO", "ID_ORDEM_PRODUCAO"}},
-    {"QUELM_PEC.REGISTRO_ABATE", {"ID_REGISTRO_ABATE", "DATA_ABATE", "SEQUENCIA_ABATE", "ID_LOTE_ABATE",
-                                  "PROCEDENCIA_FINAL", "PROCEDENCIA_FINAL_B"}},
+    {"QUELM_PCP.RECEPCAO_ITEM_RASTREADO",
+        {"ID_RECEPCAO_ITEM_RASTREADO", "ID_RECEPCAO_PRODUTO", "SIF", "MATURACAO_SANITARIA"}},
+    {"QUELM_PEC.PESAGEM_DESOSSA",
+        {"ID_PESAGEM_DESOSSA", "PESO", "DATA_MOVIMENTO", "ID_LOTE_ENTRADA", "ID_REGISTRO_ABATE",
+            "SEQUENCIAL_PRODUTO", "ID_ORDEM_PRODUCAO"}},
+    {"QUELM_PEC.REGISTRO_ABATE",
+        {"ID_REGISTRO_ABATE", "DATA_ABATE", "SEQUENCIA_ABATE", "ID_LOTE_ABATE", "PROCEDENCIA_FINAL",
+            "PROCEDENCIA_FINAL_B"}},
     {"QUELM_PEC.LOTE_ABATE", {"ID_LOTE_ABATE", "ID_DESTINO_ABATE"}},
     {"QUELM_PEC.HISTORICO_ABERTURA_CAMARA", {"ID_HISTORICO_ABERTURA_CAMARA", "MATURACAO"}},
-    {"QUELM_PEC.HISTORICO_ABERTURA_CAMARA_ITEM", {"ID_HISTORICO_ABERTURA_CAMARA", "ID_REGISTRO_ABATE", "BANDA"}},
-    {"QUELM_PEC.DESTINO_ABATE", {"ID_DESTINO_ABATE", "SIGLA", "DESCRICAO", "ATIVO", "TIPO_DESTINO", "PRIORIDADE",
-                                 "CLASSIFICADO_ABATE", "CLASSIFICACAO_RASTREABILIDADE"}},
+    {"QUELM_PEC.HISTORICO_ABERTURA_CAMARA_ITEM",
+        {"ID_HISTORICO_ABERTURA_CAMARA", "ID_REGISTRO_ABATE", "BANDA"}},
+    {"QUELM_PEC.DESTINO_ABATE",
+        {"ID_DESTINO_ABATE", "SIGLA", "DESCRICAO", "ATIVO", "TIPO_DESTINO", "PRIORIDADE",
+            "CLASSIFICADO_ABATE", "CLASSIFICACAO_RASTREABILIDADE"}},
     {"QUELM_PEC.PARAMETROS", {"CODIGO_EMPRESA", "DATA_EMISSAO_RELATORIO", "UTILIZA_DESCLASSIFICACAO_BANDA"}},
-    {"QUELM_VEN.PRODUTO", {"SEQUENCIAL_PRODUTO", "CODIGO_PRODUTO", "DESCRICAO", "ID_GRUPO", "ID_TIPO_CONSERVACAO",
-                           "CODIGO_MATERIAL"}},
+    {"QUELM_VEN.PRODUTO",
+        {"SEQUENCIAL_PRODUTO", "CODIGO_PRODUTO", "DESCRICAO", "ID_GRUPO", "ID_TIPO_CONSERVACAO",
+            "CODIGO_MATERIAL"}},
     {"QUELM_VEN.TIPO_CONSERVACAO", {"ID_TIPO_CONSERVACAO", "DESCRICAO"}},
     {"QUELM_VEN.ORDEM_VENDA", {"ID_ORDEM_VENDA", "ID_DESTINO_ABATE", "PAIS_DESTINO"}},
     {"QUELM_VEN.RECEPCAO_PRODUTO", {"ID_RECEPCAO_PRODUTO", "ID_DESTINO_ABATE"}},
@@ -152,7 +161,8 @@ TEST(PlantSchema, HoldsEveryColumnTheReportReads)
     Db db = createdSchema();
     for (const auto &[oracleName, columns] : kReadByTheReport) {
         const auto dot = oracleName.find('.');
-        const std::string table = plantdb::schema::sqliteName(oracleName.substr(0, dot), oracleName.substr(dot + 1));
+        const std::string table
+            = plantdb::schema::sqliteName(oracleName.substr(0, dot), oracleName.substr(dot + 1));
         const auto declared = declaredColumns(db.get(), table);
         ASSERT_FALSE(declared.empty()) << oracleName << " as " << table;
         for (const std::string &column : columns)
@@ -164,7 +174,8 @@ TEST(PlantSchema, DeclaresOracleTypesWithUpperCaseColumns)
 {
     Db db = createdSchema();
     const std::regex oracleType(R"(NUMBER(\(\d+(,\d+)?\))?|VARCHAR2\(\d+\)|DATE|BLOB)");
-    const auto tables = rows(db.get(), "SELECT name FROM sqlite_master WHERE type IN ('table', 'view') AND name LIKE 'quelm%'");
+    const auto tables = rows(
+        db.get(), "SELECT name FROM sqlite_master WHERE type IN ('table', 'view') AND name LIKE 'quelm%'");
     // and the returns, which no statement joins, and the permitted companies
     EXPECT_EQ(tables.size(), kReadByTheReport.size() + 2);
     for (const auto &t : tables) {
@@ -199,14 +210,14 @@ TEST(PlantSchema, PermittedCompaniesFollowTheConnectedLogin)
 {
     Db db = createdSchema();
     exec(db.get(),
-         "INSERT INTO quelm_fis__empresa (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES (1, 'A'), (2, 'B'), (3, 'C');"
-         "INSERT INTO sys__users VALUES ('ANA', 'h'), ('BRUNO', 'h');"
-         "INSERT INTO sys__user_companies VALUES ('ANA', 1), ('ANA', 3), ('BRUNO', 2);");
+        "INSERT INTO quelm_fis__empresa (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES (1, 'A'), (2, 'B'), (3, 'C');"
+        "INSERT INTO sys__users VALUES ('ANA', 'h'), ('BRUNO', 'h');"
+        "INSERT INTO sys__user_companies VALUES ('ANA', 1), ('ANA', 3), ('BRUNO', 2);");
     installUser(db.get(), "ANA");
     EXPECT_EQ(rows(db.get(), "SELECT CODIGO_EMPRESA FROM quelm__empresas_permitidas ORDER BY 1"),
-              (std::vector<std::vector<std::string>>{{"1"}, {"3"}}));
+        (std::vector<std::vector<std::string>>{{"1"}, {"3"}}));
     EXPECT_EQ(declaredColumns(db.get(), "quelm__empresas_permitidas"),
-              (std::map<std::string, std::string>{{"CODIGO_EMPRESA", "NUMBER(10)"}}));
+        (std::map<std::string, std::string>{{"CODIGO_EMPRESA", "NUMBER(10)"}}));
     installUser(db.get(), "CARLA");
     EXPECT_TRUE(rows(db.get(), "SELECT * FROM quelm__empresas_permitidas").empty());
 }
@@ -227,14 +238,17 @@ TEST(PlantSchema, StagingRowsArePrivateToEachConnectionAndSurviveCommits)
     exec(first.get(), "INSERT INTO temp.quelm__clausula_in (CHAVE, NUMERO) VALUES (1, 1001)");
     exec(second.get(), "INSERT INTO temp.quelm__clausula_in (CHAVE, CARACTER) VALUES (3, 'MI')");
     EXPECT_EQ(rows(first.get(), "SELECT CHAVE, NUMERO, CARACTER FROM temp.quelm__clausula_in"),
-              (std::vector<std::vector<std::string>>{{"1", "1001", "<null>"}}));
+        (std::vector<std::vector<std::string>>{{"1", "1001", "<null>"}}));
     EXPECT_EQ(rows(second.get(), "SELECT CHAVE, NUMERO, CARACTER FROM temp.quelm__clausula_in"),
-              (std::vector<std::vector<std::string>>{{"3", "<null>", "MI"}}));
+        (std::vector<std::vector<std::string>>{{"3", "<null>", "MI"}}));
     // Nothing of the staging table reaches the file.
-    EXPECT_TRUE(rows(first.get(), "SELECT name FROM main.sqlite_master WHERE name LIKE '%clausula%'").empty());
-    const auto declared = rows(first.get(), "SELECT name, type FROM temp.pragma_table_info('quelm__clausula_in')");
-    EXPECT_EQ(declared, (std::vector<std::vector<std::string>>{
-                            {"CHAVE", "NUMBER(10)"}, {"NUMERO", "NUMBER"}, {"CARACTER", "VARCHAR2(4000)"}, {"DATA", "DATE"}}));
+    EXPECT_TRUE(
+        rows(first.get(), "SELECT name FROM main.sqlite_master WHERE name LIKE '%clausula%'").empty());
+    const auto declared
+        = rows(first.get(), "SELECT name, type FROM temp.pragma_table_info('quelm__clausula_in')");
+    EXPECT_EQ(declared,
+        (std::vector<std::vector<std::string>>{{"CHAVE", "NUMBER(10)"}, {"NUMERO", "NUMBER"},
+            {"CARACTER", "VARCHAR2(4000)"}, {"DATA", "DATE"}}));
 }
 
 }  // namespace

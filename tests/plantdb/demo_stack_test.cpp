@@ -62,10 +62,11 @@ QTemporaryDir *DemoThroughTheStack::dir_ = nullptr;
 
 TEST_F(DemoThroughTheStack, TheDefaultCompanyIsCurrentAndTheAdministratorSeesEveryCompany)
 {
-    EXPECT_EQ(column(QStringLiteral("select QUELM.PKG_QUELM.Get_Empresa EMPRESA from dual")), QStringList{"1"});
+    EXPECT_EQ(
+        column(QStringLiteral("select QUELM.PKG_QUELM.Get_Empresa EMPRESA from dual")), QStringList{"1"});
     EXPECT_EQ(column(QStringLiteral("select USER from dual")), QStringList{"ADMIN"});
     EXPECT_EQ(column(QStringLiteral("SELECT codigo_empresa FROM quelm.empresas_permitidas ORDER BY 1")),
-              (QStringList{"1", "2", "3"}));
+        (QStringList{"1", "2", "3"}));
 }
 
 TEST_F(DemoThroughTheStack, TheLineListShowsTheActiveLines)
@@ -83,14 +84,16 @@ TEST_F(DemoThroughTheStack, TheLineListShowsTheActiveLines)
         "                '<Todas>' descricao\n"
         "           from dual\n"
         "      )order by id_linha_producao");
-    EXPECT_EQ(column(lines, 1), (QStringList{"<Todas>", "1 - DESOSSA 1", "2 - DESOSSA 2 - EXPORTAÇÃO",
-                                             "3 - ABATE BOVINOS", "5 - DESOSSA GOIÁS", "6 - ABATE GOIÁS"}));
+    EXPECT_EQ(column(lines, 1),
+        (QStringList{"<Todas>", "1 - DESOSSA 1", "2 - DESOSSA 2 - EXPORTAÇÃO", "3 - ABATE BOVINOS",
+            "5 - DESOSSA GOIÁS", "6 - ABATE GOIÁS"}));
 }
 
 TEST_F(DemoThroughTheStack, TheCurrentCompanysLogoIsABitmap)
 {
     db::Query q(connection_);
-    q.setSql(QStringLiteral("SELECT LOGOTIPO FROM QUELM_FIS.EMPRESA\n WHERE CODIGO_EMPRESA = QUELM.PKG_QUELM.GET_EMPRESA"));
+    q.setSql(QStringLiteral(
+        "SELECT LOGOTIPO FROM QUELM_FIS.EMPRESA\n WHERE CODIGO_EMPRESA = QUELM.PKG_QUELM.GET_EMPRESA"));
     q.open();
     ASSERT_FALSE(q.eof());
     EXPECT_FALSE(QImage::fromData(q.field(0).asBytes(), "BMP").isNull());

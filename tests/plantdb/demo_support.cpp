@@ -47,7 +47,8 @@ long long count(sqlite3 *db, const std::string &sql)
 std::string dumpPlant(sqlite3 *db)
 {
     std::string out;
-    for (const auto &t : rows(db, "SELECT name FROM sqlite_master WHERE type = 'table' AND name LIKE 'quelm%' ORDER BY name")) {
+    for (const auto &t : rows(db,
+             "SELECT name FROM sqlite_master WHERE type = 'table' AND name LIKE 'quelm%' ORDER BY name")) {
         out += "## " + t[0] + "\n";
         for (const auto &row : rows(db, "SELECT * FROM " + t[0] + " ORDER BY 1, 2")) {
             for (const auto &v : row)

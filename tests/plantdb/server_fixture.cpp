@@ -29,16 +29,20 @@ PlantFile::PlantFile() : dir_(std::make_unique<QTemporaryDir>())
     sqlite3 *db = nullptr;
     sqlite3_open(QFile::encodeName(path()).constData(), &db);
     std::unique_ptr<sqlite3, int (*)(sqlite3 *)> guard(db, sqlite3_close);
-    sqlite3_create_function(db, "USER", 0, SQLITE_UTF8, nullptr,
-                            [](sqlite3_context *c, int, sqlite3_value **) { sqlite3_result_null(c); }, nullptr,
-                            nullptr);
+    sqlite3_create_function(
+        db, "USER", 0, SQLITE_UTF8, nullptr,
+        [](sqlite3_context *c, int, sqlite3_value **) { sqlite3_result_null(c); }, nullptr, nullptr);
     plantdb::schema::create(db);
-    exec(db, QStringLiteral("INSERT INTO quelm_fis__empresa (CODIGO_EMPRESA, RAZAO_SOCIAL, SIF) VALUES "
-                            "(1, 'Frigorífico Um', 1234), (2, 'Frigorífico Dois', 4321), (3, 'Frigorífico Três', NULL)"));
-    exec(db, QStringLiteral("INSERT INTO sys__users VALUES ('ANA', '%1'), ('BRUNO', '%2')")
-                 .arg(plantdb::hashPassword(Logins::anaPassword), plantdb::hashPassword(Logins::brunoPassword)));
-    exec(db, QStringLiteral("INSERT INTO sys__roles VALUES ('QUELM_USER', '%1')")
-                 .arg(plantdb::hashPassword(Logins::rolePassword)));
+    exec(db,
+        QStringLiteral(
+            "INSERT INTO quelm_fis__empresa (CODIGO_EMPRESA, RAZAO_SOCIAL, SIF) VALUES "
+            "(1, 'Frigorífico Um', 1234), (2, 'Frigorífico Dois', 4321), (3, 'Frigorífico Três', NULL)"));
+    exec(db,
+        QStringLiteral("INSERT INTO sys__users VALUES ('ANA', '%1'), ('BRUNO', '%2')")
+            .arg(plantdb::hashPassword(Logins::anaPassword), plantdb::hashPassword(Logins::brunoPassword)));
+    exec(db,
+        QStringLiteral("INSERT INTO sys__roles VALUES ('QUELM_USER', '%1')")
+            .arg(plantdb::hashPassword(Logins::rolePassword)));
     exec(db, QStringLiteral("INSERT INTO sys__user_companies VALUES ('ANA', 1), ('ANA', 2), ('BRUNO', 3)"));
 }
 

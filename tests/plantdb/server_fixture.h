@@ -33,7 +33,8 @@ private:
 db::ConnectionParams params(const QString &database, const QString &user, const QString &password);
 
 // The session set-up: role, date format, company. roleOverride replaces the role password.
-void prepareSession(db::Connection &c, const QString &rolePassword = Logins::rolePassword, double company = 1);
+void prepareSession(
+    db::Connection &c, const QString &rolePassword = Logins::rolePassword, double company = 1);
 
 // Reads the whole file, to prove a session never changes it.
 QByteArray fileBytes(const QString &path);

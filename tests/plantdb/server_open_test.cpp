@@ -116,40 +116,45 @@ TEST(ServerOpen, EachOpenFailureSaysWhatIsWrong)
 {
     const Damaged cases[] = {
         {"locked by another process's write",
-         [](const QString &path, sqlite3 **held) {
-             *held = openWritable(path);
-             ASSERT_EQ(sqlite3_exec(*held, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
-         },
-         "bloqueado por outro processo"},
+            [](const QString &path, sqlite3 **held) {
+                *held = openWritable(path);
+                ASSERT_EQ(sqlite3_exec(*held, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+            },
+            "bloqueado por outro processo"},
         {"truncated",
-         [](const QString &path, sqlite3 **) { ASSERT_TRUE(QFile::resize(path, QFileInfo(path).size() / 2 / 4096 * 4096)); },
-         "danificado (arquivo truncado)"},
-        {"cut inside its header", [](const QString &path, sqlite3 **) { ASSERT_TRUE(QFile::resize(path, 60)); },
-         "danificado (arquivo truncado)"},
+            [](const QString &path, sqlite3 **) {
+                ASSERT_TRUE(QFile::resize(path, QFileInfo(path).size() / 2 / 4096 * 4096));
+            },
+            "danificado (arquivo truncado)"},
+        {"cut inside its header",
+            [](const QString &path, sqlite3 **) { ASSERT_TRUE(QFile::resize(path, 60)); },
+            "danificado (arquivo truncado)"},
         {"page size in the header damaged",
-         [](const QString &path, sqlite3 **) { overwrite(path, 16, QByteArray("\x00\x03", 2)); }, "danificado"},
-        {"schema page damaged", [](const QString &path, sqlite3 **) { overwrite(path, 100, QByteArray(400, '\x7f')); },
-         "danificado"},
+            [](const QString &path, sqlite3 **) { overwrite(path, 16, QByteArray("\x00\x03", 2)); },
+            "danificado"},
+        {"schema page damaged",
+            [](const QString &path, sqlite3 **) { overwrite(path, 100, QByteArray(400, '\x7f')); },
+            "danificado"},
         {"hot journal",
-         [](const QString &path, sqlite3 **) {
-             // A write cut short: the journal of a transaction that has begun
-             // writing the file (a one-page cache spills at once), copied with it.
-             const QString live = path + ".live";
-             ASSERT_TRUE(QFile::copy(path, live));
-             sqlite3 *writer = openWritable(live);
-             ASSERT_EQ(sqlite3_exec(writer,
-                                    "PRAGMA cache_size = 1; BEGIN; UPDATE quelm_fis__empresa SET cidade = 'X'; "
-                                    "UPDATE sys__users SET username = username; UPDATE sys__roles SET role = role;",
-                                    nullptr, nullptr, nullptr),
-                       SQLITE_OK);
-             ASSERT_TRUE(QFileInfo::exists(live + "-journal"));
-             QFile::remove(path);
-             ASSERT_TRUE(QFile::copy(live, path));
-             ASSERT_TRUE(QFile::copy(live + "-journal", path + "-journal"));
-             sqlite3_exec(writer, "ROLLBACK", nullptr, nullptr, nullptr);
-             sqlite3_close(writer);
-         },
-         "precisa de recuperação"},
+            [](const QString &path, sqlite3 **) {
+                // A write cut short: the journal of a transaction that has begun
+                // writing the file (a one-page cache spills at once), copied with it.
+                const QString live = path + ".live";
+                ASSERT_TRUE(QFile::copy(path, live));
+                sqlite3 *writer = openWritable(live);
+                ASSERT_EQ(sqlite3_exec(writer,
+                              "PRAGMA cache_size = 1; BEGIN; UPDATE quelm_fis__empresa SET cidade = 'X'; "
+                              "UPDATE sys__users SET username = username; UPDATE sys__roles SET role = role;",
+                              nullptr, nullptr, nullptr),
+                    SQLITE_OK);
+                ASSERT_TRUE(QFileInfo::exists(live + "-journal"));
+                QFile::remove(path);
+                ASSERT_TRUE(QFile::copy(live, path));
+                ASSERT_TRUE(QFile::copy(live + "-journal", path + "-journal"));
+                sqlite3_exec(writer, "ROLLBACK", nullptr, nullptr, nullptr);
+                sqlite3_close(writer);
+            },
+            "precisa de recuperação"},
     };
     for (const Damaged &c : cases) {
         SCOPED_TRACE(c.label);
@@ -162,7 +167,8 @@ TEST(ServerOpen, EachOpenFailureSaysWhatIsWrong)
         const QString message = refusal(copy);
         EXPECT_TRUE(message.contains(QString::fromUtf8(c.expected))) << message.toStdString();
         EXPECT_TRUE(message.contains(copy)) << message.toStdString();
-        EXPECT_FALSE(message.contains(QLatin1String("not a database")) || message.contains(QLatin1String("malformed")))
+        EXPECT_FALSE(
+            message.contains(QLatin1String("not a database")) || message.contains(QLatin1String("malformed")))
             << message.toStdString();
         if (held) {
             sqlite3_exec(held, "ROLLBACK", nullptr, nullptr, nullptr);

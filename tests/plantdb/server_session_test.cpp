@@ -64,7 +64,8 @@ TEST(ServerSession, StagingRowsArePrivateToEachConnectionAndOutliveEachStatement
     EXPECT_EQ(del.execSQL(), 1);
     EXPECT_TRUE(column(*bruno, byKey, "NUMERO").isEmpty());
     EXPECT_EQ(column(*ana, byKey, "NUMERO"), QStringList{"101"});
-    EXPECT_EQ(column(*ana, "SELECT CARACTER FROM QUELM.CLAUSULA_IN WHERE CHAVE = 3", "CARACTER"), QStringList{"MI"});
+    EXPECT_EQ(column(*ana, "SELECT CARACTER FROM QUELM.CLAUSULA_IN WHERE CHAVE = 3", "CARACTER"),
+        QStringList{"MI"});
 
     // A new session starts empty.
     ana->close();
@@ -122,7 +123,8 @@ TEST(ServerSession, ACompanyOutsideThePermittedOnesIsRefused)
         } catch (const db::DbError &e) {
             EXPECT_EQ(e.oraCode(), c.oraCode) << e.what();
             if (c.oraCode == 20001) {
-                EXPECT_TRUE(e.message().contains(QStringLiteral("não permitida para o usuário ANA"))) << e.what();
+                EXPECT_TRUE(e.message().contains(QStringLiteral("não permitida para o usuário ANA")))
+                    << e.what();
             }
             EXPECT_EQ(column(*ana, get, "EMPRESA").value(0), before);
         }
@@ -189,7 +191,8 @@ TEST(ServerSession, ColumnsAreTypedByTheirDeclaredOracleTypes)
     auto ana = connect("ana", Logins::anaPassword);
     stage(*ana, 4, db::TaggedValue::fromDateTime(QDateTime(QDate(2026, 12, 15), QTime(6, 7, 8))), "DATA");
     db::Query q(*ana);
-    q.setSql("SELECT CODIGO_EMPRESA, SIF, RAZAO_SOCIAL, LOGOTIPO FROM QUELM_FIS.EMPRESA WHERE CODIGO_EMPRESA = 1");
+    q.setSql(
+        "SELECT CODIGO_EMPRESA, SIF, RAZAO_SOCIAL, LOGOTIPO FROM QUELM_FIS.EMPRESA WHERE CODIGO_EMPRESA = 1");
     q.open();
     EXPECT_EQ(q.fieldByName("CODIGO_EMPRESA").type(), db::FieldType::Int64);  // NUMBER(10)
     EXPECT_EQ(q.fieldByName("SIF").type(), db::FieldType::Int32);             // NUMBER(6)
@@ -207,15 +210,17 @@ TEST(ServerSession, TraceabilityFunctionsInStatements)
 {
     auto ana = connect("ana", Logins::anaPassword);
     db::Query q(*ana);
-    q.sql() << "SELECT QUELM_PCP.PKG_PARAMETROS.FORMATA_COD_RASTREABILIDADE(E.CODIGO_EMPRESA, E.SIF, :DIA) COD,"
-            << "       QUELM_PCP.PKG_PARAMETROS.REFORMATA_COD_RASTREABILIDADE(E.CODIGO_EMPRESA, :GUARDADO) REF"
-            << "  FROM QUELM_FIS.EMPRESA E WHERE E.CODIGO_EMPRESA = :EMP";
+    q.sql()
+        << "SELECT QUELM_PCP.PKG_PARAMETROS.FORMATA_COD_RASTREABILIDADE(E.CODIGO_EMPRESA, E.SIF, :DIA) COD,"
+        << "       QUELM_PCP.PKG_PARAMETROS.REFORMATA_COD_RASTREABILIDADE(E.CODIGO_EMPRESA, :GUARDADO) REF"
+        << "  FROM QUELM_FIS.EMPRESA E WHERE E.CODIGO_EMPRESA = :EMP";
     q.params()
         .setDateTime("DIA", QDateTime(QDate(2026, 12, 15), QTime(0, 0)))
         .setText("GUARDADO", "4321151226")
         .setInt32("EMP", 1);
     q.open();
-    EXPECT_EQ(q.fieldByName("COD").asString(), *plantdb::formatTraceabilityCode(1, 1234, QDate(2026, 12, 15)));
+    EXPECT_EQ(
+        q.fieldByName("COD").asString(), *plantdb::formatTraceabilityCode(1, 1234, QDate(2026, 12, 15)));
     EXPECT_EQ(q.fieldByName("REF").asString(), *plantdb::reformatTraceabilityCode(1, "4321151226"));
     q.params().setInt32("EMP", 3);  // no inspection number: no code
     q.open();
@@ -226,7 +231,7 @@ TEST(TraceabilityCode, FormatIsDeterministicWithACheckDigit)
 {
     EXPECT_EQ(plantdb::formatTraceabilityCode(1, 1234, QDate(2026, 12, 15)), QString("1234-151226-01-9"));
     EXPECT_EQ(plantdb::formatTraceabilityCode(7, 56, QDate(2026, 1, 2)),
-              plantdb::formatTraceabilityCode(7, 56, QDate(2026, 1, 2)));
+        plantdb::formatTraceabilityCode(7, 56, QDate(2026, 1, 2)));
     EXPECT_TRUE(plantdb::formatTraceabilityCode(7, 56, QDate(2026, 1, 2))->startsWith("0056-020126-07-"));
     EXPECT_FALSE(plantdb::formatTraceabilityCode(1, std::nullopt, QDate(2026, 1, 2)));
     EXPECT_FALSE(plantdb::formatTraceabilityCode(1, 1234, QDate()));
@@ -288,8 +293,10 @@ TEST(ServerSession, ADamagedPageReadLaterIsNamedAsDamage)
         sqlite3 *db = nullptr;
         ASSERT_EQ(sqlite3_open_v2(copy.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
         sqlite3_stmt *st = nullptr;
-        sqlite3_prepare_v2(db, "SELECT rootpage, (SELECT page_size FROM pragma_page_size) FROM sqlite_schema "
-                               "WHERE name = 'quelm_fis__empresa'", -1, &st, nullptr);
+        sqlite3_prepare_v2(db,
+            "SELECT rootpage, (SELECT page_size FROM pragma_page_size) FROM sqlite_schema "
+            "WHERE name = 'quelm_fis__empresa'",
+            -1, &st, nullptr);
         ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
         rootPage = sqlite3_column_int64(st, 0);
         pageSize = sqlite3_column_int64(st, 1);
@@ -308,8 +315,7 @@ TEST(ServerSession, ADamagedPageReadLaterIsNamedAsDamage)
     db::Query q(c);
     q.setSql("SELECT RAZAO_SOCIAL FROM QUELM_FIS.EMPRESA");
     try {
-        for (q.open(); !q.eof(); q.next()) {
-        }
+        for (q.open(); !q.eof(); q.next()) {}
         ADD_FAILURE() << "read a damaged page";
     } catch (const db::DbError &e) {
         EXPECT_EQ(e.oraCode(), 1578) << e.what();

@@ -16,7 +16,8 @@ public:
     explicit PluginCarregado(const char *caminho = R20_PLUGIN_PATH)
     {
         handle_ = dlopen(caminho, RTLD_NOW | RTLD_LOCAL);
-        if (!handle_) throw std::runtime_error(dlerror());
+        if (!handle_)
+            throw std::runtime_error(dlerror());
         DBSyncXE = resolve<R20_DBSyncXE_fn>("DBSyncXE");
         SetEmpresa = resolve<R20_SetEmpresa_fn>("SetEmpresa");
         Relatorio = resolve<R20_Relatorio_fn>("Ex_F_RRastreabilidadeSinteseDesossaV6");
@@ -27,11 +28,7 @@ public:
     ~PluginCarregado() { dlclose(handle_); }
 
     // An export the shipped library does not have (a test build's own).
-    template <class F>
-    F exportDeTeste(const char *nome)
-    {
-        return resolve<F>(nome);
-    }
+    template <class F> F exportDeTeste(const char *nome) { return resolve<F>(nome); }
     PluginCarregado(const PluginCarregado &) = delete;
     PluginCarregado &operator=(const PluginCarregado &) = delete;
 
@@ -52,11 +49,11 @@ public:
     R20_EmpresaAtual_fn EmpresaAtualFn = nullptr;
 
 private:
-    template <class F>
-    F resolve(const char *nome)
+    template <class F> F resolve(const char *nome)
     {
         void *s = dlsym(handle_, nome);
-        if (!s) throw std::runtime_error(std::string("missing export ") + nome);
+        if (!s)
+            throw std::runtime_error(std::string("missing export ") + nome);
         return reinterpret_cast<F>(s);
     }
     void *handle_ = nullptr;

@@ -29,7 +29,7 @@ static void checkLocale(const char *after)
     snprintf(printed, sizeof printed, "%.1f", 1.5);
     if (strcmp(now ? now : "", g_locale) != 0 || strtod("1.5", NULL) != 1.5 || strcmp(printed, "1.5") != 0) {
         printf("locale changed after %s: %s, strtod 1.5 = %g, printf 1.5 = %s\n", after, now ? now : "(null)",
-               strtod("1.5", NULL), printed);
+            strtod("1.5", NULL), printed);
         g_changed = 1;
     }
 }
@@ -46,7 +46,8 @@ static char *readAll(const char *path)
     FILE *f = fopen(path, "rb");
     char *text = NULL;
     long size;
-    if (!f) return NULL;
+    if (!f)
+        return NULL;
     fseek(f, 0, SEEK_END);
     size = ftell(f);
     fseek(f, 0, SEEK_SET);
@@ -79,7 +80,8 @@ int main(int argc, char **argv)
     }
     snprintf(g_locale, sizeof g_locale, "%s", setlocale(LC_ALL, NULL));
     settings = readAll(argv[2]);
-    if (!settings) return 2;
+    if (!settings)
+        return 2;
 
     plugin = dlopen(argv[1], RTLD_NOW | RTLD_LOCAL);
     if (!plugin) {
@@ -93,7 +95,7 @@ int main(int argc, char **argv)
     report("R20_EmpresaAtual", ((R20_EmpresaAtual_fn)dlsym(plugin, "R20_EmpresaAtual"))(&company));
     printf("company %d\n", (int)company);
     report("Ex_F_RRastreabilidadeSinteseDesossaV6",
-           ((R20_Relatorio_fn)dlsym(plugin, "Ex_F_RRastreabilidadeSinteseDesossaV6"))(0, 1));
+        ((R20_Relatorio_fn)dlsym(plugin, "Ex_F_RRastreabilidadeSinteseDesossaV6"))(0, 1));
     report("LibExit", ((R20_LibExit_fn)dlsym(plugin, "LibExit"))());
     g_lastError = NULL;
     dlclose(plugin);

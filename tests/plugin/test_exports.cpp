@@ -18,7 +18,10 @@
 namespace {
 
 QStringList g_mensagensQt;
-void guardaMensagem(QtMsgType, const QMessageLogContext &, const QString &m) { g_mensagensQt << m; }
+void guardaMensagem(QtMsgType, const QMessageLogContext &, const QString &m)
+{
+    g_mensagensQt << m;
+}
 
 // What the plug-in writes to stderr while alive, kept for inspection.
 class CapturaStderr {
@@ -41,14 +44,16 @@ public:
         QByteArray t;
         char b[4096];
         size_t n;
-        while ((n = std::fread(b, 1, sizeof b, arquivo_)) > 0) t.append(b, qsizetype(n));
+        while ((n = std::fread(b, 1, sizeof b, arquivo_)) > 0)
+            t.append(b, qsizetype(n));
         return t;
     }
 
 private:
     void restaura()
     {
-        if (salvo_ < 0) return;
+        if (salvo_ < 0)
+            return;
         std::fflush(stderr);
         ::dup2(salvo_, 2);
         ::close(salvo_);
@@ -68,14 +73,18 @@ protected:
     }
     void TearDown() override { qInstallMessageHandler(anterior_); }
     const PlantaTeste &planta() { return PlantaTeste::compartilhada(); }
-    QByteArray linha(const char *nome, const QString &valor) { return QByteArray(nome) + '=' + valor.toLocal8Bit(); }
+    QByteArray linha(const char *nome, const QString &valor)
+    {
+        return QByteArray(nome) + '=' + valor.toLocal8Bit();
+    }
     // The settings with the given separator between lines.
     QByteArray texto(const QList<QByteArray> &linhas, const char *sep = "\n") { return linhas.join(sep); }
     QList<QByteArray> padrao(const QByteArray &empresa = "DEFAULT COMPANY=1")
     {
         QList<QByteArray> l{linha("SERVER NAME", planta().banco()), linha("USER NAME", planta().usuario()),
-                            linha("PASSWORD", planta().senha())};
-        if (!empresa.isEmpty()) l << empresa;
+            linha("PASSWORD", planta().senha())};
+        if (!empresa.isEmpty())
+            l << empresa;
         return l;
     }
     QtMessageHandler anterior_ = nullptr;
@@ -84,15 +93,22 @@ protected:
 TEST_F(Exports, SettingsTextEdgeCases)
 {
     const PlantaTeste &p = planta();
-    struct Caso { const char *nome; QByteArray texto; int resultado; int empresa; };
+    struct Caso {
+        const char *nome;
+        QByteArray texto;
+        int resultado;
+        int empresa;
+    };
     const QList<Caso> casos = {
         {"as written by the plant", p.textoConexao(), R20_OK, 1},
         {"keys in lower case",
-         texto({linha("server name", p.banco()), linha("user name", p.usuario()), linha("password", p.senha()),
-                "default company=1"}), R20_OK, 1},
+            texto({linha("server name", p.banco()), linha("user name", p.usuario()),
+                linha("password", p.senha()), "default company=1"}),
+            R20_OK, 1},
         {"keys in mixed case",
-         texto({linha("Server Name", p.banco()), linha("uSER nAME", p.usuario()), linha("PassWord", p.senha()),
-                "Default Company=1"}), R20_OK, 1},
+            texto({linha("Server Name", p.banco()), linha("uSER nAME", p.usuario()),
+                linha("PassWord", p.senha()), "Default Company=1"}),
+            R20_OK, 1},
         {"CR LF lines", texto(padrao(), "\r\n"), R20_OK, 1},
         {"CR lines", texto(padrao(), "\r"), R20_OK, 1},
         {"no DEFAULT COMPANY", texto(padrao({})), R20_OK, 0},
@@ -100,24 +116,29 @@ TEST_F(Exports, SettingsTextEdgeCases)
         {"blanks around = do not set the key", texto(padrao("DEFAULT COMPANY = 2")), R20_OK, 0},
         {"first occurrence counts", texto(padrao("DEFAULT COMPANY=2") << "DEFAULT COMPANY=1"), R20_OK, 2},
         {"other lines are ignored",
-         texto(QList<QByteArray>{"[conexao]", "SERVIDOR=x", ""} + padrao("DEFAULT COMPANY=5")), R20_OK, 5},
+            texto(QList<QByteArray>{"[conexao]", "SERVIDOR=x", ""} + padrao("DEFAULT COMPANY=5")), R20_OK, 5},
         {"a password holding = arrives whole",
-         texto({linha("SERVER NAME", p.banco()), linha("USER NAME", PlantaTeste::kUsuarioIgual),
-                linha("PASSWORD", PlantaTeste::kSenhaIgual), "DEFAULT COMPANY=2"}), R20_OK, 2},
+            texto({linha("SERVER NAME", p.banco()), linha("USER NAME", PlantaTeste::kUsuarioIgual),
+                linha("PASSWORD", PlantaTeste::kSenhaIgual), "DEFAULT COMPANY=2"}),
+            R20_OK, 2},
         {"the same password cut at its first = is refused",
-         texto({linha("SERVER NAME", p.banco()), linha("USER NAME", PlantaTeste::kUsuarioIgual),
-                linha("PASSWORD", PlantaTeste::kSenhaIgual.section(u'=', 0, 0))}), R20_ERRO_BANCO, -1},
+            texto({linha("SERVER NAME", p.banco()), linha("USER NAME", PlantaTeste::kUsuarioIgual),
+                linha("PASSWORD", PlantaTeste::kSenhaIgual.section(u'=', 0, 0))}),
+            R20_ERRO_BANCO, -1},
         {"blanks around = leave SERVER NAME empty",
-         texto({"SERVER NAME = " + QFile::encodeName(p.banco()), linha("USER NAME", p.usuario()),
-                linha("PASSWORD", p.senha())}), R20_ERRO_BANCO, -1},
+            texto({"SERVER NAME = " + QFile::encodeName(p.banco()), linha("USER NAME", p.usuario()),
+                linha("PASSWORD", p.senha())}),
+            R20_ERRO_BANCO, -1},
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.nome);
         PluginCarregado plugin;
         const int r = plugin.DBSyncXE(0, 0, c.texto.constData());
         EXPECT_EQ(r, c.resultado) << plugin.UltimoErro();
-        if (c.resultado == R20_OK) EXPECT_EQ(plugin.empresaAtual(), c.empresa);
-        else EXPECT_STRNE(plugin.UltimoErro(), "");
+        if (c.resultado == R20_OK)
+            EXPECT_EQ(plugin.empresaAtual(), c.empresa);
+        else
+            EXPECT_STRNE(plugin.UltimoErro(), "");
         EXPECT_EQ(plugin.LibExit(), R20_OK);
     }
 }
@@ -143,7 +164,8 @@ TEST_F(Exports, FailedReconnectLeavesTheLibraryUsable)
 {
     PluginCarregado plugin;
     ASSERT_EQ(plugin.DBSyncXE(0, 0, texto(padrao()).constData()), R20_OK) << plugin.UltimoErro();
-    const QByteArray ruim = texto({linha("SERVER NAME", planta().pasta() + QStringLiteral("/nao-existe.db"))});
+    const QByteArray ruim
+        = texto({linha("SERVER NAME", planta().pasta() + QStringLiteral("/nao-existe.db"))});
     EXPECT_EQ(plugin.DBSyncXE(0, 0, ruim.constData()), R20_ERRO_BANCO);
     ASSERT_EQ(plugin.DBSyncXE(0, 0, texto(padrao()).constData()), R20_OK) << plugin.UltimoErro();
     EXPECT_EQ(plugin.empresaAtual(), 1);
@@ -180,9 +202,8 @@ TEST_F(Exports, SecretsStayOutOfMessagesAndLogs)
         mensagens += QByteArray(plugin.UltimoErro()) + '\n';
 
         planta().usaConfiguracao();
-        const QByteArray loginErrado =
-            texto({linha("SERVER NAME", planta().banco()), linha("USER NAME", planta().usuario()),
-                   linha("PASSWORD", senhaLogin)});
+        const QByteArray loginErrado = texto({linha("SERVER NAME", planta().banco()),
+            linha("USER NAME", planta().usuario()), linha("PASSWORD", senhaLogin)});
         EXPECT_EQ(plugin.DBSyncXE(0, 0, loginErrado.constData()), R20_ERRO_BANCO);
         EXPECT_TRUE(QByteArray(plugin.UltimoErro()).startsWith("ORA-01017")) << plugin.UltimoErro();
         mensagens += QByteArray(plugin.UltimoErro()) + '\n';
@@ -228,7 +249,8 @@ TEST_F(Exports, CompanyCodesAndCallsBeforeTheSettingsAreRefusedClearly)
     for (double empresa : recusadas) {
         SCOPED_TRACE(empresa);
         EXPECT_EQ(plugin.SetEmpresa(empresa), R20_ERRO_ENTRADA);
-        EXPECT_TRUE(QString::fromUtf8(plugin.UltimoErro()).startsWith(QStringLiteral("Código de empresa inválido")))
+        EXPECT_TRUE(
+            QString::fromUtf8(plugin.UltimoErro()).startsWith(QStringLiteral("Código de empresa inválido")))
             << plugin.UltimoErro();
         EXPECT_EQ(plugin.empresaAtual(), 1);  // nothing changed
     }

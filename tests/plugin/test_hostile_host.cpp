@@ -32,8 +32,8 @@ protected:
         locales_ = new QTemporaryDir;
         QProcess localedef;
         localedef.start(QStringLiteral("localedef"),
-                        {QStringLiteral("-i"), QStringLiteral("pt_BR"), QStringLiteral("-f"), QStringLiteral("UTF-8"),
-                         locales_->filePath(QStringLiteral("pt_BR.UTF-8"))});
+            {QStringLiteral("-i"), QStringLiteral("pt_BR"), QStringLiteral("-f"), QStringLiteral("UTF-8"),
+                locales_->filePath(QStringLiteral("pt_BR.UTF-8"))});
         ASSERT_TRUE(localedef.waitForFinished(120000));
         ASSERT_EQ(localedef.exitCode(), 0) << localedef.readAllStandardError().toStdString();
     }
@@ -54,19 +54,23 @@ protected:
     HostRun host(const QMap<QString, QString> &env)
     {
         QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
-        for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "LANG", "LC_NUMERIC"}) e.remove(name);
+        for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "LANG", "LC_NUMERIC"})
+            e.remove(name);
         e.insert(QStringLiteral("LOCPATH"), locales_->path());
         e.insert(QStringLiteral("LC_ALL"), QStringLiteral("pt_BR.UTF-8"));
         for (auto it = env.begin(); it != env.end(); ++it) {
-            if (it.value().isEmpty()) e.remove(it.key());
-            else e.insert(it.key(), it.value());
+            if (it.value().isEmpty())
+                e.remove(it.key());
+            else
+                e.insert(it.key(), it.value());
         }
         QProcess p;
         p.setProcessEnvironment(e);
         p.start(QStringLiteral(R20_C_HOST), {QStringLiteral(R20_PLUGIN_PATH), settings_});
         HostRun r;
         r.finished = p.waitForFinished(120000);
-        if (!r.finished) p.kill();
+        if (!r.finished)
+            p.kill();
         r.exitCode = p.exitCode();
         r.out = QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
         return r;
@@ -96,12 +100,13 @@ TEST_F(HostileHost, WithoutADisplayEveryExportAnswersAndTheLocaleStays)
         EXPECT_FALSE(r.out.contains(QStringLiteral("locale changed"))) << r.out.toStdString();
         EXPECT_TRUE(r.out.contains(QStringLiteral("DBSyncXE 0 \n"))) << r.out.toStdString();
         EXPECT_TRUE(r.out.contains(QStringLiteral("SetEmpresa 0 \n")));
-        EXPECT_TRUE(r.out.contains(QStringLiteral("SetEmpresa(NaN) %1 Código de empresa inválido").arg(R20_ERRO_ENTRADA)))
+        EXPECT_TRUE(r.out.contains(
+            QStringLiteral("SetEmpresa(NaN) %1 Código de empresa inválido").arg(R20_ERRO_ENTRADA)))
             << r.out.toStdString();
         EXPECT_TRUE(r.out.contains(QStringLiteral("company 2\n")));
-        EXPECT_TRUE(r.out.contains(
-            QStringLiteral("Ex_F_RRastreabilidadeSinteseDesossaV6 %1 A janela do relatório não pode ser mostrada")
-                .arg(R20_ERRO_BIBLIOTECA)))
+        EXPECT_TRUE(r.out.contains(QStringLiteral(
+            "Ex_F_RRastreabilidadeSinteseDesossaV6 %1 A janela do relatório não pode ser mostrada")
+                                       .arg(R20_ERRO_BIBLIOTECA)))
             << r.out.toStdString();
         EXPECT_TRUE(r.out.contains(QStringLiteral("LibExit 0 \n"))) << r.out.toStdString();
         EXPECT_TRUE(r.out.contains(QStringLiteral("unloaded\n"))) << r.out.toStdString();
@@ -138,7 +143,8 @@ TEST_F(HostileHost, UnsafeDeploymentSettingsAreRefusedAtOnce)
         const HostRun r = host({{"R20_CONFIG", c.config}, {"QT_QPA_PLATFORM", "offscreen"}});
         ASSERT_TRUE(r.finished) << "the host was blocked";
         EXPECT_EQ(r.exitCode, 0) << r.out.toStdString();
-        EXPECT_TRUE(r.out.contains(QStringLiteral("DBSyncXE %1 ").arg(R20_ERRO_ENTRADA))) << r.out.toStdString();
+        EXPECT_TRUE(r.out.contains(QStringLiteral("DBSyncXE %1 ").arg(R20_ERRO_ENTRADA)))
+            << r.out.toStdString();
         EXPECT_TRUE(r.out.contains(QString::fromUtf8(c.says))) << r.out.toStdString();
         EXPECT_FALSE(r.out.contains(QStringLiteral("Too many levels")));
     }

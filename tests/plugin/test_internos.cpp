@@ -12,13 +12,16 @@ namespace {
 TEST(ExibeRelatorio, ClocksAgreeWithinThreeHoursEitherWay)
 {
     const QDateTime servidor(QDate(2026, 12, 16), QTime(10, 0, 0));
-    struct Caso { int segundos; bool conferem; };
+    struct Caso {
+        int segundos;
+        bool conferem;
+    };
     const Caso casos[] = {{-(2 * 3600 + 59 * 60), true}, {-3 * 3600, true}, {3 * 3600, true},
-                          {3 * 3600 + 60, false},        {-(3 * 3600 + 60), false}, {-(3 * 3600 + 1), false},
-                          {0, true}};
+        {3 * 3600 + 60, false}, {-(3 * 3600 + 60), false}, {-(3 * 3600 + 1), false}, {0, true}};
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.segundos);
-        EXPECT_EQ(RelogiosConferem(ParaDiaData(servidor), ParaDiaData(servidor.addSecs(c.segundos))), c.conferem);
+        EXPECT_EQ(
+            RelogiosConferem(ParaDiaData(servidor), ParaDiaData(servidor.addSecs(c.segundos))), c.conferem);
     }
     // Across midnight.
     const QDateTime noite(QDate(2026, 12, 16), QTime(23, 30, 0));
@@ -35,7 +38,8 @@ TEST(ShortDateFormat, DayMonthYearWithTheRegionalSeparator)
     // A month-first region keeps its separator, not its order.
     session::setShortDateFormat(QStringLiteral("dd/mm/yyyy"), QLocale(QLocale::German, QLocale::Germany));
     EXPECT_EQ(session::shortDateFormat(), QStringLiteral("dd.MM.yyyy"));
-    session::setShortDateFormat(QStringLiteral("dd/mm/yyyy"), QLocale(QLocale::English, QLocale::UnitedStates));
+    session::setShortDateFormat(
+        QStringLiteral("dd/mm/yyyy"), QLocale(QLocale::English, QLocale::UnitedStates));
     EXPECT_EQ(session::shortDateFormat(), QStringLiteral("dd/MM/yyyy"));
 }
 

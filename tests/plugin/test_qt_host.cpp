@@ -23,13 +23,16 @@ TEST(QtHost, ThePluginUsesTheHostsApplication)
         EXPECT_EQ(plugin.empresaAtual(), 1);
         // Start-up made the two shared search dialogs, owned by the library's hidden window.
         QStringList nomes;
-        for (QWidget *w : QApplication::allWidgets()) nomes << w->objectName();
+        for (QWidget *w : QApplication::allWidgets())
+            nomes << w->objectName();
         EXPECT_TRUE(nomes.contains(QStringLiteral("F_PesquisaGlobal7")));
         EXPECT_TRUE(nomes.contains(QStringLiteral("F_PesquisaGlobal7Report")));
-        for (QWidget *w : QApplication::topLevelWidgets()) EXPECT_FALSE(w->isVisible()) << w->objectName().toStdString();
+        for (QWidget *w : QApplication::topLevelWidgets())
+            EXPECT_FALSE(w->isVisible()) << w->objectName().toStdString();
         EXPECT_EQ(plugin.LibExit(), R20_OK);
         nomes.clear();
-        for (QWidget *w : QApplication::allWidgets()) nomes << w->objectName();
+        for (QWidget *w : QApplication::allWidgets())
+            nomes << w->objectName();
         EXPECT_FALSE(nomes.contains(QStringLiteral("F_PesquisaGlobal7")));
         EXPECT_FALSE(nomes.contains(QStringLiteral("F_PesquisaGlobal7Report")));
     }

@@ -23,7 +23,8 @@ QList<QWidget *> janelasDoRelatorio()
 {
     QList<QWidget *> janelas;
     for (QWidget *w : QApplication::allWidgets())
-        if (w->objectName() == kJanela) janelas << w;
+        if (w->objectName() == kJanela)
+            janelas << w;
     return janelas;
 }
 
@@ -36,7 +37,8 @@ public:
         timer_.setInterval(10);
         QObject::connect(&timer_, &QTimer::timeout, [this] {
             QWidget *modal = QApplication::activeModalWidget();
-            if (!modal || !modal->isVisible()) return;
+            if (!modal || !modal->isVisible())
+                return;
             if (auto *caixa = qobject_cast<QMessageBox *>(modal)) {
                 avisos << caixa->text();
                 caixa->accept();
@@ -103,8 +105,10 @@ TEST_F(Relatorio, AModalLaunchChecksTheServerClock)
         FechaModais modais;
         EXPECT_EQ(plugin.Relatorio(0, 1), R20_OK) << plugin.UltimoErro();
         EXPECT_EQ(modais.janelas, c.janela ? QStringList{kJanela} : QStringList{});
-        EXPECT_EQ(modais.avisos, c.janela ? QStringList{}
-                                          : QStringList{QStringLiteral("Data/hora do servidor é muito diferente do computador local.")});
+        EXPECT_EQ(modais.avisos,
+            c.janela ? QStringList{}
+                     : QStringList{
+                         QStringLiteral("Data/hora do servidor é muito diferente do computador local.")});
         // The export destroys its window, shown or not.
         EXPECT_TRUE(janelasDoRelatorio().isEmpty());
     }
@@ -122,7 +126,8 @@ TEST_F(Relatorio, ModelessWindowsReturnAtOnceAndCloseForGood)
     QList<QWidget *> janelas = janelasDoRelatorio();
     ASSERT_EQ(janelas.size(), 2);
     EXPECT_NE(janelas[0], janelas[1]);
-    for (QWidget *w : janelas) EXPECT_TRUE(w->isVisible());
+    for (QWidget *w : janelas)
+        EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 
     // Closing one destroys it; the other stays.

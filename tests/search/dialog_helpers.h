@@ -32,7 +32,8 @@ public:
 private:
     void fire()
     {
-        if (ran_ || !dialog_.isVisible()) return;
+        if (ran_ || !dialog_.isVisible())
+            return;
         ran_ = true;
         timer_.stop();
         dialog_.activateWindow();
@@ -50,11 +51,11 @@ private:
     bool leftOpen_ = false;
 };
 
-template <class T>
-T *child(QWidget &dialog, const char *name)
+template <class T> T *child(QWidget &dialog, const char *name)
 {
     T *w = dialog.findChild<T *>(QLatin1String(name));
-    if (!w) ADD_FAILURE() << "no control " << name;
+    if (!w)
+        ADD_FAILURE() << "no control " << name;
     return w;
 }
 
@@ -62,7 +63,8 @@ T *child(QWidget &dialog, const char *name)
 inline QStringList columnTexts(QTableView *grid, int column)
 {
     QStringList out;
-    for (int r = 0; r < grid->model()->rowCount(); ++r) out << grid->model()->index(r, column).data().toString();
+    for (int r = 0; r < grid->model()->rowCount(); ++r)
+        out << grid->model()->index(r, column).data().toString();
     return out;
 }
 
@@ -78,7 +80,8 @@ inline QStringList headerTexts(QTableView *grid, bool visibleOnly = true)
 inline QStringList comboTexts(QComboBox *box)
 {
     QStringList out;
-    for (int i = 0; i < box->count(); ++i) out << box->itemText(i);
+    for (int i = 0; i < box->count(); ++i)
+        out << box->itemText(i);
     return out;
 }
 
@@ -89,8 +92,10 @@ inline void typeSearch(QWidget &dialog, const QString &text)
     edit->selectAll();
     QTest::keyClick(edit, Qt::Key_Backspace);
     for (const QChar ch : text) {
-        if (ch.unicode() < 128) QTest::keyClick(edit, ch.toLatin1());
-        else QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+        if (ch.unicode() < 128)
+            QTest::keyClick(edit, ch.toLatin1());
+        else
+            QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(ch), Qt::NoModifier);
     }
 }
 

@@ -18,7 +18,8 @@ using namespace search;
 
 TEST(SearchCondition, OperatorsInListOrder)
 {
-    EXPECT_EQ(searchOperators(), (QStringList{"Iniciado", "Finalizado", "Contendo", "=", "<", "<=", ">", ">=", "<>"}));
+    EXPECT_EQ(searchOperators(),
+        (QStringList{"Iniciado", "Finalizado", "Contendo", "=", "<", "<=", ">", ">=", "<>"}));
 }
 
 struct PredicadoCase {
@@ -77,7 +78,8 @@ TEST(SearchCondition, SearchLinePerCaseMode)
         {CaseMode::Identico, "WHERE \"Descrição\" LIKE :VALOR", "%Acém%"},
     };
     for (const auto &c : cases) {
-        const SearchLine l = buildSearchLine(c.mode, QString::fromUtf8("Descrição"), "Contendo", QString::fromUtf8("Acém"));
+        const SearchLine l
+            = buildSearchLine(c.mode, QString::fromUtf8("Descrição"), "Contendo", QString::fromUtf8("Acém"));
         EXPECT_EQ(l.line, QString::fromUtf8(c.line));
         EXPECT_EQ(l.value, QString::fromUtf8(c.bound));
     }
@@ -87,11 +89,11 @@ TEST(SearchCondition, SearchLinePerCaseMode)
 TEST(QueryText, WrapsTheStatementBetweenFixedLines)
 {
     EXPECT_EQ(QueryText::wrap("select 1 x from dual"),
-              (QStringList{"SELECT * FROM (", "select 1 x from dual", ")", "/* Clausula WHERE */",
-                           "/* Clausula ORDER BY */"}));
+        (QStringList{"SELECT * FROM (", "select 1 x from dual", ")", "/* Clausula WHERE */",
+            "/* Clausula ORDER BY */"}));
     EXPECT_EQ(QueryText::wrapAliased("select 1 x from dual"),
-              (QStringList{"SELECT T.*  FROM (", "select 1 x from dual", ") T ", "/* Clausula WHERE */",
-                           "/* Clausula ORDER BY */"}));
+        (QStringList{"SELECT T.*  FROM (", "select 1 x from dual", ") T ", "/* Clausula WHERE */",
+            "/* Clausula ORDER BY */"}));
 }
 
 TEST(QueryText, SearchAndOrderKeepEachOthersLine)
@@ -99,18 +101,21 @@ TEST(QueryText, SearchAndOrderKeepEachOthersLine)
     QStringList lines = QueryText::wrap("S");
     QueryText::setSearchLine(lines, "WHERE a");
     QueryText::setOrderBy(lines, "X");
-    EXPECT_EQ(lines, (QStringList{"SELECT * FROM (", "S", ")", "/* Clausula WHERE */", "WHERE a",
-                                  "/* Clausula ORDER BY */", "ORDER BY \"X\""}));
+    EXPECT_EQ(lines,
+        (QStringList{"SELECT * FROM (", "S", ")", "/* Clausula WHERE */", "WHERE a",
+            "/* Clausula ORDER BY */", "ORDER BY \"X\""}));
     QueryText::setSearchLine(lines, "WHERE b");
     QueryText::setOrderBy(lines, "Y\"Z");
-    EXPECT_EQ(lines, (QStringList{"SELECT * FROM (", "S", ")", "/* Clausula WHERE */", "WHERE b",
-                                  "/* Clausula ORDER BY */", "ORDER BY \"Y\"\"Z\""}));
+    EXPECT_EQ(lines,
+        (QStringList{"SELECT * FROM (", "S", ")", "/* Clausula WHERE */", "WHERE b",
+            "/* Clausula ORDER BY */", "ORDER BY \"Y\"\"Z\""}));
     // An ordering given at open (a sixth line) stays under a new search.
     QStringList opened = QueryText::wrap("S");
     opened << QueryText::orderByLine("Código");
     QueryText::setSearchLine(opened, "WHERE c");
-    EXPECT_EQ(opened.mid(3), (QStringList{"/* Clausula WHERE */", "WHERE c", "/* Clausula ORDER BY */",
-                                          QString::fromUtf8("ORDER BY \"Código\"")}));
+    EXPECT_EQ(opened.mid(3),
+        (QStringList{"/* Clausula WHERE */", "WHERE c", "/* Clausula ORDER BY */",
+            QString::fromUtf8("ORDER BY \"Código\"")}));
 }
 
 TEST(QueryText, ActiveFilterLine)
@@ -132,17 +137,17 @@ TEST(ReportGridLayout, BindsFieldsToTheFixedGrid)
         QStringList searchable;
         bool sized;
     } cases[] = {
-        {"orders", {"SEL", "Ordem", "Descrição"}, true, "", {0, 1, 2, -1, -1, -1, -1, -1, -1, -1, -1}, {0, 1, 2},
-         {"Ordem", "Descrição"}, false},
-        {"destinations", {"SEL", "Destino", "Descrição", "ATIVO"}, true, "ATIVO", {0, 1, 2, 3, -1, -1, -1, -1, -1, -1, 3},
-         {0, 1, 2}, {"Destino", "Descrição"}, false},
+        {"orders", {"SEL", "Ordem", "Descrição"}, true, "", {0, 1, 2, -1, -1, -1, -1, -1, -1, -1, -1},
+            {0, 1, 2}, {"Ordem", "Descrição"}, false},
+        {"destinations", {"SEL", "Destino", "Descrição", "ATIVO"}, true, "ATIVO",
+            {0, 1, 2, 3, -1, -1, -1, -1, -1, -1, 3}, {0, 1, 2}, {"Destino", "Descrição"}, false},
         {"products", {"Código", "Descrição"}, false, "", {-1, 0, 1, -1, -1, -1, -1, -1, -1, -1, -1}, {1, 2},
-         {"Código", "Descrição"}, false},
-        {"four listed", {"SEL", "A", "B", "C", "ATIVO"}, true, "ATIVO", {0, 1, 2, 3, 4, -1, -1, -1, -1, -1, 4},
-         {0, 1, 2, 3}, {"A", "B", "C"}, true},
+            {"Código", "Descrição"}, false},
+        {"four listed", {"SEL", "A", "B", "C", "ATIVO"}, true, "ATIVO",
+            {0, 1, 2, 3, 4, -1, -1, -1, -1, -1, 4}, {0, 1, 2, 3}, {"A", "B", "C"}, true},
         {"nine data columns", {"A", "B", "C", "D", "E", "F", "G", "H", "I", "ATIVO"}, false, "ATIVO",
-         {-1, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, {1, 2, 3, 4, 5, 6, 7, 8, 9}, {"A", "B", "C", "D", "E", "F", "G", "H", "I"},
-         true},
+            {-1, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, {1, 2, 3, 4, 5, 6, 7, 8, 9},
+            {"A", "B", "C", "D", "E", "F", "G", "H", "I"}, true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -150,7 +155,8 @@ TEST(ReportGridLayout, BindsFieldsToTheFixedGrid)
         EXPECT_EQ(g.fieldOfColumn, c.binding);
         QList<int> shown;
         for (int i = 0; i < g.columnShown.size(); ++i)
-            if (g.columnShown.at(i)) shown << i;
+            if (g.columnShown.at(i))
+                shown << i;
         EXPECT_EQ(shown, c.shown);
         EXPECT_EQ(g.searchable, c.searchable);
         EXPECT_EQ(g.sizeToContents, c.sized);
@@ -198,7 +204,8 @@ protected:
     {
         QStringList out;
         for (int r = 0; r < dataset.recordCount(); ++r)
-            if (TickSelection::isTicked(dataset, 0, r)) out << dataset.valueAt(r, 1).toString();
+            if (TickSelection::isTicked(dataset, 0, r))
+                out << dataset.valueAt(r, 1).toString();
         return out;
     }
     searchtest::SqliteFixture fixture;

@@ -16,23 +16,23 @@ using searchtest::WhenShown;
 
 namespace {
 
-const char *kSetup =
-    "CREATE TABLE tabela_pcp(id INTEGER, descricao TEXT, origem TEXT);"
-    "INSERT INTO tabela_pcp VALUES (101,'Desossa traseiro','P'),(102,'Desossa dianteiro','P'),"
-    "(103,'Ponta de agulha','P'),(104,'Outra origem','X'),(105,'Desossa especial','P');"
-    "CREATE TABLE destino_abate(sigla TEXT, descricao TEXT, ativo INTEGER, tipo_destino TEXT);"
-    "INSERT INTO destino_abate VALUES ('CH','China',1,'D'),('MI','Mercado Interno',1,'D'),"
-    "('UE','União Europeia',0,'D'),('RU','Rússia',0,'D'),('HK','Hong Kong',1,'D'),('XX','Outro',1,'C');"
-    "CREATE TABLE produto(codigo_produto INTEGER, descricao TEXT, a TEXT, b TEXT, c TEXT);"
-    "INSERT INTO produto VALUES (10,'Alcatra','a1','b1','c1'),(20,'Picanha','a2','b2','c2');";
+const char *kSetup
+    = "CREATE TABLE tabela_pcp(id INTEGER, descricao TEXT, origem TEXT);"
+      "INSERT INTO tabela_pcp VALUES (101,'Desossa traseiro','P'),(102,'Desossa dianteiro','P'),"
+      "(103,'Ponta de agulha','P'),(104,'Outra origem','X'),(105,'Desossa especial','P');"
+      "CREATE TABLE destino_abate(sigla TEXT, descricao TEXT, ativo INTEGER, tipo_destino TEXT);"
+      "INSERT INTO destino_abate VALUES ('CH','China',1,'D'),('MI','Mercado Interno',1,'D'),"
+      "('UE','União Europeia',0,'D'),('RU','Rússia',0,'D'),('HK','Hong Kong',1,'D'),('XX','Outro',1,'C');"
+      "CREATE TABLE produto(codigo_produto INTEGER, descricao TEXT, a TEXT, b TEXT, c TEXT);"
+      "INSERT INTO produto VALUES (10,'Alcatra','a1','b1','c1'),(20,'Picanha','a2','b2','c2');";
 
-const QString kOrdens = QString::fromUtf8(
-    "select 0 SEL, t.id \"Ordem de Produção\", t.descricao \"Descrição\" FROM tabela_pcp t WHERE t.origem = 'P' ");
+const QString kOrdens = QString::fromUtf8("select 0 SEL, t.id \"Ordem de Produção\", t.descricao "
+                                          "\"Descrição\" FROM tabela_pcp t WHERE t.origem = 'P' ");
 const QString kDestinos = QString::fromUtf8(
     "select 0 SEL , d.sigla \"Destino\" ,d.descricao \"Descrição\" , d.ativo from destino_abate d "
     "where d.tipo_destino = 'D' order by sigla ");
-const QString kProdutos = QString::fromUtf8(
-    "SELECT p.codigo_produto \"Código\", p.descricao \"Descrição\" FROM produto p ORDER BY p.codigo_produto ");
+const QString kProdutos = QString::fromUtf8("SELECT p.codigo_produto \"Código\", p.descricao \"Descrição\" "
+                                            "FROM produto p ORDER BY p.codigo_produto ");
 
 class PesquisaGlobal7Report : public ::testing::Test {
 public:
@@ -82,9 +82,9 @@ public:
 
 bool isDefault(const TParametrosPesquisa &p)
 {
-    return p.Sql.isEmpty() && p.ResultField == QVariant(1) && p.DefaultField == QVariant(2) &&
-           p.DefaultOperator == QVariant(3) && p.nomeCampoAtivo.isEmpty() && p.Style == pgWordSearch &&
-           !p.utilizaMultiplasSelecao;
+    return p.Sql.isEmpty() && p.ResultField == QVariant(1) && p.DefaultField == QVariant(2)
+        && p.DefaultOperator == QVariant(3) && p.nomeCampoAtivo.isEmpty() && p.Style == pgWordSearch
+        && !p.utilizaMultiplasSelecao;
 }
 
 }  // namespace
@@ -111,8 +111,8 @@ TEST_F(PesquisaGlobal7Report, MultiSelectionShowsTheTickColumnAndSearchesOnShow)
 {
     open(kOrdens, true, [&] {
         EXPECT_EQ(dialog.queryLines(),
-                  (QStringList{"SELECT T.*  FROM (", kOrdens, ") T ", "/* Clausula WHERE */",
-                               QString::fromUtf8("WHERE Upper(\"Descrição\") LIKE :VALOR"), "/* Clausula ORDER BY */"}));
+            (QStringList{"SELECT T.*  FROM (", kOrdens, ") T ", "/* Clausula WHERE */",
+                QString::fromUtf8("WHERE Upper(\"Descrição\") LIKE :VALOR"), "/* Clausula ORDER BY */"}));
         EXPECT_EQ(searchtest::headerTexts(grid()), (QStringList{"", "Ordem de Produção", "Descrição"}));
         EXPECT_EQ(searchtest::comboTexts(fields()), (QStringList{"Ordem de Produção", "Descrição"}));
         EXPECT_EQ(fields()->currentText(), QString::fromUtf8("Descrição"));
@@ -242,7 +242,8 @@ TEST_F(PesquisaGlobal7Report, ActiveFilterLinesAndRedInactiveRows)
             const QRect r = grid()->visualRect(grid()->model()->index(row, 2));
             int n = 0;
             for (int y = r.top(); y <= r.bottom(); ++y)
-                for (int x = r.left(); x <= r.right(); ++x) n += pred(image.pixelColor(x, y)) ? 1 : 0;
+                for (int x = r.left(); x <= r.right(); ++x)
+                    n += pred(image.pixelColor(x, y)) ? 1 : 0;
             return n;
         };
         auto reddish = [](const QColor &c) { return c.red() > 150 && c.green() < 100 && c.blue() < 100; };
@@ -304,12 +305,15 @@ TEST_F(PesquisaGlobal7Report, TickAllFollowsTheGridFilterAndTheListTheResultOrde
 TEST_F(PesquisaGlobal7Report, LaterUseWithMoreColumnsShowsThemAll)
 {
     open(kProdutos, false, [] {});
-    const QString wide = "SELECT codigo_produto \"C\", descricao \"D\", a \"A\", b \"B\", c \"X\" FROM produto";
+    const QString wide
+        = "SELECT codigo_produto \"C\", descricao \"D\", a \"A\", b \"B\", c \"X\" FROM produto";
     open(wide, false, [&] {
         EXPECT_EQ(searchtest::headerTexts(grid()), (QStringList{"C", "D", "A", "B", "X"}));
         EXPECT_EQ(searchtest::comboTexts(fields()), (QStringList{"C", "D", "A", "B", "X"}));
     });
-    open(kProdutos, false, [&] { EXPECT_EQ(searchtest::headerTexts(grid()), (QStringList{"Código", "Descrição"})); });
+    open(kProdutos, false, [&] {
+        EXPECT_EQ(searchtest::headerTexts(grid()), (QStringList{"Código", "Descrição"}));
+    });
 }
 
 TEST_F(PesquisaGlobal7Report, AfterCancelOnlySqlOpensSingleSelectionWithoutActiveFilter)
@@ -348,9 +352,8 @@ TEST_F(PesquisaGlobal7Report, TypedTextIsBoundAndSearchErrorsKeepTheDialog)
             QTest::keyClick(edit(), Qt::Key_Return);
             EXPECT_EQ(grid()->model()->rowCount(), 0) << typed;
             EXPECT_EQ(dialog.queryLines(),
-                      (QStringList{"SELECT T.*  FROM (", kOrdens, ") T ", "/* Clausula WHERE */",
-                                   QString::fromUtf8("WHERE Upper(\"Descrição\") LIKE :VALOR"),
-                                   "/* Clausula ORDER BY */"}))
+                (QStringList{"SELECT T.*  FROM (", kOrdens, ") T ", "/* Clausula WHERE */",
+                    QString::fromUtf8("WHERE Upper(\"Descrição\") LIKE :VALOR"), "/* Clausula ORDER BY */"}))
                 << typed;
         }
         fields()->setCurrentIndex(-1);
@@ -375,8 +378,10 @@ TEST_F(PesquisaGlobal7Report, ColumnTitleMenuFiltersTheGridByAValue)
         auto *menu = child<QMenu>(dialog, "mnuFiltroGrade");
         QStringList items;
         for (QAction *a : menu->actions())
-            if (!a->isSeparator()) items << a->text();
-        EXPECT_EQ(items, (QStringList{"(Todos)", "China", "Hong Kong", "Mercado Interno", "Rússia", "União Europeia"}));
+            if (!a->isSeparator())
+                items << a->text();
+        EXPECT_EQ(items,
+            (QStringList{"(Todos)", "China", "Hong Kong", "Mercado Interno", "Rússia", "União Europeia"}));
         menu->actions().at(5)->trigger();  // Rússia
         menu->hide();
         EXPECT_EQ(searchtest::columnTexts(grid(), 1), QStringList{"RU"});

@@ -15,14 +15,13 @@ using searchtest::WhenShown;
 
 namespace {
 
-const char *kSetup =
-    "CREATE TABLE produto(codigo INTEGER, descricao TEXT, grupo TEXT, preco REAL);"
-    "INSERT INTO produto VALUES (1,'Alcatra','Traseiro',40.5),(2,'Picanha','Traseiro',80),"
-    "(3,'Acém','Dianteiro',25),(4,'Músculo','Dianteiro',22),(5,'Fraldinha',NULL,35),"
-    "(6,'Osso O''Brien 50%_x','Outros',1),(7,'Contra-filé','Traseiro',60);";
+const char *kSetup = "CREATE TABLE produto(codigo INTEGER, descricao TEXT, grupo TEXT, preco REAL);"
+                     "INSERT INTO produto VALUES (1,'Alcatra','Traseiro',40.5),(2,'Picanha','Traseiro',80),"
+                     "(3,'Acém','Dianteiro',25),(4,'Músculo','Dianteiro',22),(5,'Fraldinha',NULL,35),"
+                     "(6,'Osso O''Brien 50%_x','Outros',1),(7,'Contra-filé','Traseiro',60);";
 
-const QString kProdutos = QString::fromUtf8(
-    "SELECT p.codigo \"Código\", p.descricao \"Descrição\", p.grupo \"Grupo\" FROM produto p ORDER BY p.codigo");
+const QString kProdutos = QString::fromUtf8("SELECT p.codigo \"Código\", p.descricao \"Descrição\", p.grupo "
+                                            "\"Grupo\" FROM produto p ORDER BY p.codigo");
 
 class PesquisaGlobal7 : public ::testing::Test {
 public:
@@ -30,8 +29,9 @@ public:
     {
         dialog.setErrorBox([this](QWidget *, const QString &m) { errors << m; });
     }
-    QVariant open(std::function<void()> steps, int resultField = 1, int defaultField = 2, int defaultOperator = 3,
-                  pgStyle style = pgWordSearch, const QString &orderField = QString(), const QString &sql = kProdutos)
+    QVariant open(std::function<void()> steps, int resultField = 1, int defaultField = 2,
+        int defaultOperator = 3, pgStyle style = pgWordSearch, const QString &orderField = QString(),
+        const QString &sql = kProdutos)
     {
         WhenShown when(dialog, std::move(steps));
         const QVariant v = dialog.Open(sql, resultField, defaultField, defaultOperator, style, orderField);
@@ -56,8 +56,9 @@ public:
 TEST_F(PesquisaGlobal7, OpenShowsTheWrappedStatementAndItsFields)
 {
     open([&] {
-        EXPECT_EQ(dialog.queryLines(), (QStringList{"SELECT * FROM (", kProdutos, ")", "/* Clausula WHERE */",
-                                                    "/* Clausula ORDER BY */"}));
+        EXPECT_EQ(dialog.queryLines(),
+            (QStringList{
+                "SELECT * FROM (", kProdutos, ")", "/* Clausula WHERE */", "/* Clausula ORDER BY */"}));
         EXPECT_EQ(searchtest::headerTexts(grid()), (QStringList{"Código", "Descrição", "Grupo"}));
         EXPECT_EQ(searchtest::comboTexts(fields()), (QStringList{"Código", "Descrição", "Grupo"}));
         EXPECT_EQ(fields()->currentText(), QString::fromUtf8("Descrição"));
@@ -75,7 +76,9 @@ TEST_F(PesquisaGlobal7, CancellingReturnsNull)
     const std::function<void(PesquisaGlobal7 &)> ways[] = {
         [](PesquisaGlobal7 &t) { QTest::keyClick(t.grid(), Qt::Key_Escape); },
         [](PesquisaGlobal7 &t) { QTest::keyClick(t.edit(), Qt::Key_Escape); },
-        [](PesquisaGlobal7 &t) { QTest::mouseClick(child<QToolButton>(t.dialog, "B_Cancela"), Qt::LeftButton); },
+        [](PesquisaGlobal7 &t) {
+            QTest::mouseClick(child<QToolButton>(t.dialog, "B_Cancela"), Qt::LeftButton);
+        },
         [](PesquisaGlobal7 &t) { t.dialog.close(); },
     };
     for (const auto &way : ways) {
@@ -174,8 +177,11 @@ TEST_F(PesquisaGlobal7, CaseModes)
         const char *typed;
         int rows;
     } cases[] = {
-        {"RadioMaiuscula", "PICANHA", 1}, {"RadioMaiuscula", "picanha", 1}, {"RadioMinuscula", "PICANHA", 1},
-        {"RadioIdentico", "picanha", 0},  {"RadioIdentico", "Picanha", 1},
+        {"RadioMaiuscula", "PICANHA", 1},
+        {"RadioMaiuscula", "picanha", 1},
+        {"RadioMinuscula", "PICANHA", 1},
+        {"RadioIdentico", "picanha", 0},
+        {"RadioIdentico", "Picanha", 1},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.radio) + " " + c.typed);
@@ -194,8 +200,15 @@ TEST_F(PesquisaGlobal7, TypedTextIsSearchedLiterallyAndNeverChangesTheStatement)
         const char *typed;
         int rows;
     } cases[] = {
-        {"O'Brien", 1}, {"'", 1},  {"50%", 1},  {"%", 7},  {"_", 7}, {"--", 0},
-        {"/*", 0},      {";", 0},  {"'; DROP TABLE produto; --", 0},
+        {"O'Brien", 1},
+        {"'", 1},
+        {"50%", 1},
+        {"%", 7},
+        {"_", 7},
+        {"--", 0},
+        {"/*", 0},
+        {";", 0},
+        {"'; DROP TABLE produto; --", 0},
         {"x' OR '1'='1", 0},
         {"SELECT * FROM produto", 0},
     };
@@ -207,10 +220,11 @@ TEST_F(PesquisaGlobal7, TypedTextIsSearchedLiterallyAndNeverChangesTheStatement)
             child<QToolButton>(dialog, "B_Localiza")->click();
             ASSERT_FALSE(searchtest::SqliteFixture::statementLog().isEmpty());
             const QString ran = searchtest::SqliteFixture::statementLog().last();
-            EXPECT_EQ(ran, QStringList({"SELECT * FROM (", kProdutos, ")", "/* Clausula WHERE */",
-                                        QString::fromUtf8("WHERE Upper(\"Descrição\") LIKE :VALOR"),
-                                        "/* Clausula ORDER BY */"})
-                               .join('\n'));
+            EXPECT_EQ(ran,
+                QStringList({"SELECT * FROM (", kProdutos, ")", "/* Clausula WHERE */",
+                                QString::fromUtf8("WHERE Upper(\"Descrição\") LIKE :VALOR"),
+                                "/* Clausula ORDER BY */"})
+                    .join('\n'));
             if (dialog.isVisible()) {
                 EXPECT_EQ(grid()->model()->rowCount(), c.rows);
             }
@@ -227,7 +241,7 @@ TEST_F(PesquisaGlobal7, OrderAndSearchKeepEachOther)
 {
     open([&] {
         QTest::mouseClick(grid()->horizontalHeader()->viewport(), Qt::LeftButton, {},
-                          QPoint(grid()->horizontalHeader()->sectionViewportPosition(1) + 5, 5));
+            QPoint(grid()->horizontalHeader()->sectionViewportPosition(1) + 5, 5));
         EXPECT_EQ(searchtest::columnTexts(grid(), 1).first(), QString::fromUtf8("Acém"));
         fields()->setCurrentIndex(2);
         searchtest::typeSearch(dialog, "d");  // Dianteiro, and the two with a 'd' elsewhere do not count
@@ -235,62 +249,71 @@ TEST_F(PesquisaGlobal7, OrderAndSearchKeepEachOther)
         EXPECT_EQ(searchtest::columnTexts(grid(), 1), (QStringList{"Acém", "Músculo"}));
         emit grid()->horizontalHeader()->sectionClicked(0);
         EXPECT_EQ(searchtest::columnTexts(grid(), 0), (QStringList{"3", "4"}));
-        EXPECT_EQ(dialog.queryLines().mid(3), (QStringList{"/* Clausula WHERE */", "WHERE Upper(\"Grupo\") LIKE :VALOR",
-                                                           "/* Clausula ORDER BY */",
-                                                           QString::fromUtf8("ORDER BY \"Código\"")}));
+        EXPECT_EQ(dialog.queryLines().mid(3),
+            (QStringList{"/* Clausula WHERE */", "WHERE Upper(\"Grupo\") LIKE :VALOR",
+                "/* Clausula ORDER BY */", QString::fromUtf8("ORDER BY \"Código\"")}));
     });
 }
 
 TEST_F(PesquisaGlobal7, InitialOrderFieldIsTrimmedAndQuoted)
 {
-    open([&] {
-        EXPECT_EQ(dialog.queryLines().last(), "ORDER BY \"Grupo\"");
-        EXPECT_EQ(searchtest::columnTexts(grid(), 2).first(), "");  // NULL sorts first
-    }, 1, 2, 3, pgWordSearch, "  Grupo ");
+    open(
+        [&] {
+            EXPECT_EQ(dialog.queryLines().last(), "ORDER BY \"Grupo\"");
+            EXPECT_EQ(searchtest::columnTexts(grid(), 2).first(), "");  // NULL sorts first
+        },
+        1, 2, 3, pgWordSearch, "  Grupo ");
 }
 
 TEST_F(PesquisaGlobal7, TitleWithADoubleQuoteIsQuotedOnOrder)
 {
-    open([&] {
-        emit grid()->horizontalHeader()->sectionClicked(0);
-        EXPECT_EQ(dialog.queryLines().last(), "ORDER BY \"Co\"\"d\"");
-        EXPECT_TRUE(errors.isEmpty());
-        EXPECT_EQ(searchtest::columnTexts(grid(), 0), (QStringList{"1", "2"}));
-    }, 1, 1, 3, pgWordSearch, "", "SELECT codigo \"Co\"\"d\" FROM produto WHERE codigo < 3 ORDER BY codigo DESC");
+    open(
+        [&] {
+            emit grid()->horizontalHeader()->sectionClicked(0);
+            EXPECT_EQ(dialog.queryLines().last(), "ORDER BY \"Co\"\"d\"");
+            EXPECT_TRUE(errors.isEmpty());
+            EXPECT_EQ(searchtest::columnTexts(grid(), 0), (QStringList{"1", "2"}));
+        },
+        1, 1, 3, pgWordSearch, "",
+        "SELECT codigo \"Co\"\"d\" FROM produto WHERE codigo < 3 ORDER BY codigo DESC");
 }
 
 TEST_F(PesquisaGlobal7, RowidIsHiddenButCounted)
 {
-    const QString sql = QString::fromUtf8(
-        "SELECT p.descricao \"Descrição\", p.codigo \"ROWID\", p.grupo \"Grupo\" FROM produto p ORDER BY p.codigo");
+    const QString sql = QString::fromUtf8("SELECT p.descricao \"Descrição\", p.codigo \"ROWID\", p.grupo "
+                                          "\"Grupo\" FROM produto p ORDER BY p.codigo");
     struct Case {
         int defaultField;
         const char *selected;
     } cases[] = {{1, "Descrição"}, {2, ""}, {3, "Grupo"}, {9, ""}};
     for (const auto &c : cases) {
-        const QVariant v = open([&] {
-            EXPECT_EQ(searchtest::headerTexts(grid()), (QStringList{"Descrição", "Grupo"}));
-            EXPECT_EQ(searchtest::comboTexts(fields()), (QStringList{"Descrição", "Grupo"}));
-            EXPECT_EQ(fields()->currentText(), QString::fromUtf8(c.selected));
-            grid()->setCurrentIndex(grid()->model()->index(1, 0));
-            child<QToolButton>(dialog, "B_OK")->click();
-        }, 2, c.defaultField, 1, pgWordSearch, "", sql);
+        const QVariant v = open(
+            [&] {
+                EXPECT_EQ(searchtest::headerTexts(grid()), (QStringList{"Descrição", "Grupo"}));
+                EXPECT_EQ(searchtest::comboTexts(fields()), (QStringList{"Descrição", "Grupo"}));
+                EXPECT_EQ(fields()->currentText(), QString::fromUtf8(c.selected));
+                grid()->setCurrentIndex(grid()->model()->index(1, 0));
+                child<QToolButton>(dialog, "B_OK")->click();
+            },
+            2, c.defaultField, 1, pgWordSearch, "", sql);
         EXPECT_EQ(v.toLongLong(), 2);
     }
 }
 
 TEST_F(PesquisaGlobal7, SingleStyleShowsTheGridOnly)
 {
-    open([&] {
-        EXPECT_FALSE(child<QWidget>(dialog, "Panel1")->isVisible());
-        EXPECT_FALSE(child<QToolButton>(dialog, "B_Localiza")->isVisible());
-        EXPECT_EQ(QApplication::focusWidget(), grid());
-        const QStringList before = dialog.queryLines();
-        QTest::keyClick(grid(), Qt::Key_F3);
-        EXPECT_EQ(dialog.queryLines(), before);
-        emit grid()->horizontalHeader()->sectionClicked(1);
-        EXPECT_EQ(searchtest::columnTexts(grid(), 1).first(), QString::fromUtf8("Acém"));
-    }, 1, 2, 3, pgSingle);
+    open(
+        [&] {
+            EXPECT_FALSE(child<QWidget>(dialog, "Panel1")->isVisible());
+            EXPECT_FALSE(child<QToolButton>(dialog, "B_Localiza")->isVisible());
+            EXPECT_EQ(QApplication::focusWidget(), grid());
+            const QStringList before = dialog.queryLines();
+            QTest::keyClick(grid(), Qt::Key_F3);
+            EXPECT_EQ(dialog.queryLines(), before);
+            emit grid()->horizontalHeader()->sectionClicked(1);
+            EXPECT_EQ(searchtest::columnTexts(grid(), 1).first(), QString::fromUtf8("Acém"));
+        },
+        1, 2, 3, pgSingle);
 }
 
 TEST_F(PesquisaGlobal7, FailedSearchShowsTheErrorAndLeavesTheDialogUsable)

@@ -15,11 +15,13 @@ namespace {
 QString settingOf(const QString &path, const QString &name)
 {
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) throw std::runtime_error("plant fixture: cannot read settings");
+    if (!f.open(QIODevice::ReadOnly))
+        throw std::runtime_error("plant fixture: cannot read settings");
     for (const QByteArray &raw : f.readAll().split('\n')) {
         const QString line = QString::fromUtf8(raw).remove(QLatin1Char('\r'));
         const qsizetype eq = line.indexOf(QLatin1Char('='));
-        if (eq > 0 && line.left(eq).compare(name, Qt::CaseInsensitive) == 0) return line.mid(eq + 1);
+        if (eq > 0 && line.left(eq).compare(name, Qt::CaseInsensitive) == 0)
+            return line.mid(eq + 1);
     }
     return {};
 }
@@ -29,19 +31,20 @@ void addRows(const QString &databasePath)
     sqlite3 *db = nullptr;
     if (sqlite3_open(QFile::encodeName(databasePath).constData(), &db) != SQLITE_OK)
         throw std::runtime_error("plant fixture: cannot open the plant");
-    const char *sql =
-        "INSERT INTO quelm_pec__destino_abate (ID_DESTINO_ABATE, SIGLA, DESCRICAO, TIPO_DESTINO, ATIVO) VALUES "
-        "(990001, 'ZA', 'Destino de teste ativo', 'D', 1),"
-        "(990002, 'ZI', 'Destino de teste inativo', 'D', 0),"
-        "(990003, 'ZZ', 'Destino de teste de outro tipo', 'C', 1);"
-        "INSERT INTO quelm_ven__produto (SEQUENCIAL_PRODUTO, CODIGO_PRODUTO, DESCRICAO) VALUES "
-        "(990101, 990101, 'Músculo dianteiro especial de teste');";
+    const char *sql = "INSERT INTO quelm_pec__destino_abate (ID_DESTINO_ABATE, SIGLA, DESCRICAO, "
+                      "TIPO_DESTINO, ATIVO) VALUES "
+                      "(990001, 'ZA', 'Destino de teste ativo', 'D', 1),"
+                      "(990002, 'ZI', 'Destino de teste inativo', 'D', 0),"
+                      "(990003, 'ZZ', 'Destino de teste de outro tipo', 'C', 1);"
+                      "INSERT INTO quelm_ven__produto (SEQUENCIAL_PRODUTO, CODIGO_PRODUTO, DESCRICAO) VALUES "
+                      "(990101, 990101, 'Músculo dianteiro especial de teste');";
     char *error = nullptr;
     const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &error);
     const std::string message = error ? error : "";
     sqlite3_free(error);
     sqlite3_close(db);
-    if (rc != SQLITE_OK) throw std::runtime_error("plant fixture: " + message);
+    if (rc != SQLITE_OK)
+        throw std::runtime_error("plant fixture: " + message);
 }
 
 }  // namespace
@@ -61,7 +64,8 @@ PlantFixture::PlantFixture()
     p.set(db::ConnectionParams::Database, created.databasePath);
     p.set(db::ConnectionParams::UserName, settingOf(created.connectionPath, QStringLiteral("USER NAME")));
     p.set(db::ConnectionParams::Password, settingOf(created.connectionPath, QStringLiteral("PASSWORD")));
-    p.set(TGlobal_Library::DefaultCompanyParam, settingOf(created.connectionPath, QStringLiteral("DEFAULT COMPANY")));
+    p.set(TGlobal_Library::DefaultCompanyParam,
+        settingOf(created.connectionPath, QStringLiteral("DEFAULT COMPANY")));
 }
 
 }  // namespace searchtest

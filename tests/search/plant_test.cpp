@@ -17,18 +17,20 @@ using searchtest::WhenShown;
 namespace {
 
 // The report form's statements, as it writes them.
-const QString kOrdens =
-    QString::fromUtf8("select /*PRG #7867*/ 0 SEL, t.Id_Tabela_Pcp \"Ordem de Produção\", t.descricao \"Descrição\" "
-                      "FROM quelm_pcp.tabela_pcp t   WHERE t.origem = 'P' ") +
-    "   and t.Data_Programacao between '01/01/2026' and '31/12/2026'" +
-    "   and t.Id_Tabela_Pcp not in (select numero from quelm.clausula_in where chave = 1)";
+const QString kOrdens
+    = QString::fromUtf8(
+          "select /*PRG #7867*/ 0 SEL, t.Id_Tabela_Pcp \"Ordem de Produção\", t.descricao \"Descrição\" "
+          "FROM quelm_pcp.tabela_pcp t   WHERE t.origem = 'P' ")
+    + "   and t.Data_Programacao between '01/01/2026' and '31/12/2026'"
+    + "   and t.Id_Tabela_Pcp not in (select numero from quelm.clausula_in where chave = 1)";
 const QString kDestinos = QString::fromUtf8(
     "select 0 SEL , d.sigla \"Destino\"       ,d.descricao \"Descrição\"       , d.ativo   from "
-    "quelm_pec.destino_abate d  where d.tipo_destino = 'D'    and not exists (select 1 from quelm.clausula_in c "
+    "quelm_pec.destino_abate d  where d.tipo_destino = 'D'    and not exists (select 1 from "
+    "quelm.clausula_in c "
     "where c.chave = 3 and c.caracter = d.sigla)  order by sigla ");
-const QString kProdutos = QString::fromUtf8(
-    "SELECT p.codigo_produto \"Código\",        p.descricao \"Descrição\"   FROM quelm_ven.produto p  ORDER BY "
-    "p.codigo_produto ");
+const QString kProdutos = QString::fromUtf8("SELECT p.codigo_produto \"Código\",        p.descricao "
+                                            "\"Descrição\"   FROM quelm_ven.produto p  ORDER BY "
+                                            "p.codigo_produto ");
 
 class PlantPickLists : public ::testing::Test {
 public:
@@ -50,7 +52,8 @@ public:
     void stage(int chave, const QString &column, const QVariant &value)
     {
         db::Query q(plant_->connection());
-        q.setSql(QStringLiteral("INSERT INTO QUELM.CLAUSULA_IN (CHAVE, %1) VALUES (:chave, :valor)").arg(column));
+        q.setSql(
+            QStringLiteral("INSERT INTO QUELM.CLAUSULA_IN (CHAVE, %1) VALUES (:chave, :valor)").arg(column));
         q.params().setInt32("chave", chave);
         q.params().set("valor", db::TaggedValue::fromVariant(value));
         q.execSQL();
@@ -60,7 +63,8 @@ public:
         db::Query q(plant_->connection());
         q.setSql(sql);
         QStringList out;
-        for (q.open(); !q.eof(); q.next()) out << q.field(field).asString();
+        for (q.open(); !q.eof(); q.next())
+            out << q.field(field).asString();
         return out;
     }
     std::optional<QStringList> pick(const QString &sql, bool multi, std::function<void()> steps)
@@ -156,7 +160,8 @@ TEST_F(PlantPickLists, ColumnIsCasedByTheDatabaseAndTheTypedValueInAsciiOnly)
             });
             return single.Open(kProdutos, 1, 2, 3, pgWordSearch, "");
         }();
-        EXPECT_EQ(v.isValid() ? v.toLongLong() : 0, c.found ? searchtest::PlantFixture::kProdutoAcentuado : 0);
+        EXPECT_EQ(
+            v.isValid() ? v.toLongLong() : 0, c.found ? searchtest::PlantFixture::kProdutoAcentuado : 0);
     }
     EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
 }

@@ -16,15 +16,17 @@ using searchtest::child;
 
 namespace {
 
-const char *kSetup =
-    "CREATE TABLE produto(codigo_produto INTEGER, descricao TEXT);"
-    "INSERT INTO produto VALUES (1001,'Alcatra resfriada'),(1002,'Picanha resfriada'),(1003,'Acém congelado'),"
-    "(1004,'Músculo dianteiro'),(1005,'Fraldinha resfriada'),(1006,'Contra-filé resfriado'),"
-    "(1007,'Cupim congelado'),(1008,'Maminha resfriada'),(1009,'Patinho resfriado'),(1010,'Coxão mole resfriado');"
-    "CREATE TABLE destino_abate(sigla TEXT, descricao TEXT, ativo INTEGER, tipo_destino TEXT);"
-    "INSERT INTO destino_abate VALUES ('CH','China',1,'D'),('CL','Chile',1,'D'),('EG','Egito',0,'D'),"
-    "('HK','Hong Kong',1,'D'),('IR','Irã',0,'D'),('MI','Mercado Interno',1,'D'),('RU','Rússia',0,'D'),"
-    "('UE','União Europeia',1,'D');";
+const char *kSetup
+    = "CREATE TABLE produto(codigo_produto INTEGER, descricao TEXT);"
+      "INSERT INTO produto VALUES (1001,'Alcatra resfriada'),(1002,'Picanha resfriada'),(1003,'Acém "
+      "congelado'),"
+      "(1004,'Músculo dianteiro'),(1005,'Fraldinha resfriada'),(1006,'Contra-filé resfriado'),"
+      "(1007,'Cupim congelado'),(1008,'Maminha resfriada'),(1009,'Patinho resfriado'),(1010,'Coxão mole "
+      "resfriado');"
+      "CREATE TABLE destino_abate(sigla TEXT, descricao TEXT, ativo INTEGER, tipo_destino TEXT);"
+      "INSERT INTO destino_abate VALUES ('CH','China',1,'D'),('CL','Chile',1,'D'),('EG','Egito',0,'D'),"
+      "('HK','Hong Kong',1,'D'),('IR','Irã',0,'D'),('MI','Mercado Interno',1,'D'),('RU','Rússia',0,'D'),"
+      "('UE','União Europeia',1,'D');";
 
 bool save(QWidget &w, const QString &path)
 {
@@ -59,9 +61,10 @@ int main(int argc, char **argv)
             QApplication::processEvents();
             ok = save(single, out.filePath("search_pesquisa_global7.png")) && ok;
         });
-        single.Open(QString::fromUtf8("SELECT p.codigo_produto \"Código\", p.descricao \"Descrição\" FROM produto p "
-                                      "ORDER BY p.codigo_produto"),
-                    1, 2, 3, pgWordSearch, "");
+        single.Open(
+            QString::fromUtf8("SELECT p.codigo_produto \"Código\", p.descricao \"Descrição\" FROM produto p "
+                              "ORDER BY p.codigo_produto"),
+            1, 2, 3, pgWordSearch, "");
     }
 
     TF_PesquisaGlobal7Report multi(fixture.connection());

@@ -11,7 +11,10 @@ namespace {
 
 const QString kDriverId = QStringLiteral("SearchFixture");
 
-[[noreturn]] void fail(sqlite3 *db) { throw db::DbError(QString::fromUtf8(sqlite3_errmsg(db))); }
+[[noreturn]] void fail(sqlite3 *db)
+{
+    throw db::DbError(QString::fromUtf8(sqlite3_errmsg(db)));
+}
 
 class Cursor : public db::DriverCursor {
 public:
@@ -26,9 +29,12 @@ public:
             d.name = QString::fromUtf8(sqlite3_column_name(stmt_, i));
             const char *decl = sqlite3_column_decltype(stmt_, i);
             const QString type = decl ? QString::fromUtf8(decl).toUpper() : QString();
-            if (type.startsWith(QLatin1String("INT"))) d.type = db::FieldType::Int64;
-            else if (type.startsWith(QLatin1String("REAL"))) d.type = db::FieldType::Double;
-            else if (type.startsWith(QLatin1String("TEXT"))) d.type = db::FieldType::String;
+            if (type.startsWith(QLatin1String("INT")))
+                d.type = db::FieldType::Int64;
+            else if (type.startsWith(QLatin1String("REAL")))
+                d.type = db::FieldType::Double;
+            else if (type.startsWith(QLatin1String("TEXT")))
+                d.type = db::FieldType::String;
             defs.append(d);
         }
         return defs;
@@ -37,14 +43,22 @@ public:
     bool fetch(QList<QVariant> &row) override
     {
         const int rc = sqlite3_step(stmt_);
-        if (rc == SQLITE_DONE) return false;
-        if (rc != SQLITE_ROW) fail(db_);
+        if (rc == SQLITE_DONE)
+            return false;
+        if (rc != SQLITE_ROW)
+            fail(db_);
         row.clear();
         for (int i = 0; i < sqlite3_column_count(stmt_); ++i) {
             switch (sqlite3_column_type(stmt_, i)) {
-            case SQLITE_INTEGER: row.append(QVariant(qint64(sqlite3_column_int64(stmt_, i)))); break;
-            case SQLITE_FLOAT: row.append(QVariant(sqlite3_column_double(stmt_, i))); break;
-            case SQLITE_NULL: row.append(QVariant()); break;
+            case SQLITE_INTEGER:
+                row.append(QVariant(qint64(sqlite3_column_int64(stmt_, i))));
+                break;
+            case SQLITE_FLOAT:
+                row.append(QVariant(sqlite3_column_double(stmt_, i)));
+                break;
+            case SQLITE_NULL:
+                row.append(QVariant());
+                break;
             default:
                 row.append(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt_, i))));
             }
@@ -77,16 +91,22 @@ public:
     {
         SqliteFixture::statementLog().append(statement);
         sqlite3_stmt *stmt = nullptr;
-        if (sqlite3_prepare_v2(db_, statement.toUtf8().constData(), -1, &stmt, nullptr) != SQLITE_OK) fail(db_);
+        if (sqlite3_prepare_v2(db_, statement.toUtf8().constData(), -1, &stmt, nullptr) != SQLITE_OK)
+            fail(db_);
         auto cursor = std::make_unique<Cursor>(db_, stmt);
         for (int i = 1; i <= sqlite3_bind_parameter_count(stmt); ++i) {
             const QString name = QString::fromUtf8(sqlite3_bind_parameter_name(stmt, i)).mid(1);
-            if (!params.contains(name)) throw db::DbError(QStringLiteral("parâmetro não ligado: %1").arg(name));
+            if (!params.contains(name))
+                throw db::DbError(QStringLiteral("parâmetro não ligado: %1").arg(name));
             const db::TaggedValue v = params.value(name);
-            if (v.isEmptyOrNull()) sqlite3_bind_null(stmt, i);
-            else if (v.isInteger()) sqlite3_bind_int64(stmt, i, v.toInt64());
-            else if (v.isNumeric()) sqlite3_bind_double(stmt, i, v.toDouble());
-            else sqlite3_bind_text(stmt, i, v.toString().toUtf8().constData(), -1, SQLITE_TRANSIENT);
+            if (v.isEmptyOrNull())
+                sqlite3_bind_null(stmt, i);
+            else if (v.isInteger())
+                sqlite3_bind_int64(stmt, i, v.toInt64());
+            else if (v.isNumeric())
+                sqlite3_bind_double(stmt, i, v.toDouble());
+            else
+                sqlite3_bind_text(stmt, i, v.toString().toUtf8().constData(), -1, SQLITE_TRANSIENT);
         }
         return cursor;
     }
@@ -94,7 +114,8 @@ public:
     qint64 execute(const QString &statement, const db::Params &) override
     {
         SqliteFixture::statementLog().append(statement);
-        if (sqlite3_exec(db_, statement.toUtf8().constData(), nullptr, nullptr, nullptr) != SQLITE_OK) fail(db_);
+        if (sqlite3_exec(db_, statement.toUtf8().constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
+            fail(db_);
         return sqlite3_changes(db_);
     }
 
@@ -134,7 +155,8 @@ SqliteFixture::SqliteFixture(const QString &setupSql)
     const QString message = error ? QString::fromUtf8(error) : QString();
     sqlite3_free(error);
     sqlite3_close(raw);
-    if (rc != SQLITE_OK) throw db::DbError(message);
+    if (rc != SQLITE_OK)
+        throw db::DbError(message);
 
     connection_ = std::make_unique<db::Connection>();
     connection_->params().set(db::ConnectionParams::DriverID, kDriverId);

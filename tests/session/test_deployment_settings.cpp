@@ -27,8 +27,10 @@ protected:
     {
         const char *nomes[] = {"R20_CONFIG", "R20_ROLE_PASSWORD", "XDG_CONFIG_HOME"};
         for (int i = 0; i < 3; ++i) {
-            if (salvo_[i].isNull()) qunsetenv(nomes[i]);
-            else qputenv(nomes[i], salvo_[i]);
+            if (salvo_[i].isNull())
+                qunsetenv(nomes[i]);
+            else
+                qputenv(nomes[i], salvo_[i]);
         }
     }
     QString arquivo(const QByteArray &conteudo, mode_t modo, const QString &nome = QStringLiteral("r20.conf"))
@@ -59,7 +61,8 @@ protected:
 
 TEST_F(Ambiente, FileNamedByR20ConfigGivesThePassword)
 {
-    qputenv("R20_CONFIG", QFile::encodeName(arquivo("# implantação\nrole password=" + kSegredo.toUtf8() + "\r\n", 0600)));
+    qputenv("R20_CONFIG",
+        QFile::encodeName(arquivo("# implantação\nrole password=" + kSegredo.toUtf8() + "\r\n", 0600)));
     qputenv("R20_ROLE_PASSWORD", "OUTRA");  // the named file comes first
     EXPECT_EQ(DeploymentSettings::rolePassword(), kSegredo);
 }
@@ -67,13 +70,17 @@ TEST_F(Ambiente, FileNamedByR20ConfigGivesThePassword)
 TEST_F(Ambiente, FirstOccurrenceCounts)
 {
     qputenv("R20_CONFIG",
-            QFile::encodeName(arquivo("ROLE PASSWORD=" + kSegredo.toUtf8() + "\nROLE PASSWORD=OUTRA\n", 0400)));
+        QFile::encodeName(arquivo("ROLE PASSWORD=" + kSegredo.toUtf8() + "\nROLE PASSWORD=OUTRA\n", 0400)));
     EXPECT_EQ(DeploymentSettings::rolePassword(), kSegredo);
 }
 
 TEST_F(Ambiente, LooseOrMissingFilesAreRefused)
 {
-    struct Caso { const char *nome; mode_t modo; const char *trecho; };
+    struct Caso {
+        const char *nome;
+        mode_t modo;
+        const char *trecho;
+    };
     const Caso casos[] = {
         {"legivel pelo grupo", 0640, "recusado"},
         {"legivel por todos", 0604, "recusado"},
@@ -81,14 +88,16 @@ TEST_F(Ambiente, LooseOrMissingFilesAreRefused)
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.nome);
-        qputenv("R20_CONFIG", QFile::encodeName(arquivo("ROLE PASSWORD=" + kSegredo.toUtf8() + "\n", c.modo)));
+        qputenv(
+            "R20_CONFIG", QFile::encodeName(arquivo("ROLE PASSWORD=" + kSegredo.toUtf8() + "\n", c.modo)));
         EXPECT_TRUE(erro().contains(QString::fromUtf8(c.trecho)));
     }
     qputenv("R20_CONFIG", QFile::encodeName(dir_.path() + QStringLiteral("/nao-existe.conf")));
     EXPECT_TRUE(erro().contains(QStringLiteral("nao-existe.conf")));
 
     // A link is not followed: what is checked must be what is read.
-    const QString alvo = arquivo("ROLE PASSWORD=" + kSegredo.toUtf8() + "\n", 0600, QStringLiteral("alvo.conf"));
+    const QString alvo
+        = arquivo("ROLE PASSWORD=" + kSegredo.toUtf8() + "\n", 0600, QStringLiteral("alvo.conf"));
     const QString link = dir_.path() + QStringLiteral("/link.conf");
     ASSERT_TRUE(QFile::link(alvo, link));
     qputenv("R20_CONFIG", QFile::encodeName(link));
@@ -117,19 +126,18 @@ TEST_F(Ambiente, EnvironmentThenDefaultFile)
 
 TEST(RoleStatement, PlainPasswordFollowsTheStatementDirectly)
 {
-    EXPECT_EQ(session::roleStatement(kSegredo), QStringLiteral("SET ROLE QUELM_USER IDENTIFIED BY ") + kSegredo);
+    EXPECT_EQ(
+        session::roleStatement(kSegredo), QStringLiteral("SET ROLE QUELM_USER IDENTIFIED BY ") + kSegredo);
 }
 
 TEST(RoleStatement, OtherPasswordsAreQuotedOrRefusedWithoutShowingThem)
 {
     EXPECT_EQ(session::roleStatement(QStringLiteral("9ABC")),
-              QStringLiteral("SET ROLE QUELM_USER IDENTIFIED BY \"9ABC\""));
+        QStringLiteral("SET ROLE QUELM_USER IDENTIFIED BY \"9ABC\""));
     EXPECT_EQ(session::roleStatement(QStringLiteral("X; DROP TABLE Y")),
-              QStringLiteral("SET ROLE QUELM_USER IDENTIFIED BY \"X; DROP TABLE Y\""));
+        QStringLiteral("SET ROLE QUELM_USER IDENTIFIED BY \"X; DROP TABLE Y\""));
     const QString recusadas[] = {
-        QString(),
-        QStringLiteral("X\" ; DELETE QUELM.CLAUSULA_IN; --"),
-        QStringLiteral("LINHA\nNOVA"),
+        QString(), QStringLiteral("X\" ; DELETE QUELM.CLAUSULA_IN; --"), QStringLiteral("LINHA\nNOVA"),
         QStringLiteral("A234567890123456789012345678901"),  // 31 characters
     };
     for (const QString &senha : recusadas) {

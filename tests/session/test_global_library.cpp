@@ -38,7 +38,10 @@ public:
     {
         registra(statement, params);
         struct Vazio : db::DriverCursor {
-            QList<db::FieldDef> fields() const override { return {db::FieldDef{QStringLiteral("X"), db::FieldType::Int32, {}}}; }
+            QList<db::FieldDef> fields() const override
+            {
+                return {db::FieldDef{QStringLiteral("X"), db::FieldType::Int32, {}}};
+            }
             bool fetch(QList<QVariant> &) override { return false; }
         };
         return std::make_unique<Vazio>();
@@ -55,7 +58,8 @@ private:
     {
         g_.execucoes.push_back({statement, params});
         if (!g_.falharEm.isEmpty() && statement.contains(g_.falharEm))
-            throw db::DbError(QStringLiteral("ORA-01979: missing or invalid password for role: ") + statement, 1979);
+            throw db::DbError(
+                QStringLiteral("ORA-01979: missing or invalid password for role: ") + statement, 1979);
     }
     Gravador &g_;
 };
@@ -84,7 +88,8 @@ class SetUpGravado : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        db::DriverRegistry::instance().add(QStringLiteral("gravador"), std::make_shared<DriverGravador>(gravador_));
+        db::DriverRegistry::instance().add(
+            QStringLiteral("gravador"), std::make_shared<DriverGravador>(gravador_));
     }
     void SetUp() override
     {
@@ -96,7 +101,8 @@ protected:
     QStringList textos() const
     {
         QStringList t;
-        for (const auto &e : gravador_.execucoes) t << e.texto;
+        for (const auto &e : gravador_.execucoes)
+            t << e.texto;
         return t;
     }
     static inline Gravador gravador_;  // outlives the registry's use of the driver
@@ -118,12 +124,13 @@ TEST_F(SetUpGravado, QueryOnClosedConnectionOpensItAndRunsTheThreeStatementsFirs
     EXPECT_EQ(EmpresaAtual(modulo_.DBXConnection), 0);  // the recording driver returns no row
     EXPECT_TRUE(modulo_.DBXConnection.isOpen());
     EXPECT_EQ(gravador_.sessoes, 1);
-    EXPECT_EQ(textos(), (QStringList{
-                            QStringLiteral("SET ROLE QUELM_USER IDENTIFIED BY ") + kSenhaPapel,
-                            QStringLiteral("BEGIN QUELM.SET_NLS_PARAMETERS; END;"),
-                            QStringLiteral("BEGIN QUELM.PKG_QUELM.SET_EMPRESA(:empresa); END;"),
-                            QStringLiteral("select QUELM.PKG_QUELM.Get_Empresa EMPRESA from dual"),
-                        }));
+    EXPECT_EQ(textos(),
+        (QStringList{
+            QStringLiteral("SET ROLE QUELM_USER IDENTIFIED BY ") + kSenhaPapel,
+            QStringLiteral("BEGIN QUELM.SET_NLS_PARAMETERS; END;"),
+            QStringLiteral("BEGIN QUELM.PKG_QUELM.SET_EMPRESA(:empresa); END;"),
+            QStringLiteral("select QUELM.PKG_QUELM.Get_Empresa EMPRESA from dual"),
+        }));
     const db::TaggedValue empresa = gravador_.execucoes[2].params.value(QStringLiteral("empresa"));
     EXPECT_EQ(empresa.kind(), db::TaggedValue::Kind::Float64);
     EXPECT_EQ(empresa.toDouble(), 12.0);
@@ -133,14 +140,21 @@ TEST_F(SetUpGravado, QueryOnClosedConnectionOpensItAndRunsTheThreeStatementsFirs
 
 TEST_F(SetUpGravado, DefaultCompanyTextGivesTheCompanyOfEverySession)
 {
-    struct Caso { const char *texto; bool presente; double empresa; };
-    const Caso casos[] = {{"12", true, 12}, {"", true, 0}, {"abc", true, 0}, {nullptr, false, 0}, {"7", true, 7}};
+    struct Caso {
+        const char *texto;
+        bool presente;
+        double empresa;
+    };
+    const Caso casos[]
+        = {{"12", true, 12}, {"", true, 0}, {"abc", true, 0}, {nullptr, false, 0}, {"7", true, 7}};
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.texto ? c.texto : "(ausente)");
         modulo_.DBXConnection.close();
         gravador_.execucoes.clear();
-        if (c.presente) modulo_.DBXConnection.params().set(QStringLiteral("DEFAULT COMPANY"), QString::fromUtf8(c.texto));
-        else modulo_.DBXConnection.params().remove(QStringLiteral("DEFAULT COMPANY"));
+        if (c.presente)
+            modulo_.DBXConnection.params().set(QStringLiteral("DEFAULT COMPANY"), QString::fromUtf8(c.texto));
+        else
+            modulo_.DBXConnection.params().remove(QStringLiteral("DEFAULT COMPANY"));
         modulo_.DBXConnection.open();
         ASSERT_EQ(gravador_.execucoes.size(), 3u);
         EXPECT_EQ(gravador_.execucoes[2].params.value(QStringLiteral("EMPRESA")).toDouble(), c.empresa);
@@ -201,8 +215,10 @@ TEST_F(SetUpGravado, SetEmpresaBindsAFloatAndKeepsTheDefault)
     modulo_.DBXConnection.params().set(QStringLiteral("DEFAULT COMPANY"), QStringLiteral("1"));
     modulo_.SetEmpresa(5);
     ASSERT_EQ(gravador_.execucoes.size(), 4u);
-    EXPECT_EQ(gravador_.execucoes[3].texto, QStringLiteral("BEGIN QUELM.PKG_QUELM.SET_EMPRESA(:empresa); END;"));
-    EXPECT_EQ(gravador_.execucoes[3].params.value(QStringLiteral("empresa")).kind(), db::TaggedValue::Kind::Float64);
+    EXPECT_EQ(
+        gravador_.execucoes[3].texto, QStringLiteral("BEGIN QUELM.PKG_QUELM.SET_EMPRESA(:empresa); END;"));
+    EXPECT_EQ(gravador_.execucoes[3].params.value(QStringLiteral("empresa")).kind(),
+        db::TaggedValue::Kind::Float64);
     EXPECT_EQ(gravador_.execucoes[3].params.value(QStringLiteral("empresa")).toDouble(), 5.0);
     EXPECT_EQ(modulo_.DBXConnection.params().value(QStringLiteral("DEFAULT COMPANY")), QStringLiteral("1"));
 }
@@ -245,8 +261,10 @@ TEST_F(SetUpPlanta, WrongRolePasswordFailsWithTheDatabasesErrorAndStaysClosed)
     expectOra(1979, QStringLiteral("QUELM_USER"), [&] { modulo_.DBXConnection.open(); });
     for (int tentativa = 0; tentativa < 2; ++tentativa) {  // the open, then a query's own open
         try {
-            if (tentativa == 0) modulo_.DBXConnection.open();
-            else EmpresaAtual(modulo_.DBXConnection);
+            if (tentativa == 0)
+                modulo_.DBXConnection.open();
+            else
+                EmpresaAtual(modulo_.DBXConnection);
             ADD_FAILURE() << "connected";
         } catch (const db::DbError &e) {
             EXPECT_TRUE(e.message().startsWith(QStringLiteral("ORA-"))) << e.message().toStdString();

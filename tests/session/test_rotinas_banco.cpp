@@ -36,15 +36,19 @@ protected:
     }
     db::Connection &con() { return modulo_.DBXConnection; }
 
-    struct Linha { QVariant numero, caracter, data; };
+    struct Linha {
+        QVariant numero, caracter, data;
+    };
     QList<Linha> linhas(int chave)
     {
         db::Query q(con());
-        q.setSql(QStringLiteral("SELECT NUMERO, CARACTER, DATA FROM QUELM.CLAUSULA_IN WHERE CHAVE = :c ORDER BY NUMERO, CARACTER"));
+        q.setSql(QStringLiteral("SELECT NUMERO, CARACTER, DATA FROM QUELM.CLAUSULA_IN WHERE CHAVE = :c ORDER "
+                                "BY NUMERO, CARACTER"));
         q.params().setInt32(QStringLiteral("c"), chave);
         q.open();
         QList<Linha> r;
-        for (; !q.eof(); q.next()) r.append({q.field(0).value(), q.field(1).value(), q.field(2).value()});
+        for (; !q.eof(); q.next())
+            r.append({q.field(0).value(), q.field(1).value(), q.field(2).value()});
         return r;
     }
     TGlobal_Library modulo_;
@@ -53,7 +57,12 @@ protected:
 TEST_F(Rotinas, InsereClausulaInPutsEachAcceptedKindInItsColumn)
 {
     const QDateTime quando(QDate(2026, 3, 14), QTime(15, 9, 26));
-    struct Caso { const char *nome; TaggedValue valor; int coluna; QVariant esperado; };
+    struct Caso {
+        const char *nome;
+        TaggedValue valor;
+        int coluna;
+        QVariant esperado;
+    };
     const Caso casos[] = {
         {"Int16", TaggedValue::fromInt16(-7), 0, -7},
         {"Int32", TaggedValue::fromInt32(123456), 0, 123456},
@@ -77,9 +86,12 @@ TEST_F(Rotinas, InsereClausulaInPutsEachAcceptedKindInItsColumn)
                 EXPECT_TRUE(colunas[i].isNull()) << i;
                 continue;
             }
-            if (c.coluna == 0) EXPECT_NEAR(colunas[i].toDouble(), c.esperado.toDouble(), 1e-9);
-            else if (c.coluna == 2) EXPECT_EQ(colunas[i].toDateTime(), quando);
-            else EXPECT_EQ(colunas[i].toString(), c.esperado.toString());
+            if (c.coluna == 0)
+                EXPECT_NEAR(colunas[i].toDouble(), c.esperado.toDouble(), 1e-9);
+            else if (c.coluna == 2)
+                EXPECT_EQ(colunas[i].toDateTime(), quando);
+            else
+                EXPECT_EQ(colunas[i].toString(), c.esperado.toString());
         }
     }
 }
@@ -88,9 +100,9 @@ TEST_F(Rotinas, InsereClausulaInRejectsOtherKindsBeforeRunningAnything)
 {
     LimpaClausulaIn(con(), 1);
     InsereClausulaIn(con(), 1, TaggedValue::fromInt32(42));
-    const TaggedValue rejeitados[] = {TaggedValue(), TaggedValue::null(), TaggedValue::fromBool(true),
-                                      TaggedValue::fromInt8(1), TaggedValue::fromUInt16(1), TaggedValue::fromUInt32(1),
-                                      TaggedValue::fromInt64(1)};
+    const TaggedValue rejeitados[]
+        = {TaggedValue(), TaggedValue::null(), TaggedValue::fromBool(true), TaggedValue::fromInt8(1),
+            TaggedValue::fromUInt16(1), TaggedValue::fromUInt32(1), TaggedValue::fromInt64(1)};
     for (const TaggedValue &v : rejeitados) {
         SCOPED_TRACE(TaggedValue::kindName(v.kind()).toStdString());
         try {
@@ -127,7 +139,8 @@ TEST_F(Rotinas, LimpaClausulaInClearsOnlyItsKey)
     }
     LimpaClausulaIn(con(), 2);
     EXPECT_TRUE(linhas(2).isEmpty());
-    for (int chave : {1, 3, 4}) EXPECT_EQ(linhas(chave).size(), 2) << chave;
+    for (int chave : {1, 3, 4})
+        EXPECT_EQ(linhas(chave).size(), 2) << chave;
     LimpaClausulaIn(con(), 2);  // a key without rows is no error
     LimpaClausulaIn(con(), 77);
 }
@@ -155,7 +168,7 @@ TEST_F(Rotinas, BuscaCampoTellsEmptyTextFromNoRow)
 {
     auto busca = [&](double codigo, const QString &extra = {}) {
         return BuscaCampo(con(), QStringLiteral("QUELM_VEN.PRODUTO"), QStringLiteral("DESCRICAO"),
-                          QStringLiteral("CODIGO_PRODUTO"), extra, TaggedValue::fromFloat64(codigo));
+            QStringLiteral("CODIGO_PRODUTO"), extra, TaggedValue::fromFloat64(codigo));
     };
     const TaggedValue vazio = busca(PlantaTeste::kProdutoSemDescricao);
     EXPECT_TRUE(vazio.isText());
@@ -163,7 +176,8 @@ TEST_F(Rotinas, BuscaCampoTellsEmptyTextFromNoRow)
     EXPECT_TRUE(busca(-12345).isNull());
 
     db::Query q(con());
-    q.setSql(QStringLiteral("SELECT CODIGO_PRODUTO, DESCRICAO FROM QUELM_VEN.PRODUTO WHERE DESCRICAO IS NOT NULL"));
+    q.setSql(QStringLiteral(
+        "SELECT CODIGO_PRODUTO, DESCRICAO FROM QUELM_VEN.PRODUTO WHERE DESCRICAO IS NOT NULL"));
     q.open();
     ASSERT_FALSE(q.eof());
     const double codigo = q.field(0).asDouble();
@@ -173,17 +187,17 @@ TEST_F(Rotinas, BuscaCampoTellsEmptyTextFromNoRow)
     EXPECT_EQ(busca(codigo, QStringLiteral("DESCRICAO IS NOT NULL")).toString(), descricao);
 
     // The key is bound, never written into the statement.
-    const TaggedValue injecao = BuscaCampo(con(), QStringLiteral("QUELM_VEN.PRODUTO"), QStringLiteral("DESCRICAO"),
-                                           QStringLiteral("DESCRICAO"), {},
-                                           TaggedValue::fromText(QStringLiteral("x' OR '1'='1")));
+    const TaggedValue injecao
+        = BuscaCampo(con(), QStringLiteral("QUELM_VEN.PRODUTO"), QStringLiteral("DESCRICAO"),
+            QStringLiteral("DESCRICAO"), {}, TaggedValue::fromText(QStringLiteral("x' OR '1'='1")));
     EXPECT_TRUE(injecao.isNull());
 }
 
 TEST_F(Rotinas, DatabaseErrorsReachTheCaller)
 {
-    EXPECT_THROW(BuscaCampo(con(), QStringLiteral("QUELM_VEN.NAO_EXISTE"), QStringLiteral("X"), QStringLiteral("Y"), {},
-                            TaggedValue::fromInt32(1)),
-                 db::DbError);
+    EXPECT_THROW(BuscaCampo(con(), QStringLiteral("QUELM_VEN.NAO_EXISTE"), QStringLiteral("X"),
+                     QStringLiteral("Y"), {}, TaggedValue::fromInt32(1)),
+        db::DbError);
 }
 
 TEST_F(Rotinas, LogoFollowsTheSessionsCurrentCompany)
@@ -215,7 +229,8 @@ TEST_F(Rotinas, LogoFollowsTheSessionsCurrentCompany)
 TEST_F(Rotinas, LogoSwallowsDatabaseErrors)
 {
     TGlobal_Library semBanco;
-    semBanco.DBXConnection.params().set(db::ConnectionParams::Database, QStringLiteral("/nonexistent/plant.db"));
+    semBanco.DBXConnection.params().set(
+        db::ConnectionParams::Database, QStringLiteral("/nonexistent/plant.db"));
     EXPECT_FALSE(LogotipoEmpresa(semBanco.DBXConnection).has_value());
 }
 

@@ -26,7 +26,7 @@ using session::InputError;
 TEST(SettingsText, LinesNamesAndValues)
 {
     EXPECT_EQ(session::SettingsText(QStringLiteral("a\rb\nc\r\nd\n\re")).lines(),
-              (QStringList{"a", "b", "c", "d", "", "e"}));
+        (QStringList{"a", "b", "c", "d", "", "e"}));
     EXPECT_EQ(session::SettingsText(QStringLiteral("a\r\n")).lines(), QStringList{"a"});
     const session::SettingsText text(QStringLiteral("x\nNome=v=w\nNOME=segunda\n nome=branco\nvazio="));
     EXPECT_EQ(text.value(QStringLiteral("nome")), QStringLiteral("v=w"));
@@ -46,12 +46,14 @@ TEST(ConnectionSettings, TheHostsSettingsTable)
     };
     const Case cases[] = {
         {"plain", "SERVER NAME=s\nUSER NAME=u\nPASSWORD=p\nDEFAULT COMPANY=2\n", {"s", "u", "p", "2"}},
-        {"CR LF and CR", "SERVER NAME=s\r\nUSER NAME=u\rPASSWORD=p\r\nDEFAULT COMPANY=2", {"s", "u", "p", "2"}},
-        {"keys in any case", "server name=s\nUser Name=u\npassword=p\ndefault COMPANY=2", {"s", "u", "p", "2"}},
+        {"CR LF and CR", "SERVER NAME=s\r\nUSER NAME=u\rPASSWORD=p\r\nDEFAULT COMPANY=2",
+            {"s", "u", "p", "2"}},
+        {"keys in any case", "server name=s\nUser Name=u\npassword=p\ndefault COMPANY=2",
+            {"s", "u", "p", "2"}},
         {"first occurrence counts", "SERVER NAME=s\nSERVER NAME=t\nDEFAULT COMPANY=2\ndefault company=3",
-         {"s", "", "", "2"}},
-        {"blanks belong to names and values", "SERVER NAME = s\nUSER NAME= u \n PASSWORD=p\nDEFAULT COMPANY =2",
-         {"", " u ", "", ""}},
+            {"s", "", "", "2"}},
+        {"blanks belong to names and values",
+            "SERVER NAME = s\nUSER NAME= u \n PASSWORD=p\nDEFAULT COMPANY =2", {"", " u ", "", ""}},
         {"missing company", "SERVER NAME=s\nUSER NAME=u\nPASSWORD=p", {"s", "u", "p", ""}},
         {"a password holding = arrives whole", "PASSWORD=a=b==c", {"", "", "a=b==c", ""}},
         {"other lines are ignored", "[conexao]\n# PASSWORD=x\nSERVIDOR=x\n\nPASSWORD=p", {"", "", "p", ""}},
@@ -126,7 +128,8 @@ TEST_F(PrivateFiles, HostileAndCarelessFilesAreRefusedAtOnce)
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     const QString huge = file("", 0600, QStringLiteral("huge.txt"));
     ASSERT_EQ(::truncate(QFile::encodeName(huge).constData(), 200LL * 1024 * 1024), 0);  // sparse
-    const QString justOver = file(QByteArray(session::kPrivateFileMaxBytes + 1, 'x'), 0600, QStringLiteral("over.txt"));
+    const QString justOver
+        = file(QByteArray(session::kPrivateFileMaxBytes + 1, 'x'), 0600, QStringLiteral("over.txt"));
 
     struct Case {
         const char *name;

@@ -40,8 +40,8 @@ TEST(R20ReportOptions, FiltersBecomeTheWindowsControls)
     const QDate today(2026, 3, 6);
     const r20::ReportParameters p = r20report::reportParameters(
         parseArguments(args({"--line", "2", "--production", "nenhuma", "--slaughter", "01/03/2026:03/03/2026",
-                             "--orders", "1001, 1002", "--destinations", "MI,UE", "--quarters", "traseiro,dianteiro",
-                             "--product", "9010", "--group-entries", "--no-signatures", "--lot-break"})),
+            "--orders", "1001, 1002", "--destinations", "MI,UE", "--quarters", "traseiro,dianteiro",
+            "--product", "9010", "--group-entries", "--no-signatures", "--lot-break"})),
         today);
     EXPECT_EQ(p.lineKey, 2);
     EXPECT_FALSE(p.productionDatesTicked);
@@ -59,8 +59,8 @@ TEST(R20ReportOptions, FiltersBecomeTheWindowsControls)
     EXPECT_FALSE(p.signatures);
     EXPECT_TRUE(p.lotBreak);
 
-    const r20::ReportParameters none =
-        r20report::reportParameters(parseArguments(args({"--quarters", "nenhum", "--production", "05/03/2026"})), today);
+    const r20::ReportParameters none = r20report::reportParameters(
+        parseArguments(args({"--quarters", "nenhum", "--production", "05/03/2026"})), today);
     EXPECT_FALSE(none.hindquarter || none.shortPlate || none.forequarter);
     EXPECT_EQ(none.productionStart, QDate(2026, 3, 5));
     EXPECT_EQ(none.productionEnd, QDate(2026, 3, 5));

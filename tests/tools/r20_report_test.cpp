@@ -39,18 +39,21 @@ Result r20Report(const QStringList &args)
     // can hand the leak checker a bogus block at exit (its tracer then
     // crashes); the leak check itself stays on.
     if (env.contains(QStringLiteral("ASAN_OPTIONS")))
-        env.insert(QStringLiteral("ASAN_OPTIONS"), env.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":intercept_tls_get_addr=0"));
+        env.insert(QStringLiteral("ASAN_OPTIONS"),
+            env.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":intercept_tls_get_addr=0"));
     p.setProcessEnvironment(env);
     p.start(QStringLiteral(R20_REPORT_BIN), args);
     EXPECT_TRUE(p.waitForFinished(300000));
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
+        QString::fromUtf8(p.readAllStandardError())};
 }
 
 // pdftotext's text of one page (1-based), blanks squeezed.
 QString pdfPageText(const QString &pdf, int page)
 {
     QProcess p;
-    p.start(QStringLiteral("pdftotext"), {"-f", QString::number(page), "-l", QString::number(page), "-layout", pdf, "-"});
+    p.start(QStringLiteral("pdftotext"),
+        {"-f", QString::number(page), "-l", QString::number(page), "-layout", pdf, "-"});
     EXPECT_TRUE(p.waitForFinished(60000));
     return QString::fromUtf8(p.readAllStandardOutput()).simplified();
 }
@@ -61,7 +64,8 @@ int pdfPages(const QString &pdf)
     p.start(QStringLiteral("pdfinfo"), {pdf});
     EXPECT_TRUE(p.waitForFinished(60000));
     for (const QString &line : QString::fromUtf8(p.readAllStandardOutput()).split('\n'))
-        if (line.startsWith(QStringLiteral("Pages:"))) return line.mid(6).trimmed().toInt();
+        if (line.startsWith(QStringLiteral("Pages:")))
+            return line.mid(6).trimmed().toInt();
     return -1;
 }
 
@@ -94,22 +98,22 @@ TEST_F(R20Report, ThePdfHoldsTheWindowsPagesForTheSameFilters)
     const Case cases[] = {
         {"the defaults", {}, [](auto &) {}},
         {"three days of line 1, grouped entries, no signatures",
-         {"--line", "1", "--production", from + ":" + to, "--group-entries", "--no-signatures"},
-         [&](TF_RRastreabilidadeSinteseDesossaV6 &w) {
-             w.dblLinhaProducao->setCurrentIndex(w.dblLinhaProducao->findData(1));
-             w.dtDataInicio->setDate(today.addDays(-2));
-             w.chkTotalizarPorHabilitacao->setChecked(true);
-             w.chkAssinaturas->setChecked(false);
-         }},
+            {"--line", "1", "--production", from + ":" + to, "--group-entries", "--no-signatures"},
+            [&](TF_RRastreabilidadeSinteseDesossaV6 &w) {
+                w.dblLinhaProducao->setCurrentIndex(w.dblLinhaProducao->findData(1));
+                w.dtDataInicio->setDate(today.addDays(-2));
+                w.chkTotalizarPorHabilitacao->setChecked(true);
+                w.chkAssinaturas->setChecked(false);
+            }},
         {"no dates, domestic market, hindquarters, lot break",
-         {"--production", "nenhuma", "--destinations", "MI", "--quarters", "traseiro", "--lot-break"},
-         [](TF_RRastreabilidadeSinteseDesossaV6 &w) {
-             w.cbFiltrarDataProducao->click();
-             w.edtDestinos->setPlainText(QStringLiteral("MI"));
-             w.cbPontaAgulha->setChecked(false);
-             w.cbDianteiro->setChecked(false);
-             w.cbQuebraLoteEUA->setChecked(true);
-         }},
+            {"--production", "nenhuma", "--destinations", "MI", "--quarters", "traseiro", "--lot-break"},
+            [](TF_RRastreabilidadeSinteseDesossaV6 &w) {
+                w.cbFiltrarDataProducao->click();
+                w.edtDestinos->setPlainText(QStringLiteral("MI"));
+                w.cbPontaAgulha->setChecked(false);
+                w.cbDianteiro->setChecked(false);
+                w.cbQuebraLoteEUA->setChecked(true);
+            }},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -119,14 +123,16 @@ TEST_F(R20Report, ThePdfHoldsTheWindowsPagesForTheSameFilters)
         c.controls(*window);
         const std::shared_ptr<const report::PageModel> pages = windowPages();
         const QString pdf = dir.filePath(QStringLiteral("r20.pdf"));
-        const Result r = r20Report(QStringList{"--settings", settings, "--output", pdf, "--quiet"} + c.options);
+        const Result r
+            = r20Report(QStringList{"--settings", settings, "--output", pdf, "--quiet"} + c.options);
         ASSERT_EQ(r.code, 0) << r.err.toStdString();
         ASSERT_EQ(pdfPages(pdf), pages->pageCount());
         for (int page = 0; page < pages->pageCount(); ++page) {
             const QString text = pdfPageText(pdf, page + 1);
             for (const report::TextRun *run : pages->texts(page))
                 EXPECT_TRUE(text.contains(run->text.simplified()))
-                    << "page " << page + 1 << ", " << run->objectName.toStdString() << ": " << run->text.toStdString();
+                    << "page " << page + 1 << ", " << run->objectName.toStdString() << ": "
+                    << run->text.toStdString();
         }
     }
 }
@@ -143,7 +149,7 @@ TEST_F(R20Report, ProgressOnStandardErrorUnlessQuiet)
     EXPECT_EQ(quiet.err, QString());
     // Nothing but the PDF is left in its folder.
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
-              (QStringList{QStringLiteral("connection.txt"), QStringLiteral("r20.pdf")}));
+        (QStringList{QStringLiteral("connection.txt"), QStringLiteral("r20.pdf")}));
 }
 
 TEST_F(R20Report, EveryFailureHasItsMessageAndCodeAndAnOlderPdfSurvives)
@@ -157,10 +163,13 @@ TEST_F(R20Report, EveryFailureHasItsMessageAndCodeAndAnOlderPdfSurvives)
     };
     writeFile(pdf, "older report");
     const QString wrongLogin = dir.filePath(QStringLiteral("wrong.txt"));
-    writeFile(wrongLogin, "SERVER NAME=" + PlantaTeste::compartilhada().banco().toUtf8() + "\nUSER NAME=" +
-                              PlantaTeste::compartilhada().usuario().toUtf8() + "\nPASSWORD=errada\n");
+    writeFile(wrongLogin,
+        "SERVER NAME=" + PlantaTeste::compartilhada().banco().toUtf8()
+            + "\nUSER NAME=" + PlantaTeste::compartilhada().usuario().toUtf8() + "\nPASSWORD=errada\n");
     const QString noPlant = dir.filePath(QStringLiteral("noplant.txt"));
-    writeFile(noPlant, "SERVER NAME=" + dir.filePath(QStringLiteral("none/plant.db")).toUtf8() + "\nUSER NAME=X\nPASSWORD=Y\n");
+    writeFile(noPlant,
+        "SERVER NAME=" + dir.filePath(QStringLiteral("none/plant.db")).toUtf8()
+            + "\nUSER NAME=X\nPASSWORD=Y\n");
     struct Case {
         const char *name;
         QStringList args;
@@ -169,14 +178,18 @@ TEST_F(R20Report, EveryFailureHasItsMessageAndCodeAndAnOlderPdfSurvives)
     };
     const Case cases[] = {
         {"bad option value", {"--settings", settings, "--output", pdf, "--production", "32/01/2026"}, 2,
-         "valor inválido para --production"},
-        {"unknown line", {"--settings", settings, "--output", pdf, "--line", "999"}, 2, "linha de produção 999"},
-        {"unknown product", {"--settings", settings, "--output", pdf, "--product", "987654"}, 2, "produto 987654"},
+            "valor inválido para --production"},
+        {"unknown line", {"--settings", settings, "--output", pdf, "--line", "999"}, 2,
+            "linha de produção 999"},
+        {"unknown product", {"--settings", settings, "--output", pdf, "--product", "987654"}, 2,
+            "produto 987654"},
         {"unreadable settings", {"--settings", dir.filePath("none.txt"), "--output", pdf}, 3, "none.txt"},
         {"login refused", {"--settings", wrongLogin, "--output", pdf}, 4, "ORA-01017"},
         {"no plant database", {"--settings", noPlant, "--output", pdf}, 4, "none/plant.db"},
-        {"unwritable output", {"--settings", settings, "--output", dir.filePath("old.pdf/r20.pdf")}, 5, "old.pdf"},
-        {"no such print queue", {"--settings", settings, "--printer", "r20-fila-inexistente"}, 5, "r20-fila-inexistente"},
+        {"unwritable output", {"--settings", settings, "--output", dir.filePath("old.pdf/r20.pdf")}, 5,
+            "old.pdf"},
+        {"no such print queue", {"--settings", settings, "--printer", "r20-fila-inexistente"}, 5,
+            "r20-fila-inexistente"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -189,7 +202,7 @@ TEST_F(R20Report, EveryFailureHasItsMessageAndCodeAndAnOlderPdfSurvives)
         EXPECT_EQ(old.readAll(), QByteArray("older report"));
     }
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral(".pdf")),
-              QStringList{QStringLiteral("old.pdf")});
+        QStringList{QStringLiteral("old.pdf")});
 }
 
 TEST_F(R20Report, HelpIsPrinted)

@@ -46,17 +46,17 @@ TEST(R20Sql, CommandLine)
     EXPECT_EQ(c.statement, "select 1 from dual");
     EXPECT_TRUE(r20sql::parseArguments({"--translate", "select 1 from dual"}).translate);
     // What follows a lone -- is the statement, even a "-- comment" line.
-    EXPECT_EQ(r20sql::parseArguments({"--settings", "c.txt", "--", "-- linhas\nselect 1 from dual"}).statement,
-              "-- linhas\nselect 1 from dual");
+    EXPECT_EQ(
+        r20sql::parseArguments({"--settings", "c.txt", "--", "-- linhas\nselect 1 from dual"}).statement,
+        "-- linhas\nselect 1 from dual");
     EXPECT_TRUE(r20sql::parseArguments({"--help"}).help);
     const QStringList bad[] = {
-        {"select 1 from dual"},                       // no settings
-        {"--settings", "c.txt"},                      // no statement
-        {"--settings"},                               // no file
+        {"select 1 from dual"},                         // no settings
+        {"--settings", "c.txt"},                        // no statement
+        {"--settings"},                                 // no file
         {"--settings", "c.txt", "--param", "=1", "x"},  // nameless parameter
-        {"--settings", "c.txt", "--bogus", "x"},
-        {"--settings", "c.txt", "select", "1"},       // two statements
-        {"--settings", "c.txt", "-- comentário"},     // an option, without the lone --
+        {"--settings", "c.txt", "--bogus", "x"}, {"--settings", "c.txt", "select", "1"},  // two statements
+        {"--settings", "c.txt", "-- comentário"},  // an option, without the lone --
     };
     for (const QStringList &args : bad)
         EXPECT_THROW(r20sql::parseArguments(args), r20sql::UsageError) << args.join(' ').toStdString();
@@ -64,7 +64,8 @@ TEST(R20Sql, CommandLine)
     try {
         r20sql::parseArguments({"--settings", "c.txt", "--bogus", "x"});
     } catch (const r20sql::UsageError &e) {
-        EXPECT_STREQ(e.what(), "opção desconhecida: --bogus (para uma instrução que começa com \"-\", use -- antes dela)");
+        EXPECT_STREQ(e.what(),
+            "opção desconhecida: --bogus (para uma instrução que começa com \"-\", use -- antes dela)");
     }
     try {
         r20sql::parseArguments({"--settings"});
@@ -77,7 +78,8 @@ TEST(R20Sql, ScriptStatementsEndWithALoneSlash)
 {
     const std::pair<const char *, QStringList> cases[] = {
         {"select 1 from dual\n/\nselect 2 from dual\n/\n", {"select 1 from dual", "select 2 from dual"}},
-        {"select 1\r\nfrom dual\r\n  /  \r\nselect 2 from dual", {"select 1\nfrom dual", "select 2 from dual"}},
+        {"select 1\r\nfrom dual\r\n  /  \r\nselect 2 from dual",
+            {"select 1\nfrom dual", "select 2 from dual"}},
         {"select 10 / 2 from dual\n/", {"select 10 / 2 from dual"}},
         {"/\n\n/\n", {}},
         {"", {}},
@@ -86,19 +88,20 @@ TEST(R20Sql, ScriptStatementsEndWithALoneSlash)
         EXPECT_EQ(r20sql::splitScript(text), expected) << text;
     EXPECT_EQ(r20sql::parseArguments({"--settings", "c.txt", "--script", "s.sql"}).scriptPath, "s.sql");
     EXPECT_THROW(r20sql::parseArguments({"--settings", "c.txt", "--script", "s.sql", "select 1 from dual"}),
-                 r20sql::UsageError);
+        r20sql::UsageError);
 }
 
 TEST(R20Sql, CsvQuotesOnlyWhatNeedsIt)
 {
     EXPECT_EQ(r20sql::csvLine({"EMPRESA", "a,b", "diz \"oi\"", "linha\nnova", ""}),
-              "EMPRESA,\"a,b\",\"diz \"\"oi\"\"\",\"linha\nnova\",\n");
+        "EMPRESA,\"a,b\",\"diz \"\"oi\"\"\",\"linha\nnova\",\n");
     const db::FieldDef date{"D", db::FieldType::DateTime, "DATE"};
     EXPECT_EQ(r20sql::fieldText(db::Field(date, QDateTime(QDate(2026, 12, 15), QTime(0, 0)))), "15/12/2026");
     EXPECT_EQ(r20sql::fieldText(db::Field(date, QDateTime(QDate(2026, 12, 15), QTime(8, 1, 2)))),
-              "15/12/2026 08:01:02");
+        "15/12/2026 08:01:02");
     EXPECT_EQ(r20sql::fieldText(db::Field(date, QVariant())), "");
-    EXPECT_EQ(r20sql::fieldText(db::Field({"B", db::FieldType::Blob, "BLOB"}, QByteArray(3, 'x'))), "<BLOB 3 bytes>");
+    EXPECT_EQ(r20sql::fieldText(db::Field({"B", db::FieldType::Blob, "BLOB"}, QByteArray(3, 'x'))),
+        "<BLOB 3 bytes>");
 }
 
 #ifdef R20_PLANTDB_BIN
@@ -121,7 +124,8 @@ ToolRun run(const QString &program, const QStringList &args, const QMap<QString,
     p.setProcessEnvironment(e);
     p.start(program, args);
     p.waitForFinished(120000);
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
+        QString::fromUtf8(p.readAllStandardError())};
 }
 
 class R20SqlTool : public ::testing::Test {
@@ -167,12 +171,13 @@ protected:
 
 TEST_F(R20SqlTool, TheCurrentCompanyOfADemoPlant)
 {
-    const ToolRun r = run(R20_SQL_BIN, {"--settings", file("connection.txt"), query}, {{"R20_CONFIG", file("r20.conf")}});
+    const ToolRun r
+        = run(R20_SQL_BIN, {"--settings", file("connection.txt"), query}, {{"R20_CONFIG", file("r20.conf")}});
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_EQ(r.out, "EMPRESA\n1\n");
     // The role password from the environment serves as well.
     const ToolRun env = run(R20_SQL_BIN, {"--settings", file("connection.txt"), query},
-                        {{"R20_ROLE_PASSWORD", rolePassword()}, {"HOME", dir->path()}});
+        {{"R20_ROLE_PASSWORD", rolePassword()}, {"HOME", dir->path()}});
     EXPECT_EQ(env.exitCode, 0) << env.err.toStdString();
     EXPECT_EQ(env.out, "EMPRESA\n1\n");
 }
@@ -180,10 +185,10 @@ TEST_F(R20SqlTool, TheCurrentCompanyOfADemoPlant)
 TEST_F(R20SqlTool, ParametersAndAnotherDefaultCompany)
 {
     const ToolRun r = run(R20_SQL_BIN,
-                      {"--settings", settingsWith("DEFAULT COMPANY", "2"), "--param", "E=2", "--param", "D=01/01/2000",
-                       "SELECT QUELM.PKG_QUELM.GET_EMPRESA EMPRESA, COUNT(*) N FROM QUELM_PCP.TABELA_PCP "
-                       "WHERE CODIGO_EMPRESA = :E AND DATA_PROGRAMACAO >= :D"},
-                      {{"R20_CONFIG", file("r20.conf")}});
+        {"--settings", settingsWith("DEFAULT COMPANY", "2"), "--param", "E=2", "--param", "D=01/01/2000",
+            "SELECT QUELM.PKG_QUELM.GET_EMPRESA EMPRESA, COUNT(*) N FROM QUELM_PCP.TABELA_PCP "
+            "WHERE CODIGO_EMPRESA = :E AND DATA_PROGRAMACAO >= :D"},
+        {{"R20_CONFIG", file("r20.conf")}});
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_TRUE(r.out.startsWith("EMPRESA,N\n2,")) << r.out.toStdString();
 }
@@ -203,12 +208,13 @@ TEST_F(R20SqlTool, FailuresGoToStderrWithANonZeroExit)
     QFile::link(file("connection.txt"), link);
     const Case cases[] = {
         {"wrong password", settingsWith("PASSWORD", "wrong"), {{"R20_CONFIG", file("r20.conf")}},
-         "ORA-01017: invalid username/password; logon denied"},
+            "ORA-01017: invalid username/password; logon denied"},
         {"a symbolic link as settings", link, {{"R20_CONFIG", file("r20.conf")}}, "link simbólico"},
-        {"wrong role password", file("connection.txt"), {{"R20_ROLE_PASSWORD", "WRONGROLEPASSWORD"}, {"HOME", dir->path()}},
-         "ORA-01979"},
+        {"wrong role password", file("connection.txt"),
+            {{"R20_ROLE_PASSWORD", "WRONGROLEPASSWORD"}, {"HOME", dir->path()}}, "ORA-01979"},
         {"loose settings file", file("connection.txt"), {{"R20_CONFIG", loose}}, "chmod 600"},
-        {"no settings file", file("connection.txt"), {{"R20_CONFIG", file("none.conf")}}, "não foi encontrado"},
+        {"no settings file", file("connection.txt"), {{"R20_CONFIG", file("none.conf")}},
+            "não foi encontrado"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.label);
@@ -225,7 +231,8 @@ TEST_F(R20SqlTool, AFailedWriteToStandardOutputIsAnError)
     e.insert("R20_CONFIG", file("r20.conf"));
     p.setProcessEnvironment(e);
     p.setStandardOutputFile("/dev/full");
-    p.start(R20_SQL_BIN, {"--settings", file("connection.txt"), "select CODIGO_EMPRESA from QUELM_FIS.EMPRESA"});
+    p.start(
+        R20_SQL_BIN, {"--settings", file("connection.txt"), "select CODIGO_EMPRESA from QUELM_FIS.EMPRESA"});
     ASSERT_TRUE(p.waitForFinished(120000));
     EXPECT_NE(p.exitCode(), 0);
     EXPECT_TRUE(QString::fromUtf8(p.readAllStandardError()).contains("não foi possível escrever a saída"));
@@ -233,8 +240,9 @@ TEST_F(R20SqlTool, AFailedWriteToStandardOutputIsAnError)
 
 TEST_F(R20SqlTool, AStatementStartingWithACommentStillPrintsItsRows)
 {
-    const ToolRun r = run(R20_SQL_BIN, {"--settings", file("connection.txt"), "--", "-- a empresa atual\n" + query},
-                          {{"R20_CONFIG", file("r20.conf")}});
+    const ToolRun r
+        = run(R20_SQL_BIN, {"--settings", file("connection.txt"), "--", "-- a empresa atual\n" + query},
+            {{"R20_CONFIG", file("r20.conf")}});
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_EQ(r.out, "EMPRESA\n1\n");
 }
@@ -249,8 +257,9 @@ TEST_F(R20SqlTool, AScriptRunsInOneSessionAndPrintsEachQuery)
             "select NUMERO from QUELM.CLAUSULA_IN where CHAVE = :K\n/\n"
             "-- the company of the session\nselect QUELM.PKG_QUELM.Get_Empresa EMPRESA from dual\n/\n");
     f.close();
-    const ToolRun r = run(R20_SQL_BIN, {"--settings", file("connection.txt"), "--param", "K=9", "--script", script},
-                          {{"R20_CONFIG", file("r20.conf")}});
+    const ToolRun r
+        = run(R20_SQL_BIN, {"--settings", file("connection.txt"), "--param", "K=9", "--script", script},
+            {{"R20_CONFIG", file("r20.conf")}});
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_EQ(r.out, "NUMERO\n42\n\nEMPRESA\n1\n");
 
@@ -258,7 +267,7 @@ TEST_F(R20SqlTool, AScriptRunsInOneSessionAndPrintsEachQuery)
     f.write("select 1 from dual\n/\nselect X from QUELM.NAO_EXISTE\n/\nselect 2 from dual\n");
     f.close();
     const ToolRun bad = run(R20_SQL_BIN, {"--settings", file("connection.txt"), "--script", script},
-                            {{"R20_CONFIG", file("r20.conf")}});
+        {{"R20_CONFIG", file("r20.conf")}});
     EXPECT_NE(bad.exitCode, 0);
     EXPECT_TRUE(bad.err.contains("instrução 2 do script: ORA-00942")) << bad.err.toStdString();
     EXPECT_FALSE(bad.out.contains("2\n"));  // the run stops at the failure
@@ -266,8 +275,9 @@ TEST_F(R20SqlTool, AScriptRunsInOneSessionAndPrintsEachQuery)
 
 TEST_F(R20SqlTool, DatabaseErrorsKeepTheirOraCode)
 {
-    const ToolRun r = run(R20_SQL_BIN, {"--settings", file("connection.txt"), "select X from QUELM.NAO_EXISTE"},
-                          {{"R20_CONFIG", file("r20.conf")}});
+    const ToolRun r
+        = run(R20_SQL_BIN, {"--settings", file("connection.txt"), "select X from QUELM.NAO_EXISTE"},
+            {{"R20_CONFIG", file("r20.conf")}});
     EXPECT_NE(r.exitCode, 0);
     EXPECT_TRUE(r20test::isOra(942, "table or view does not exist", r.err));
 }

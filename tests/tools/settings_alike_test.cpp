@@ -24,7 +24,8 @@ struct Outcome {
 
 std::ostream &operator<<(std::ostream &out, const Outcome &o)
 {
-    return out << (o.error.isEmpty() ? "company " + o.company.toStdString() : "error: " + o.error.toStdString());
+    return out << (o.error.isEmpty() ? "company " + o.company.toStdString()
+                                     : "error: " + o.error.toStdString());
 }
 
 QProcessEnvironment environment()
@@ -49,11 +50,12 @@ Outcome bySql(const QString &settings)
 {
     int code = 0;
     QString err;
-    const QString out =
-        run(QStringLiteral(R20_SQL_BIN),
-            {QStringLiteral("--settings"), settings, QStringLiteral("select QUELM.PKG_QUELM.Get_Empresa EMPRESA from dual")},
-            &code, &err);
-    if (code != 0) return {{}, err.remove(QStringLiteral("r20-sql: "))};
+    const QString out = run(QStringLiteral(R20_SQL_BIN),
+        {QStringLiteral("--settings"), settings,
+            QStringLiteral("select QUELM.PKG_QUELM.Get_Empresa EMPRESA from dual")},
+        &code, &err);
+    if (code != 0)
+        return {{}, err.remove(QStringLiteral("r20-sql: "))};
     return {out.section(u'\n', 1, 1), {}};
 }
 
@@ -62,8 +64,10 @@ Outcome byHost(const QString &settings)
     int code = 0;
     QString err;
     const QString out = run(QStringLiteral(R20_HOST_BIN), {settings}, &code, &err);
-    if (code != 0) return {{}, err.remove(QRegularExpression(QStringLiteral("^r20-host: (DBSyncXE: )?")))};
-    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("Empresa atual: (-?\\d+)")).match(out);
+    if (code != 0)
+        return {{}, err.remove(QRegularExpression(QStringLiteral("^r20-host: (DBSyncXE: )?")))};
+    const QRegularExpressionMatch m
+        = QRegularExpression(QStringLiteral("Empresa atual: (-?\\d+)")).match(out);
     return {m.captured(1), {}};
 }
 
@@ -76,8 +80,10 @@ Outcome byPlugin(const QByteArray &text)
         o.error = QString::fromUtf8(plugin.UltimoErro());
     } else {
         int32_t company = -1;
-        if (plugin.EmpresaAtualFn(&company) == R20_OK) o.company = QString::number(company);
-        else o.error = QString::fromUtf8(plugin.UltimoErro());
+        if (plugin.EmpresaAtualFn(&company) == R20_OK)
+            o.company = QString::number(company);
+        else
+            o.error = QString::fromUtf8(plugin.UltimoErro());
     }
     plugin.LibExit();
     return o;
@@ -115,19 +121,22 @@ TEST_F(SettingsAlike, TheSameFileMeansTheSameToThePluginR20SqlAndR20Host)
         {"CR LF lines", QList<QByteArray>{server, user, password, "DEFAULT COMPANY=2"}.join("\r\n"), "2"},
         {"CR lines", QList<QByteArray>{server, user, password, "DEFAULT COMPANY=2"}.join("\r"), "2"},
         {"keys in lower case",
-         QList<QByteArray>{line("server name", p.banco()), line("user name", p.usuario()), line("password", p.senha()),
-                           "default company=2"}
-             .join("\n"),
-         "2"},
+            QList<QByteArray>{line("server name", p.banco()), line("user name", p.usuario()),
+                line("password", p.senha()), "default company=2"}
+                .join("\n"),
+            "2"},
         {"duplicate keys: the first counts",
-         QList<QByteArray>{server, user, password, "DEFAULT COMPANY=2", "DEFAULT COMPANY=5", "PASSWORD=errada"}.join("\n"),
-         "2"},
+            QList<QByteArray>{
+                server, user, password, "DEFAULT COMPANY=2", "DEFAULT COMPANY=5", "PASSWORD=errada"}
+                .join("\n"),
+            "2"},
         {"a blank before = leaves the key unset",
-         QList<QByteArray>{server, user, password, "DEFAULT COMPANY =2"}.join("\n"), "0"},
-        {"blanks around the value", QList<QByteArray>{server, user, password, "DEFAULT COMPANY= 2 "}.join("\n"), "2"},
+            QList<QByteArray>{server, user, password, "DEFAULT COMPANY =2"}.join("\n"), "0"},
+        {"blanks around the value",
+            QList<QByteArray>{server, user, password, "DEFAULT COMPANY= 2 "}.join("\n"), "2"},
         {"missing company", QList<QByteArray>{server, user, password}.join("\n"), "0"},
         {"a blank after the password is part of it",
-         QList<QByteArray>{server, user, password + ' ', "DEFAULT COMPANY=2"}.join("\n"), nullptr},
+            QList<QByteArray>{server, user, password + ' ', "DEFAULT COMPANY=2"}.join("\n"), nullptr},
         {"no server", QList<QByteArray>{user, password, "DEFAULT COMPANY=2"}.join("\n"), nullptr},
     };
     int i = 0;
@@ -137,8 +146,10 @@ TEST_F(SettingsAlike, TheSameFileMeansTheSameToThePluginR20SqlAndR20Host)
         const Outcome plugin = byPlugin(c.text);
         EXPECT_EQ(bySql(file), plugin);
         EXPECT_EQ(byHost(file), plugin);
-        if (c.company) EXPECT_EQ(plugin, (Outcome{QString::fromUtf8(c.company), {}}));
-        else EXPECT_FALSE(plugin.error.isEmpty());
+        if (c.company)
+            EXPECT_EQ(plugin, (Outcome{QString::fromUtf8(c.company), {}}));
+        else
+            EXPECT_FALSE(plugin.error.isEmpty());
         EXPECT_FALSE(plugin.error.contains(p.senha())) << plugin.error.toStdString();
     }
 }
@@ -161,7 +172,8 @@ TEST_F(SettingsAlike, UnsafeSettingsFilesAreRefusedByEveryTool)
 
 TEST_F(SettingsAlike, RolePasswordsThatCannotBeUsedFailAlikeAndNeverShow)
 {
-    const QString settings = write(QStringLiteral("connection.txt"), PlantaTeste::compartilhada().textoConexao());
+    const QString settings
+        = write(QStringLiteral("connection.txt"), PlantaTeste::compartilhada().textoConexao());
     const QByteArray text = PlantaTeste::compartilhada().textoConexao();
     struct Case {
         const char *name;
@@ -172,13 +184,17 @@ TEST_F(SettingsAlike, RolePasswordsThatCannotBeUsedFailAlikeAndNeverShow)
         {"a double quote", "SEGREDO\"ASPAS", "aspas duplas"},
         {"a single quote", "SEGREDO'ASPAS", "ORA-01979"},
         {"a blank", "SEGREDO COM BRANCO", "ORA-01979"},
-        {"a control character", "SEGREDO\x01" "CONTROLE", "caracteres de controle"},
+        {"a control character",
+            "SEGREDO\x01"
+            "CONTROLE",
+            "caracteres de controle"},
         {"31 bytes", "SEGREDO7890123456789012345678901", "longa demais"},
     };
     int i = 0;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        const QString conf = write(QStringLiteral("r20-%1.conf").arg(++i), "ROLE PASSWORD=" + c.password + "\n");
+        const QString conf
+            = write(QStringLiteral("r20-%1.conf").arg(++i), "ROLE PASSWORD=" + c.password + "\n");
         qputenv("R20_CONFIG", QFile::encodeName(conf));
         const Outcome plugin = byPlugin(text);
         const Outcome sql = bySql(settings);

@@ -8,7 +8,10 @@
 namespace r20plantdb {
 namespace {
 
-std::string text(const QString &s) { return s.toStdString(); }
+std::string text(const QString &s)
+{
+    return s.toStdString();
+}
 
 // The demo plant's dates must be ones the plant's queries accept, and its
 // period reaches a few weeks back from the last day.
@@ -30,7 +33,8 @@ struct Options {
 };
 
 // QCommandLineParser's own messages are English; these name the same faults.
-[[noreturn]] void refuseParse(const QCommandLineParser &parser, const Options &options, const QStringList &args)
+[[noreturn]] void refuseParse(
+    const QCommandLineParser &parser, const Options &options, const QStringList &args)
 {
     const QStringList unknown = parser.unknownOptionNames();
     if (!unknown.isEmpty())
@@ -54,7 +58,7 @@ std::optional<QString> single(const QCommandLineParser &parser, const QCommandLi
 }
 
 plantdb::demo::DemoOptions demoOptions(const std::optional<QString> &size, const std::optional<QString> &seed,
-                                       const std::optional<QString> &lastDay, const QDate &today)
+    const std::optional<QString> &lastDay, const QDate &today)
 {
     plantdb::demo::DemoOptions options;
     if (size) {
@@ -67,8 +71,8 @@ plantdb::demo::DemoOptions demoOptions(const std::optional<QString> &size, const
         bool ok = false;
         options.seed = seed->toULongLong(&ok, 10);
         if (!ok || seed->startsWith(QLatin1Char('+')))
-            throw UsageError("a semente deve ser um número inteiro de 0 a " +
-                             std::to_string(std::numeric_limits<quint64>::max()) + ", não '" + text(*seed) + "'");
+            throw UsageError("a semente deve ser um número inteiro de 0 a "
+                + std::to_string(std::numeric_limits<quint64>::max()) + ", não '" + text(*seed) + "'");
     }
     options.lastProductionDay = today;
     if (lastDay) {
@@ -76,8 +80,8 @@ plantdb::demo::DemoOptions demoOptions(const std::optional<QString> &size, const
         if (!options.lastProductionDay.isValid() || lastDay->size() != 10)
             throw UsageError("o último dia deve ser uma data AAAA-MM-DD, não '" + text(*lastDay) + "'");
         if (options.lastProductionDay < kFirstLastDay || options.lastProductionDay > kLastLastDay)
-            throw UsageError("o último dia deve estar entre " + text(kFirstLastDay.toString(Qt::ISODate)) + " e " +
-                             text(kLastLastDay.toString(Qt::ISODate)) + ", não '" + text(*lastDay) + "'");
+            throw UsageError("o último dia deve estar entre " + text(kFirstLastDay.toString(Qt::ISODate))
+                + " e " + text(kLastLastDay.toString(Qt::ISODate)) + ", não '" + text(*lastDay) + "'");
     }
     return options;
 }

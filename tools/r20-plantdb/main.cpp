@@ -26,7 +26,9 @@ public:
     void text(const QString &text)
     {
         const QByteArray bytes = text.toUtf8();
-        if (ok_ && std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stdout) != static_cast<std::size_t>(bytes.size()))
+        if (ok_
+            && std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stdout)
+                != static_cast<std::size_t>(bytes.size()))
             fail();
     }
     // Flushes; false (with the reason on standard error) when any write failed.
@@ -35,7 +37,8 @@ public:
         if (ok_ && (std::fflush(stdout) != 0 || std::ferror(stdout)))
             fail();
         if (!ok_)
-            std::fprintf(stderr, "r20-plantdb: não foi possível escrever na saída padrão: %s\n", std::strerror(error_));
+            std::fprintf(stderr, "r20-plantdb: não foi possível escrever na saída padrão: %s\n",
+                std::strerror(error_));
         return ok_;
     }
 
@@ -49,13 +52,17 @@ private:
     int error_ = 0;
 };
 
-QString date(const QDate &d) { return d.toString(QStringLiteral("dd/MM/yyyy")); }
+QString date(const QDate &d)
+{
+    return d.toString(QStringLiteral("dd/MM/yyyy"));
+}
 
-void report(Output &out, const plantdb::demo::CreateRequest &request, const plantdb::demo::CreateResult &result,
-            double seconds)
+void report(Output &out, const plantdb::demo::CreateRequest &request,
+    const plantdb::demo::CreateResult &result, double seconds)
 {
     out.line(QStringLiteral("banco de dados da planta: %1").arg(result.databasePath));
-    out.line(QStringLiteral("configurações de conexão: %1 (usuário %2)").arg(result.connectionPath, result.userName));
+    out.line(QStringLiteral("configurações de conexão: %1 (usuário %2)")
+                 .arg(result.connectionPath, result.userName));
     out.line(QStringLiteral("senha do papel:           %1").arg(result.configPath));
     if (request.demo) {
         const auto &demo = *request.demo;
@@ -63,16 +70,18 @@ void report(Output &out, const plantdb::demo::CreateRequest &request, const plan
                      .arg(QString::fromLatin1(plantdb::demo::demoSizeName(demo.size)))
                      .arg(demo.seed)
                      .arg(date(plantdb::demo::firstProductionDay(demo)), date(demo.lastProductionDay)));
-        out.line(QStringLiteral("                          %1 ordens de produção, %2 lotes de estoque, %3 pesagens de "
-                                "desossa, %4 registros de abate")
+        out.line(QStringLiteral(
+            "                          %1 ordens de produção, %2 lotes de estoque, %3 pesagens de "
+            "desossa, %4 registros de abate")
                      .arg(rowsOf(result.rows, "quelm_pcp__tabela_pcp"))
                      .arg(rowsOf(result.rows, "quelm_pcp__lote_entrada"))
                      .arg(rowsOf(result.rows, "quelm_pec__pesagem_desossa"))
                      .arg(rowsOf(result.rows, "quelm_pec__registro_abate")));
     }
-    out.line(QStringLiteral("%1 s, %2 MB")
-                 .arg(seconds, 0, 'f', 2)
-                 .arg(static_cast<double>(QFileInfo(result.databasePath).size()) / (1024.0 * 1024.0), 0, 'f', 1));
+    out.line(
+        QStringLiteral("%1 s, %2 MB")
+            .arg(seconds, 0, 'f', 2)
+            .arg(static_cast<double>(QFileInfo(result.databasePath).size()) / (1024.0 * 1024.0), 0, 'f', 1));
 }
 
 }  // namespace

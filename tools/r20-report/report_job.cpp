@@ -38,7 +38,8 @@ public:
     Progress(QTextStream &err, bool quiet) : err_(err), quiet_(quiet) {}
     void say(const QString &text)
     {
-        if (quiet_) return;
+        if (quiet_)
+            return;
         err_ << "r20-report: " << text << '\n';
         err_.flush();
     }
@@ -54,7 +55,8 @@ void connect(TGlobal_Library &library, const Options &options)
     // refused (session::InputError) as every tool refuses it.
     session::ConnectionSettings::fromFile(options.settingsFile).applyTo(library.DBXConnection.params());
     library.DBXConnection.open();
-    if (options.company) library.SetEmpresa(*options.company);
+    if (options.company)
+        library.SetEmpresa(*options.company);
 }
 
 QString lineText(r20::ReportData &data, int line)
@@ -64,15 +66,20 @@ QString lineText(r20::ReportData &data, int line)
     const int key = lines.fieldIndex(QStringLiteral("ID_LINHA_PRODUCAO"));
     const int text = lines.fieldIndex(QStringLiteral("DESCRICAO"));
     for (int row = 0; row < lines.recordCount(); ++row)
-        if (lines.valueAt(row, key).toInt() == line) return lines.valueAt(row, text).toString();
-    throw UnknownValue(QStringLiteral("linha de produção %1 não encontrada entre as linhas ativas das empresas permitidas").arg(line));
+        if (lines.valueAt(row, key).toInt() == line)
+            return lines.valueAt(row, text).toString();
+    throw UnknownValue(
+        QStringLiteral("linha de produção %1 não encontrada entre as linhas ativas das empresas permitidas")
+            .arg(line));
 }
 
 QString productDescription(db::Connection &connection, int product)
 {
-    if (product <= 0) return QStringLiteral("<Todos>");
-    const db::TaggedValue description = BuscaCampo(connection, QStringLiteral("QUELM_VEN.PRODUTO"),
-        QStringLiteral("DESCRICAO"), QStringLiteral("CODIGO_PRODUTO"), QString(), db::TaggedValue::fromFloat64(product));
+    if (product <= 0)
+        return QStringLiteral("<Todos>");
+    const db::TaggedValue description
+        = BuscaCampo(connection, QStringLiteral("QUELM_VEN.PRODUTO"), QStringLiteral("DESCRICAO"),
+            QStringLiteral("CODIGO_PRODUTO"), QString(), db::TaggedValue::fromFloat64(product));
     if (description.isNull())
         throw UnknownValue(QStringLiteral("produto %1 não localizado").arg(product));
     return description.toString();
@@ -84,15 +91,16 @@ QString productDescription(db::Connection &connection, int product)
 int deliver(report::Report &report, const Options &options)
 {
     int pages = 0;
-    const QMetaObject::Connection counting =
-        QObject::connect(&report, &report::Report::progress, &report, [&pages](int done) { pages = done; });
+    const QMetaObject::Connection counting
+        = QObject::connect(&report, &report::Report::progress, &report, [&pages](int done) { pages = done; });
     const auto stopCounting = qScopeGuard([&counting] { QObject::disconnect(counting); });
     if (!options.output.isEmpty()) {
         report.setDevice(report::Device::PdfFile);
         report.setPdfFileName(options.output);
     } else {
         report.setDevice(report::Device::Printer);
-        report.setPrinterOutput([&options](const report::PageModel &model) { printToQueue(model, options.printer, kTitle); });
+        report.setPrinterOutput(
+            [&options](const report::PageModel &model) { printToQueue(model, options.printer, kTitle); });
     }
     try {
         report.printToDevices();
@@ -109,14 +117,16 @@ int deliver(report::Report &report, const Options &options)
 
 int run(const Options &options, Progress &progress)
 {
-    if (!options.output.isEmpty()) checkPdfPath(options.output);
+    if (!options.output.isEmpty())
+        checkPdfPath(options.output);
     plantdb::registerEmbeddedDriver();
     TGlobal_Library library;
     connect(library, options);
     db::Connection &connection = library.DBXConnection;
     r20::ReportRun run(connection, [&connection] { return LogotipoEmpresa(connection); });
 
-    r20::ReportParameters parameters = reportParameters(options, DeDiaData(DataHoraServidor(connection)).date());
+    r20::ReportParameters parameters
+        = reportParameters(options, DeDiaData(DataHoraServidor(connection)).date());
     parameters.lineText = lineText(run.data(), options.line);
     parameters.productDescription = productDescription(connection, options.product);
 
@@ -124,14 +134,15 @@ int run(const Options &options, Progress &progress)
     r20::RunObserver observer;
     int reported = -1;
     observer.orderStarted = [&progress, &reported](int done, int total) {
-        if (done == reported || (done % 25 != 0 && done + 1 != total)) return;
+        if (done == reported || (done % 25 != 0 && done + 1 != total))
+            return;
         reported = done;
         progress.say(QStringLiteral("ordens consultadas: %1 de %2").arg(done).arg(total));
     };
     run.data().setObserver(std::move(observer));
     report::Report &report = run.prepare(parameters);
     QObject::connect(&report, &report::Report::progress, &report,
-                     [&progress](int pages) { progress.say(QStringLiteral("páginas geradas: %1").arg(pages)); });
+        [&progress](int pages) { progress.say(QStringLiteral("páginas geradas: %1").arg(pages)); });
     const auto closeMain = qScopeGuard([&run] { run.finish(); });
     const int pages = deliver(report, options);
     if (!options.output.isEmpty())

@@ -17,15 +17,18 @@ QString invalid(const QString &option, const QString &value, const QString &why)
 QDate date(const QString &option, const QString &value, const QString &text)
 {
     const QDate d = QDate::fromString(text.trimmed(), QStringLiteral("dd/MM/yyyy"));
-    if (!d.isValid()) throw UsageError(invalid(option, value, QStringLiteral("use DD/MM/AAAA")));
+    if (!d.isValid())
+        throw UsageError(invalid(option, value, QStringLiteral("use DD/MM/AAAA")));
     return d;
 }
 
 DateFilter dateFilter(const QString &option, const QString &value)
 {
-    if (value.compare(kNone, Qt::CaseInsensitive) == 0) return {true, {}, {}};
+    if (value.compare(kNone, Qt::CaseInsensitive) == 0)
+        return {true, {}, {}};
     const QStringList parts = value.split(QLatin1Char(':'));
-    if (parts.size() > 2) throw UsageError(invalid(option, value, QStringLiteral("use DD/MM/AAAA[:DD/MM/AAAA]")));
+    if (parts.size() > 2)
+        throw UsageError(invalid(option, value, QStringLiteral("use DD/MM/AAAA[:DD/MM/AAAA]")));
     DateFilter f;
     f.from = date(option, value, parts.first());
     f.to = parts.size() == 2 ? date(option, value, parts[1]) : f.from;
@@ -37,7 +40,8 @@ int wholeNumber(const QString &option, const QString &value, int minimum)
     bool ok = false;
     const int n = value.trimmed().toInt(&ok);
     if (!ok || n < minimum)
-        throw UsageError(invalid(option, value, QStringLiteral("um número inteiro a partir de %1").arg(minimum)));
+        throw UsageError(
+            invalid(option, value, QStringLiteral("um número inteiro a partir de %1").arg(minimum)));
     return n;
 }
 
@@ -46,7 +50,8 @@ QStringList list(const QString &value)
     QStringList items;
     for (const QString &item : value.split(QLatin1Char(','))) {
         const QString t = item.trimmed();
-        if (!t.isEmpty()) items << t;
+        if (!t.isEmpty())
+            items << t;
     }
     return items;
 }
@@ -54,29 +59,33 @@ QStringList list(const QString &value)
 QStringList orders(const QString &value)
 {
     const QStringList items = list(value);
-    for (const QString &item : items) wholeNumber(QStringLiteral("orders"), item, 1);
+    for (const QString &item : items)
+        wholeNumber(QStringLiteral("orders"), item, 1);
     return items;
 }
 
 QStringList quarters(const QString &value)
 {
-    if (value.compare(kNoneQuarters, Qt::CaseInsensitive) == 0) return {};
+    if (value.compare(kNoneQuarters, Qt::CaseInsensitive) == 0)
+        return {};
     const QStringList known{QStringLiteral("traseiro"), QStringLiteral("ponta"), QStringLiteral("dianteiro")};
     QStringList items;
     for (const QString &item : list(value)) {
         if (!known.contains(item.toLower()))
             throw UsageError(invalid(QStringLiteral("quarters"), value,
-                                     QStringLiteral("tipos: traseiro, ponta, dianteiro ou nenhum")));
+                QStringLiteral("tipos: traseiro, ponta, dianteiro ou nenhum")));
         items << item.toLower();
     }
     if (items.isEmpty())
-        throw UsageError(invalid(QStringLiteral("quarters"), value, QStringLiteral("tipos: traseiro, ponta, dianteiro ou nenhum")));
+        throw UsageError(invalid(QStringLiteral("quarters"), value,
+            QStringLiteral("tipos: traseiro, ponta, dianteiro ou nenhum")));
     return items;
 }
 
 struct Parser {
     QCommandLineParser p;
-    QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Mostra esta ajuda.")};
+    QCommandLineOption help{
+        {QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Mostra esta ajuda.")};
     QCommandLineOption settings{QStringLiteral("settings"),
         QStringLiteral("Arquivo de conexão com o banco da planta (o texto de conexão do hospedeiro)."),
         QStringLiteral("ARQUIVO")};
@@ -84,48 +93,56 @@ struct Parser {
         QStringLiteral("Grava o relatório neste arquivo PDF (um PDF que já exista só é trocado quando o novo "
                        "estiver completo)."),
         QStringLiteral("ARQUIVO.pdf")};
-    QCommandLineOption printer{QStringLiteral("printer"), QStringLiteral("Envia o relatório a esta fila de impressão."),
-        QStringLiteral("FILA")};
+    QCommandLineOption printer{QStringLiteral("printer"),
+        QStringLiteral("Envia o relatório a esta fila de impressão."), QStringLiteral("FILA")};
     QCommandLineOption company{QStringLiteral("company"),
-        QStringLiteral("Empresa atual da sessão (padrão: a empresa padrão do arquivo de conexão)."), QStringLiteral("N")};
-    QCommandLineOption line{QStringLiteral("line"), QStringLiteral("Linha de produção (padrão: 0, todas)."),
+        QStringLiteral("Empresa atual da sessão (padrão: a empresa padrão do arquivo de conexão)."),
         QStringLiteral("N")};
+    QCommandLineOption line{
+        QStringLiteral("line"), QStringLiteral("Linha de produção (padrão: 0, todas)."), QStringLiteral("N")};
     QCommandLineOption production{QStringLiteral("production"),
         QStringLiteral("Período de produção, ou \"nenhuma\" (padrão: a data do servidor)."),
         QStringLiteral("DD/MM/AAAA[:DD/MM/AAAA]")};
     QCommandLineOption slaughter{QStringLiteral("slaughter"),
-        QStringLiteral("Período de abate, ou \"nenhuma\" (padrão: nenhuma)."), QStringLiteral("DD/MM/AAAA[:DD/MM/AAAA]")};
+        QStringLiteral("Período de abate, ou \"nenhuma\" (padrão: nenhuma)."),
+        QStringLiteral("DD/MM/AAAA[:DD/MM/AAAA]")};
     QCommandLineOption ordersOption{QStringLiteral("orders"),
         QStringLiteral("Ordens de produção, separadas por vírgula (padrão: as da linha e das datas)."),
         QStringLiteral("OP,...")};
     QCommandLineOption destinations{QStringLiteral("destinations"),
-        QStringLiteral("Siglas de destino, separadas por vírgula; MI para o mercado interno (padrão: todos)."),
+        QStringLiteral(
+            "Siglas de destino, separadas por vírgula; MI para o mercado interno (padrão: todos)."),
         QStringLiteral("SIGLA,...")};
     QCommandLineOption quartersOption{QStringLiteral("quarters"),
-        QStringLiteral("Tipos de peça: traseiro, ponta, dianteiro, separados por vírgula, ou \"nenhum\" (padrão: os "
-                       "três)."),
+        QStringLiteral(
+            "Tipos de peça: traseiro, ponta, dianteiro, separados por vírgula, ou \"nenhum\" (padrão: os "
+            "três)."),
         QStringLiteral("TIPO,...")};
-    QCommandLineOption product{QStringLiteral("product"), QStringLiteral("Código do produto (padrão: 0, todos)."),
-        QStringLiteral("CODIGO")};
+    QCommandLineOption product{QStringLiteral("product"),
+        QStringLiteral("Código do produto (padrão: 0, todos)."), QStringLiteral("CODIGO")};
     QCommandLineOption groupEntries{QStringLiteral("group-entries"),
         QStringLiteral("Agrupa as entradas por tipo de peça e habilitação.")};
-    QCommandLineOption noSignatures{QStringLiteral("no-signatures"), QStringLiteral("Não imprime as assinaturas.")};
-    QCommandLineOption lotBreak{QStringLiteral("lot-break"), QStringLiteral("Quebra as saídas por lote EUA.")};
-    QCommandLineOption quiet{{QStringLiteral("q"), QStringLiteral("quiet")},
-        QStringLiteral("Não mostra o andamento em stderr.")};
+    QCommandLineOption noSignatures{
+        QStringLiteral("no-signatures"), QStringLiteral("Não imprime as assinaturas.")};
+    QCommandLineOption lotBreak{
+        QStringLiteral("lot-break"), QStringLiteral("Quebra as saídas por lote EUA.")};
+    QCommandLineOption quiet{
+        {QStringLiteral("q"), QStringLiteral("quiet")}, QStringLiteral("Não mostra o andamento em stderr.")};
 
     Parser()
     {
         p.setApplicationDescription(helpIntro());
         p.addOptions({help, settings, output, printer, company, line, production, slaughter, ordersOption,
-                      destinations, quartersOption, product, groupEntries, noSignatures, lotBreak, quiet});
+            destinations, quartersOption, product, groupEntries, noSignatures, lotBreak, quiet});
     }
 
     static QString helpIntro()
     {
         return QStringLiteral(
-            "Gera o relatório \"R20 - Rastreabilidade - Sintese de Produção (Desossa)\" sem janela, com os mesmos\n"
-            "filtros, a mesma execução e as mesmas páginas da janela do relatório, e o grava em PDF ou o envia\n"
+            "Gera o relatório \"R20 - Rastreabilidade - Sintese de Produção (Desossa)\" sem janela, com os "
+            "mesmos\n"
+            "filtros, a mesma execução e as mesmas páginas da janela do relatório, e o grava em PDF ou o "
+            "envia\n"
             "a uma fila de impressão. Datas no formato DD/MM/AAAA. A senha do papel vem de R20_CONFIG ou\n"
             "R20_ROLE_PASSWORD, como no plug-in.\n"
             "Códigos de saída: 0 sucesso, 2 opção inválida, 3 arquivo de conexão ilegível, 4 erro do banco\n"
@@ -154,7 +171,8 @@ Options parseArguments(const QStringList &args)
         message.replace(QStringLiteral("Unknown option"), QStringLiteral("opção desconhecida"));
         message.replace(QStringLiteral("Unknown options"), QStringLiteral("opções desconhecidas"));
         message.replace(QStringLiteral("Missing value after"), QStringLiteral("falta o valor de"));
-        message.replace(QStringLiteral("Unexpected value after"), QStringLiteral("valor inesperado depois de"));
+        message.replace(
+            QStringLiteral("Unexpected value after"), QStringLiteral("valor inesperado depois de"));
         throw UsageError(message);
     }
     Options o;
@@ -163,9 +181,11 @@ Options parseArguments(const QStringList &args)
         return o;
     }
     if (!parser.p.positionalArguments().isEmpty())
-        throw UsageError(QStringLiteral("argumento inesperado: \"%1\"").arg(parser.p.positionalArguments().first()));
+        throw UsageError(
+            QStringLiteral("argumento inesperado: \"%1\"").arg(parser.p.positionalArguments().first()));
     o.settingsFile = parser.p.value(parser.settings);
-    if (o.settingsFile.isEmpty()) throw UsageError(QStringLiteral("falta --settings ARQUIVO (o arquivo de conexão)"));
+    if (o.settingsFile.isEmpty())
+        throw UsageError(QStringLiteral("falta --settings ARQUIVO (o arquivo de conexão)"));
     o.output = parser.p.value(parser.output);
     o.printer = parser.p.value(parser.printer);
     if (o.output.isEmpty() == o.printer.isEmpty())
@@ -173,14 +193,16 @@ Options parseArguments(const QStringList &args)
     o.quiet = parser.p.isSet(parser.quiet);
     if (parser.p.isSet(parser.company))
         o.company = wholeNumber(QStringLiteral("company"), parser.p.value(parser.company), 0);
-    if (parser.p.isSet(parser.line)) o.line = wholeNumber(QStringLiteral("line"), parser.p.value(parser.line), 0);
+    if (parser.p.isSet(parser.line))
+        o.line = wholeNumber(QStringLiteral("line"), parser.p.value(parser.line), 0);
     if (parser.p.isSet(parser.production))
         o.production = dateFilter(QStringLiteral("production"), parser.p.value(parser.production));
     if (parser.p.isSet(parser.slaughter))
         o.slaughter = dateFilter(QStringLiteral("slaughter"), parser.p.value(parser.slaughter));
     o.orders = orders(parser.p.value(parser.ordersOption));
     o.destinations = list(parser.p.value(parser.destinations));
-    if (parser.p.isSet(parser.quartersOption)) o.quarters = quarters(parser.p.value(parser.quartersOption));
+    if (parser.p.isSet(parser.quartersOption))
+        o.quarters = quarters(parser.p.value(parser.quartersOption));
     if (parser.p.isSet(parser.product))
         o.product = wholeNumber(QStringLiteral("product"), parser.p.value(parser.product), 0);
     o.groupEntries = parser.p.isSet(parser.groupEntries);

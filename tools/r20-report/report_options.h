@@ -16,7 +16,8 @@ namespace r20report {
 // A bad option or value; the message names it, in Portuguese.
 class UsageError : public std::runtime_error {
 public:
-    explicit UsageError(const QString &message) : std::runtime_error(message.toStdString()), message_(message) {}
+    explicit UsageError(const QString &message) : std::runtime_error(message.toStdString()), message_(message)
+    {}
     const QString &message() const noexcept { return message_; }
 
 private:
@@ -42,7 +43,7 @@ struct Options {
     std::optional<DateFilter> slaughter;   // absent: the server's day before, switch off
     QStringList orders;
     QStringList destinations;
-    std::optional<QStringList> quarters;   // absent: all three; empty: none
+    std::optional<QStringList> quarters;  // absent: all three; empty: none
     int product = 0;
     bool groupEntries = false;
     bool signatures = true;

@@ -14,7 +14,9 @@ namespace r20report {
 // The output could not be delivered; the message says why, in Portuguese.
 class OutputError : public std::runtime_error {
 public:
-    explicit OutputError(const QString &message) : std::runtime_error(message.toStdString()), message_(message) {}
+    explicit OutputError(const QString &message)
+        : std::runtime_error(message.toStdString()), message_(message)
+    {}
     const QString &message() const noexcept { return message_; }
 
 private:

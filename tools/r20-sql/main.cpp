@@ -85,7 +85,7 @@ void bindNamed(db::Query &query, const QString &statement, const r20sql::SqlComm
 {
     for (const auto &[name, value] : command.params) {
         const QRegularExpression named(QStringLiteral(":%1\\b").arg(QRegularExpression::escape(name)),
-                                       QRegularExpression::CaseInsensitiveOption);
+            QRegularExpression::CaseInsensitiveOption);
         if (command.scriptPath.isEmpty() || named.match(statement).hasMatch())
             query.params().set(name, value);
     }
@@ -118,15 +118,16 @@ QStringList scriptStatements(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw session::InputError(QStringLiteral("Não foi possível ler o script %1: %2").arg(path, file.errorString()));
+        throw session::InputError(
+            QStringLiteral("Não foi possível ler o script %1: %2").arg(path, file.errorString()));
     return r20sql::splitScript(QString::fromUtf8(file.readAll()));
 }
 
 void run(const r20sql::SqlCommand &command)
 {
     const session::ConnectionSettings settings = session::ConnectionSettings::fromFile(command.settingsPath);
-    const QStringList statements =
-        command.scriptPath.isEmpty() ? QStringList{command.statement} : scriptStatements(command.scriptPath);
+    const QStringList statements = command.scriptPath.isEmpty() ? QStringList{command.statement}
+                                                                : scriptStatements(command.scriptPath);
     plantdb::registerEmbeddedDriver();
     TGlobal_Library library;
     settings.applyTo(library.DBXConnection.params());
@@ -140,7 +141,8 @@ void run(const r20sql::SqlCommand &command)
         } catch (const db::DbError &e) {
             if (statements.size() == 1)
                 throw;
-            throw db::DbError(QStringLiteral("instrução %1 do script: %2").arg(i + 1).arg(e.message()), e.oraCode());
+            throw db::DbError(
+                QStringLiteral("instrução %1 do script: %2").arg(i + 1).arg(e.message()), e.oraCode());
         }
         firstResult = firstResult && !returnsRows(statements[i]);
     }
@@ -170,7 +172,8 @@ int main(int argc, char *argv[])
         finishOutput();
         return 0;
     } catch (const OutputError &e) {
-        return fail(QStringLiteral("não foi possível escrever a saída: %1").arg(QString::fromLocal8Bit(e.what())));
+        return fail(
+            QStringLiteral("não foi possível escrever a saída: %1").arg(QString::fromLocal8Bit(e.what())));
     } catch (const db::DbError &e) {
         return fail(e.message());
     } catch (const session::InputError &e) {

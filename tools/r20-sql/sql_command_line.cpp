@@ -47,7 +47,8 @@ db::TaggedValue valueByForm(const QString &text)
         return db::TaggedValue::fromFloat64(t.toDouble());
     }
     if (decimal.match(t).hasMatch())
-        return db::TaggedValue::fromFloat64(QString(t).replace(QLatin1Char(','), QLatin1Char('.')).toDouble());
+        return db::TaggedValue::fromFloat64(
+            QString(t).replace(QLatin1Char(','), QLatin1Char('.')).toDouble());
     const QDateTime withTime = QDateTime::fromString(t, QStringLiteral("dd/MM/yyyy HH:mm:ss"));
     if (withTime.isValid())
         return db::TaggedValue::fromDateTime(withTime);
@@ -85,7 +86,8 @@ QString parserError(const QCommandLineParser &parser)
 {
     if (!parser.unknownOptionNames().isEmpty()) {
         const QString name = parser.unknownOptionNames().constFirst();
-        return QStringLiteral("opção desconhecida: %1%2 (para uma instrução que começa com \"-\", use -- antes dela)")
+        return QStringLiteral(
+            "opção desconhecida: %1%2 (para uma instrução que começa com \"-\", use -- antes dela)")
             .arg(name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--"), name);
     }
     static const QRegularExpression quoted(QStringLiteral("'([^']*)'"));

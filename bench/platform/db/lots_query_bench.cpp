@@ -21,7 +21,8 @@
 
 namespace {
 
-const char *kColumns = "ID_LOTE_ENTRADA, CODIGO_EMPRESA, SEQUENCIAL_PRODUTO, QUANTIDADE, PESO, DATA_PRODUCAO, DATA_ABATE";
+const char *kColumns
+    = "ID_LOTE_ENTRADA, CODIGO_EMPRESA, SEQUENCIAL_PRODUTO, QUANTIDADE, PESO, DATA_PRODUCAO, DATA_ABATE";
 
 double median(std::vector<double> v)
 {
@@ -109,9 +110,9 @@ int main(int argc, char *argv[])
         std::printf("lots: %lld rows, %d repetitions, medians\n", static_cast<long long>(rows), reps);
         std::printf("sqlite3 shell (query only, output to /dev/null): %8.1f ms\n", s);
         std::printf("stack, forward cursor with typed reads:          %8.1f ms  ratio %.2f\n", median(cursor),
-                    median(cursor) / s);
+            median(cursor) / s);
         std::printf("stack, in-memory client dataset (%lld rows):    %8.1f ms  ratio %.2f\n",
-                    static_cast<long long>(loaded), median(dataset), median(dataset) / s);
+            static_cast<long long>(loaded), median(dataset), median(dataset) / s);
     } catch (const db::DbError &e) {
         std::fprintf(stderr, "%s\n", e.message().toUtf8().constData());
         return 1;

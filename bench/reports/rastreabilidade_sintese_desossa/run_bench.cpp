@@ -38,7 +38,10 @@ double median(std::vector<double> v)
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
-double msSince(const QElapsedTimer &t) { return double(t.nsecsElapsed()) / 1e6; }
+double msSince(const QElapsedTimer &t)
+{
+    return double(t.nsecsElapsed()) / 1e6;
+}
 
 // A bound value as a SQL literal for the shell's .parameter set, in the form
 // the embedded driver binds it.
@@ -47,20 +50,25 @@ QString literal(const db::TaggedValue &v)
     using K = db::TaggedValue::Kind;
     switch (v.kind()) {
     case K::Empty:
-    case K::Null: return QStringLiteral("NULL");
+    case K::Null:
+        return QStringLiteral("NULL");
     case K::Float32:
     case K::Float64:
-    case K::Currency: return QString::number(v.toDouble(), 'f', 6);
+    case K::Currency:
+        return QString::number(v.toDouble(), 'f', 6);
     case K::DateTime:
-        return QLatin1Char('\'') + v.toDateTime().toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+        return QLatin1Char('\'')
+            + v.toDateTime().toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
             + QLatin1Char('\'');
     case K::AnsiText:
     case K::WideText: {
         const QString t = v.toString();
         return t.isEmpty() ? QStringLiteral("NULL")
-                           : QLatin1Char('\'') + QString(t).replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
+                           : QLatin1Char('\'') + QString(t).replace(QLatin1Char('\''), QStringLiteral("''"))
+                + QLatin1Char('\'');
     }
-    default: return QString::number(v.toInt64());
+    default:
+        return QString::number(v.toInt64());
     }
 }
 
@@ -107,7 +115,8 @@ ShellRun runShell(const QString &plant, const QString &script)
     p.closeWriteChannel();
     p.waitForFinished(-1);
     const QString out = QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
-    static const QRegularExpression re(QStringLiteral("Run Time: real ([0-9.]+) user ([0-9.]+) sys ([0-9.]+)"));
+    static const QRegularExpression re(
+        QStringLiteral("Run Time: real ([0-9.]+) user ([0-9.]+) sys ([0-9.]+)"));
     ShellRun r;
     for (auto it = re.globalMatch(out); it.hasNext();) {
         const auto m = it.next();
@@ -117,7 +126,8 @@ ShellRun runShell(const QString &plant, const QString &script)
         r.cpuMs += (m.captured(2).toDouble() + m.captured(3).toDouble()) * 1000.0;
     }
     static const QRegularExpression error(QStringLiteral("(Parse error|Runtime error|Error)[^\n]*"));
-    if (const auto m = error.match(out); m.hasMatch()) std::fprintf(stderr, "sqlite3: %s\n", qPrintable(m.captured(0)));
+    if (const auto m = error.match(out); m.hasMatch())
+        std::fprintf(stderr, "sqlite3: %s\n", qPrintable(m.captured(0)));
     return r;
 }
 
@@ -131,7 +141,7 @@ struct StackRun {
 // The run as the window and the band logic make it: prepare, then each
 // order's entries at its first row.
 StackRun runStack(r20::ReportData &data, const r20::ReportParameters &p, r20::FormState &s,
-                  std::vector<std::pair<double, int>> *perOrder = nullptr)
+    std::vector<std::pair<double, int>> *perOrder = nullptr)
 {
     QElapsedTimer t;
     t.start();
@@ -142,14 +152,17 @@ StackRun runStack(r20::ReportData &data, const r20::ReportParameters &p, r20::Fo
     int orders = 0;
     for (r.first(); !r.isEmpty() && !r.eof(); r.next()) {
         const double op = r.fieldByName(QStringLiteral("OP")).asDouble();
-        if (op == lastOrder) continue;
+        if (op == lastOrder)
+            continue;
         lastOrder = op;
         ++orders;
-        if (orders == 1) continue;  // prepare fetched the first order's entries
+        if (orders == 1)
+            continue;  // prepare fetched the first order's entries
         QElapsedTimer e;
         e.start();
         data.reopenEntries(p, s);
-        if (perOrder) perOrder->push_back({msSince(e), int(op)});
+        if (perOrder)
+            perOrder->push_back({msSince(e), int(op)});
     }
     StackRun run{msSince(t), double(std::clock() - cpu) * 1000.0 / CLOCKS_PER_SEC, orders, r.recordCount()};
     data.closeMain();
@@ -171,8 +184,8 @@ int main(int argc, char *argv[])
         plantdb::registerEmbeddedDriver();
         qputenv("R20_CONFIG", QFile::encodeName(dir + QStringLiteral("/r20.conf")));
         TGlobal_Library session;
-        session.DBXConnection.params() =
-            plantdb::HostSettings::fromFile(dir + QStringLiteral("/connection.txt")).toConnectionParams();
+        session.DBXConnection.params()
+            = plantdb::HostSettings::fromFile(dir + QStringLiteral("/connection.txt")).toConnectionParams();
         db::Connection &c = session.DBXConnection;
         const QString plant = c.params().value(db::ConnectionParams::Database);
 
@@ -200,16 +213,22 @@ int main(int argc, char *argv[])
         // The same statements for the shell, as the last run bound them.
         const plantdb::PlantCatalog catalog = plantdb::PlantCatalog::fromSchema();
         Script script(catalog);
-        script.text += QString::fromUtf8(plantdb::schema::stagingTableDdl().data(),
-                                         int(plantdb::schema::stagingTableDdl().size()));
+        script.text += QString::fromUtf8(
+            plantdb::schema::stagingTableDdl().data(), int(plantdb::schema::stagingTableDdl().size()));
         db::Query staged(c);
-        staged.setSql(QStringLiteral("SELECT CHAVE, NUMERO, CARACTER FROM QUELM.CLAUSULA_IN ORDER BY CHAVE, ROWID"));
+        staged.setSql(
+            QStringLiteral("SELECT CHAVE, NUMERO, CARACTER FROM QUELM.CLAUSULA_IN ORDER BY CHAVE, ROWID"));
         int stagedRows = 0;
         for (staged.open(); !staged.eof(); staged.next(), ++stagedRows)
-            script.text += QStringLiteral("INSERT INTO temp.quelm__clausula_in (CHAVE, NUMERO, CARACTER) VALUES (%1, %2, %3);\n")
+            script.text += QStringLiteral(
+                "INSERT INTO temp.quelm__clausula_in (CHAVE, NUMERO, CARACTER) VALUES (%1, %2, %3);\n")
                                .arg(staged.field(0).asInt32())
-                               .arg(staged.field(1).isNull() ? QStringLiteral("NULL") : literal(db::TaggedValue::fromFloat64(staged.field(1).asDouble())))
-                               .arg(staged.field(2).isNull() ? QStringLiteral("NULL") : literal(db::TaggedValue::fromText(staged.field(2).asString())));
+                               .arg(staged.field(1).isNull()
+                                       ? QStringLiteral("NULL")
+                                       : literal(db::TaggedValue::fromFloat64(staged.field(1).asDouble())))
+                               .arg(staged.field(2).isNull()
+                                       ? QStringLiteral("NULL")
+                                       : literal(db::TaggedValue::fromText(staged.field(2).asString())));
         staged.close();
         script.text += QStringLiteral(".timer on\n");
         // Orders found by the (absent) filters and the orders without output,
@@ -232,7 +251,8 @@ int main(int argc, char *argv[])
         double lastOrder = -1;
         for (r.first(); !r.isEmpty() && !r.eof(); r.next()) {
             const double op = r.fieldByName(QStringLiteral("OP")).asDouble();
-            if (op == lastOrder) continue;
+            if (op == lastOrder)
+                continue;
             lastOrder = op;
             data.reopenEntries(p, s);
             script.add(r20::kQ_RelEntradas, data.cds_RelEntradas().params());
@@ -243,7 +263,8 @@ int main(int argc, char *argv[])
 
         if (argc > 3) {  // keep the script, to read plans in the shell
             QFile keep(QString::fromLocal8Bit(argv[3]));
-            if (keep.open(QIODevice::WriteOnly)) keep.write(script.text.toUtf8());
+            if (keep.open(QIODevice::WriteOnly))
+                keep.write(script.text.toUtf8());
         }
         // Side by side, alternating, so both see the same load of the machine.
         std::vector<double> shell, shellCpu;
@@ -260,21 +281,25 @@ int main(int argc, char *argv[])
         const double st = median(stack), sh = median(shell);
         const double stc = median(stackCpu), shc = median(shellCpu);
         std::printf("R20 month run, all filters off, %s to %s: %d orders, %d exit rows, %d staging rows\n",
-                    qPrintable(p.productionStart.toString(QStringLiteral("dd/MM/yyyy"))),
-                    qPrintable(end.toString(QStringLiteral("dd/MM/yyyy"))), shape.orders, shape.rows, stagedRows);
+            qPrintable(p.productionStart.toString(QStringLiteral("dd/MM/yyyy"))),
+            qPrintable(end.toString(QStringLiteral("dd/MM/yyyy"))), shape.orders, shape.rows, stagedRows);
         std::printf("medians of %d runs\n", reps);
         std::printf("  stack, whole run (staging, exits, entries per order): %9.1f ms\n", st);
-        std::printf("  sqlite3 shell, the same %d statements:              %9.1f ms\n", script.statements, sh);
-        std::printf("  ratio stack / shell:                                   %9.2f\n", sh > 0 ? st / sh : 0.0);
+        std::printf(
+            "  sqlite3 shell, the same %d statements:              %9.1f ms\n", script.statements, sh);
+        std::printf(
+            "  ratio stack / shell:                                   %9.2f\n", sh > 0 ? st / sh : 0.0);
         std::printf("  processor time (user + system): stack %.1f ms, shell %.1f ms, ratio %.2f\n", stc, shc,
-                    shc > 0 ? stc / shc : 0.0);
+            shc > 0 ? stc / shc : 0.0);
 
         if (!perOrder.empty()) {
             std::vector<double> each;
-            for (const auto &[ms, op] : perOrder) each.push_back(ms);
+            for (const auto &[ms, op] : perOrder)
+                each.push_back(ms);
             const auto worst = *std::max_element(perOrder.begin(), perOrder.end());
-            std::printf("  stack, both entries statements of one order: median %.2f ms, slowest %.2f ms (order %d)\n",
-                        median(each), worst.first, worst.second);
+            std::printf(
+                "  stack, both entries statements of one order: median %.2f ms, slowest %.2f ms (order %d)\n",
+                median(each), worst.first, worst.second);
         }
         // The shell's time of each entries statement, per order.
         double worstShell = 0;
@@ -289,11 +314,12 @@ int main(int argc, char *argv[])
             }
         }
         if (worstIndex >= 0)
-            std::printf("  shell, Q_RelEntradas median %.2f ms, Q_RelEntrTotalPorHabilit median %.2f ms; slowest %s "
-                        "%.2f ms (order %d)\n",
-                        median(entradas), median(total),
-                        worstIndex % 2 ? "Q_RelEntrTotalPorHabilit" : "Q_RelEntradas", worstShell,
-                        entriesOrder[std::size_t(worstIndex / 2)]);
+            std::printf(
+                "  shell, Q_RelEntradas median %.2f ms, Q_RelEntrTotalPorHabilit median %.2f ms; slowest %s "
+                "%.2f ms (order %d)\n",
+                median(entradas), median(total),
+                worstIndex % 2 ? "Q_RelEntrTotalPorHabilit" : "Q_RelEntradas", worstShell,
+                entriesOrder[std::size_t(worstIndex / 2)]);
     } catch (const db::DbError &e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.message()));
         return 1;

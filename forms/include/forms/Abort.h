@@ -8,7 +8,7 @@ namespace forms {
 
 class Abort : public std::exception {
 public:
-    const char* what() const noexcept override { return "Operação abortada"; }
+    const char *what() const noexcept override { return "Operação abortada"; }
 };
 
-} // namespace forms
+}  // namespace forms

@@ -17,20 +17,19 @@ class QWidget;
 
 namespace forms {
 
-using ErrorBoxHook = std::function<void(QWidget* parent, const QString& message)>;
+using ErrorBoxHook = std::function<void(QWidget *parent, const QString &message)>;
 
 // Replaces the error box; an empty hook restores the modal message box.
 // Returns the hook that was in place.
 ErrorBoxHook setErrorBoxHook(ErrorBoxHook hook);
 
-void showErrorBox(QWidget* parent, const QString& message);
+void showErrorBox(QWidget *parent, const QString &message);
 
 // Shows the error in flight (call from a catch block); silent aborts show nothing.
-void handleException(QWidget* parent, std::exception_ptr error) noexcept;
+void handleException(QWidget *parent, std::exception_ptr error) noexcept;
 
 // Runs an event handler; returns false when it ended with an error or an abort.
-template <class Handler>
-bool runHandler(QWidget* parent, Handler&& handler) noexcept
+template <class Handler> bool runHandler(QWidget *parent, Handler &&handler) noexcept
 {
     try {
         std::forward<Handler>(handler)();
@@ -41,4 +40,4 @@ bool runHandler(QWidget* parent, Handler&& handler) noexcept
     }
 }
 
-} // namespace forms
+}  // namespace forms

@@ -6,14 +6,14 @@
 
 namespace forms::glyphs {
 
-QIcon preview();   // magnifier over a page
-QIcon print();     // printer
-QIcon exit();      // open door with an arrow
-QIcon savePdf();   // page marked PDF
+QIcon preview();  // magnifier over a page
+QIcon print();    // printer
+QIcon exit();     // open door with an arrow
+QIcon savePdf();  // page marked PDF
 QIcon firstPage();
 QIcon priorPage();
 QIcon nextPage();
 QIcon lastPage();
 QIcon thumbnails();
 
-} // namespace forms::glyphs
+}  // namespace forms::glyphs

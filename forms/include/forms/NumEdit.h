@@ -12,11 +12,11 @@
 class TNumEdit : public QLineEdit {
     Q_OBJECT
 public:
-    using TNotifyEvent = std::function<void(QObject* sender)>;
-    using TKeyPressEvent = std::function<void(QObject* sender, QChar& key)>;
-    using TKeyEvent = std::function<void(QObject* sender, int& key, Qt::KeyboardModifiers shift)>;
+    using TNotifyEvent = std::function<void(QObject *sender)>;
+    using TKeyPressEvent = std::function<void(QObject *sender, QChar &key)>;
+    using TKeyEvent = std::function<void(QObject *sender, int &key, Qt::KeyboardModifiers shift)>;
 
-    explicit TNumEdit(QWidget* parent = nullptr);
+    explicit TNumEdit(QWidget *parent = nullptr);
 
     double Value() const;
     void SetValue(double value);
@@ -39,7 +39,7 @@ public:
     // What the box draws while it does not have the focus.
     QString DisplayText() const;
 
-    const forms::NumEditRules& rules() const { return m_rules; }
+    const forms::NumEditRules &rules() const { return m_rules; }
 
     // Events. OnKeyDown sees every key first (setting key to 0 consumes it);
     // OnKeyPress sees the typed character before the typing rules.
@@ -53,20 +53,20 @@ public:
     void setBeepHook(std::function<void()> beep) { m_beep = std::move(beep); }
 
 protected:
-    bool event(QEvent* e) override;
-    void keyPressEvent(QKeyEvent* e) override;
-    void focusInEvent(QFocusEvent* e) override;
-    void focusOutEvent(QFocusEvent* e) override;
-    void mousePressEvent(QMouseEvent* e) override;
-    void paintEvent(QPaintEvent* e) override;
-    void changeEvent(QEvent* e) override;
-    void hideEvent(QHideEvent* e) override;
+    bool event(QEvent *e) override;
+    void keyPressEvent(QKeyEvent *e) override;
+    void focusInEvent(QFocusEvent *e) override;
+    void focusOutEvent(QFocusEvent *e) override;
+    void mousePressEvent(QMouseEvent *e) override;
+    void paintEvent(QPaintEvent *e) override;
+    void changeEvent(QEvent *e) override;
+    void hideEvent(QHideEvent *e) override;
 
 private:
     forms::EditState editState() const;
-    void applyEditState(const forms::EditState& state);
+    void applyEditState(const forms::EditState &state);
     void deliver(QChar key);
-    bool fitsWidth(const QString& text) const;
+    bool fitsWidth(const QString &text) const;
     void selectAllIfFocused();
     void beep();
 
@@ -75,7 +75,7 @@ private:
     bool m_showSeparator = true;
     double m_maxValue = 0;
     double m_minValue = 0;
-    bool m_inside = false;       // between the enter and the leave handling
-    bool m_selectOnClick = false; // focus came with a mouse press
+    bool m_inside = false;         // between the enter and the leave handling
+    bool m_selectOnClick = false;  // focus came with a mouse press
     std::function<void()> m_beep;
 };

@@ -17,7 +17,7 @@ struct EditState {
     int selLength = 0;
 
     bool wholeSelected() const { return selLength == text.size(); }
-    friend bool operator==(const EditState&, const EditState&) = default;
+    friend bool operator==(const EditState &, const EditState &) = default;
 };
 
 // What is left of a typed character after the rules ran: a null character
@@ -35,10 +35,10 @@ public:
     static constexpr char16_t kPaste = 22;
     static constexpr char16_t kCut = 24;
 
-    explicit NumEditRules(const QLocale& locale = QLocale());
+    explicit NumEditRules(const QLocale &locale = QLocale());
 
-    void setLocale(const QLocale& locale);
-    const QLocale& locale() const { return m_locale; }
+    void setLocale(const QLocale &locale);
+    const QLocale &locale() const { return m_locale; }
     QChar decimalSeparator() const { return m_decimalSeparator; }
 
     int decimals() const { return m_decimals; }
@@ -46,7 +46,7 @@ public:
 
     // Digits and the first decimal separator count; everything else
     // (grouping, blanks, signs) is skipped. A leading "-" negates.
-    double parse(const QString& text) const;
+    double parse(const QString &text) const;
     // Plain digits with exactly decimals() decimals, no grouping.
     QString formatFixed(double value) const;
     // The same with the locale's thousands grouping.
@@ -57,14 +57,14 @@ public:
 
     // Runs the typing rules on a character the user typed, changing the
     // state where a rule moves the caret or edits the text itself.
-    TypedKey filterKey(EditState& state, QChar key) const;
+    TypedKey filterKey(EditState &state, QChar key) const;
 
     // What a plain edit control does with a character that reached it
     // (insert over the selection, or backspace); clipboard keys are left out.
-    static void typeInto(EditState& state, QChar key);
+    static void typeInto(EditState &state, QChar key);
 
     // filterKey followed by typeInto: one keystroke as the user sees it.
-    TypedKey type(EditState& state, QChar key) const;
+    TypedKey type(EditState &state, QChar key) const;
 
 private:
     QString format(double value, bool grouped) const;
@@ -74,4 +74,4 @@ private:
     int m_decimals = 2;
 };
 
-} // namespace forms
+}  // namespace forms

@@ -12,12 +12,12 @@ namespace forms {
 class SpeedButton : public QToolButton {
     Q_OBJECT
 public:
-    using TNotifyEvent = std::function<void(QObject* sender)>;
+    using TNotifyEvent = std::function<void(QObject *sender)>;
 
-    explicit SpeedButton(QWidget* parent = nullptr);
+    explicit SpeedButton(QWidget *parent = nullptr);
 
     // Caption under the glyph, bold navy, as the tool bars of these windows show it.
-    void setCaptionUnderGlyph(const QString& caption, const QIcon& glyph, const QString& hint);
+    void setCaptionUnderGlyph(const QString &caption, const QIcon &glyph, const QString &hint);
 
     // Runs the bound click event with this button as the sender; errors reach the caller.
     void Click();
@@ -27,7 +27,7 @@ public:
 protected:
     // Caption-under-glyph buttons are drawn here so a 26-pixel-high button
     // still shows both: the glyph shrinks to the room the caption leaves.
-    void paintEvent(QPaintEvent* event) override;
+    void paintEvent(QPaintEvent *event) override;
 };
 
-} // namespace forms
+}  // namespace forms

@@ -20,7 +20,10 @@
 namespace plantdb::demo {
 namespace {
 
-std::string local(const QString &path) { return QFile::encodeName(path).toStdString(); }
+std::string local(const QString &path)
+{
+    return QFile::encodeName(path).toStdString();
+}
 
 const char *const kDatabaseName = "plant.db";
 const char *const kConnectionName = "connection.txt";
@@ -58,21 +61,23 @@ void checkForeignKeys(sqlite3 *db)
     std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)> guard(stmt, sqlite3_finalize);
     const int rc = sqlite3_step(stmt);
     if (rc == SQLITE_ROW)
-        throw CreateError(std::string("the new database breaks a foreign key of table ") +
-                          reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0)));
+        throw CreateError(std::string("the new database breaks a foreign key of table ")
+            + reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0)));
     if (rc != SQLITE_DONE)
         throw CreateError(sqlite3_errmsg(db));
 }
 
 void buildDatabase(const QString &path, const CreateRequest &request, const std::string &userPassword,
-                   const std::string &rolePassword, CreateResult &result)
+    const std::string &rolePassword, CreateResult &result)
 {
     sqlite3 *raw = nullptr;
     // The file exists already, empty, with its final mode; SQLite only fills it.
-    const int rc = sqlite3_open_v2(local(path).c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr);
+    const int rc
+        = sqlite3_open_v2(local(path).c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr);
     Database db(raw);
     if (rc != SQLITE_OK)
-        throw CreateError("não foi possível criar o banco de dados: " + std::string(raw ? sqlite3_errmsg(raw) : "sem memória"));
+        throw CreateError("não foi possível criar o banco de dados: "
+            + std::string(raw ? sqlite3_errmsg(raw) : "sem memória"));
 
     // The file is a private temporary until it is complete, so durability
     // during the build buys nothing.
@@ -81,7 +86,8 @@ void buildDatabase(const QString &path, const CreateRequest &request, const std:
     exec(db.get(), std::string(schema::plantDdl()));
     {
         TableWriter users(db.get(), "sys__users");
-        users.insert({{"username", std::string(kAdministrator)}, {"password_hash", hashSecret(userPassword)}});
+        users.insert(
+            {{"username", std::string(kAdministrator)}, {"password_hash", hashSecret(userPassword)}});
         TableWriter roles(db.get(), "sys__roles");
         roles.insert({{"role", std::string(schema::kRoleName)}, {"password_hash", hashSecret(rolePassword)}});
     }
@@ -127,9 +133,9 @@ void refuseHotJournal(const QString &databasePath)
         if (::lstat(journal.c_str(), &st) != 0)
             continue;
         if (!S_ISREG(st.st_mode) || st.st_size > 0)
-            throw CreateError(local(databasePath) + " tem um diário de transação pendente (" + journal +
-                              "): o banco precisa de recuperação. Abra-o uma vez com o sqlite3 (ou peça ao "
-                              "administrador) antes de substituí-lo; nada foi alterado");
+            throw CreateError(local(databasePath) + " tem um diário de transação pendente (" + journal
+                + "): o banco precisa de recuperação. Abra-o uma vez com o sqlite3 (ou peça ao "
+                  "administrador) antes de substituí-lo; nada foi alterado");
     }
 }
 
@@ -153,7 +159,8 @@ CreateResult createPlant(const CreateRequest &request)
     if (request.directory.isEmpty())
         throw CreateError("nenhuma pasta de destino informada");
     if (request.directory.contains(QLatin1Char('\n')) || request.directory.contains(QLatin1Char('\r')))
-        throw CreateError("o caminho da pasta tem uma quebra de linha, que as configurações de conexão não comportam");
+        throw CreateError(
+            "o caminho da pasta tem uma quebra de linha, que as configurações de conexão não comportam");
     const QFileInfo dirInfo(request.directory);
     if (dirInfo.exists() && !dirInfo.isDir())
         throw CreateError(local(request.directory) + " existe e não é uma pasta");
@@ -180,9 +187,9 @@ CreateResult createPlant(const CreateRequest &request)
         staging.createFile(kDatabaseName, request.group.isEmpty() ? 0600 : 0640, group);
         buildDatabase(staging.stagedPath(kDatabaseName), request, userPassword, rolePassword, result);
         staging.writeFile(kConnectionName,
-                          "SERVER NAME=" + local(result.databasePath) + "\n" + "USER NAME=" + kAdministrator + "\n" +
-                              "PASSWORD=" + userPassword + "\n" + "DEFAULT COMPANY=1\n",
-                          0600);
+            "SERVER NAME=" + local(result.databasePath) + "\n" + "USER NAME=" + kAdministrator + "\n"
+                + "PASSWORD=" + userPassword + "\n" + "DEFAULT COMPANY=1\n",
+            0600);
         staging.writeFile(kConfigName, "ROLE PASSWORD=" + rolePassword + "\n", 0600);
 
         // Checked again right before the move: a journal may have appeared meanwhile.

@@ -29,9 +29,12 @@ std::optional<DemoSize> parseDemoSize(std::string_view name)
 std::string_view demoSizeName(DemoSize size)
 {
     switch (size) {
-    case DemoSize::Tiny: return "tiny";
-    case DemoSize::Small: return "small";
-    case DemoSize::Large: return "large";
+    case DemoSize::Tiny:
+        return "tiny";
+    case DemoSize::Small:
+        return "small";
+    case DemoSize::Large:
+        return "large";
     }
     return "small";
 }
@@ -53,14 +56,20 @@ struct Profile {
 Profile profileFor(DemoSize size)
 {
     switch (size) {
-    case DemoSize::Tiny: return {3, 4, 2, 2, 3, 1, 3, 1};
-    case DemoSize::Small: return {7, 30, 3, 3, 4, 3, 6, 4};
-    case DemoSize::Large: return {30, 160, 5, 4, 6, 6, 14, 20};
+    case DemoSize::Tiny:
+        return {3, 4, 2, 2, 3, 1, 3, 1};
+    case DemoSize::Small:
+        return {7, 30, 3, 3, 4, 3, 6, 4};
+    case DemoSize::Large:
+        return {30, 160, 5, 4, 6, 6, 14, 20};
     }
     return {7, 30, 3, 3, 4, 3, 6, 4};
 }
 
-std::string dateText(const QDate &d) { return d.toString(QStringLiteral("yyyy-MM-dd 00:00:00")).toStdString(); }
+std::string dateText(const QDate &d)
+{
+    return d.toString(QStringLiteral("yyyy-MM-dd 00:00:00")).toStdString();
+}
 
 std::string dateTimeText(const QDate &d, int secondsOfDay)
 {
@@ -73,7 +82,10 @@ std::string fmt(const char *pattern, I a, I b = 0)
     return QString::asprintf(pattern, static_cast<long long>(a), static_cast<long long>(b)).toStdString();
 }
 
-double kilos(I grams) { return static_cast<double>(grams) / 1000.0; }
+double kilos(I grams)
+{
+    return static_cast<double>(grams) / 1000.0;
+}
 
 // Quarter types, as the families' REFERENCIA_RASTREABILIDADE names them.
 enum Quarter { Traseiro = 1, PontaAgulha = 2, Dianteiro = 3 };
@@ -86,10 +98,10 @@ const std::vector<I> kExportDestinations = {1, 2, 3, 4, 5};  // active, type 'D'
 
 struct Company {
     I code;
-    I sif;               // 0: none
+    I sif;  // 0: none
     std::vector<I> deboningLines;
-    I slaughterLine;     // 0: none
-    I sister;            // company that sends it traced carcasses
+    I slaughterLine;  // 0: none
+    I sister;         // company that sends it traced carcasses
 };
 
 struct Product {
@@ -102,7 +114,7 @@ struct QuarterLot {
     I lot;
     I animal;  // 0: received from another plant
     I grams;
-    I sif;     // sending plant, for received lots
+    I sif;  // sending plant, for received lots
     bool sisterPlant;
     I product;
 };
@@ -110,7 +122,9 @@ struct QuarterLot {
 class Builder {
 public:
     Builder(sqlite3 *db, const DemoOptions &options)
-        : db_(db), profile_(profileFor(options.size)), random_(options.seed),
+        : db_(db),
+          profile_(profileFor(options.size)),
+          random_(options.seed),
           lastDay_(options.lastProductionDay)
     {
         if (!lastDay_.isValid())
@@ -135,8 +149,8 @@ private:
     void slaughterDay(const Company &c, const QDate &day);
     void receiptsDay(const Company &c, const QDate &day);
     void deboningDay(const Company &c, const QDate &day);
-    void deboningOrder(const Company &c, I line, const QDate &day, I family,
-                       std::vector<QuarterLot> &input, std::vector<QuarterLot> &recortes);
+    void deboningOrder(const Company &c, I line, const QDate &day, I family, std::vector<QuarterLot> &input,
+        std::vector<QuarterLot> &recortes);
     void inactiveLineHistory();
     I outputLot(const Company &c, I line, I order, I item, const Product &p, const QDate &day, I salesOrder);
     I productFor(Quarter q) const { return quarterProducts_.at(q - 1); }
@@ -174,30 +188,38 @@ private:
 void Builder::masterData(const std::string &userName)
 {
     auto &empresa = table("quelm_fis__empresa");
-    empresa.insert({{"CODIGO_EMPRESA", I(1)}, {"RAZAO_SOCIAL", std::string("FRIGORÍFICO QUELM S.A. - MATRIZ")},
-        {"CNPJ", std::string("12.345.678/0001-90")}, {"CIDADE", std::string("BARRETOS")}, {"UF", std::string("SP")},
-        {"SIF", I(1234)}, {"LOGOTIPO", companyLogoBmp(QColor(150, 20, 30), QColor(60, 10, 10))}});
-    empresa.insert({{"CODIGO_EMPRESA", I(2)}, {"RAZAO_SOCIAL", std::string("FRIGORÍFICO QUELM S.A. - FILIAL GOIÁS")},
-        {"CNPJ", std::string("12.345.678/0002-71")}, {"CIDADE", std::string("MOZARLÂNDIA")}, {"UF", std::string("GO")},
-        {"SIF", I(2456)}, {"LOGOTIPO", companyLogoBmp(QColor(20, 60, 150), QColor(10, 20, 70))}});
+    empresa.insert(
+        {{"CODIGO_EMPRESA", I(1)}, {"RAZAO_SOCIAL", std::string("FRIGORÍFICO QUELM S.A. - MATRIZ")},
+            {"CNPJ", std::string("12.345.678/0001-90")}, {"CIDADE", std::string("BARRETOS")},
+            {"UF", std::string("SP")}, {"SIF", I(1234)},
+            {"LOGOTIPO", companyLogoBmp(QColor(150, 20, 30), QColor(60, 10, 10))}});
+    empresa.insert(
+        {{"CODIGO_EMPRESA", I(2)}, {"RAZAO_SOCIAL", std::string("FRIGORÍFICO QUELM S.A. - FILIAL GOIÁS")},
+            {"CNPJ", std::string("12.345.678/0002-71")}, {"CIDADE", std::string("MOZARLÂNDIA")},
+            {"UF", std::string("GO")}, {"SIF", I(2456)},
+            {"LOGOTIPO", companyLogoBmp(QColor(20, 60, 150), QColor(10, 20, 70))}});
     empresa.insert({{"CODIGO_EMPRESA", I(3)}, {"RAZAO_SOCIAL", std::string("QUELM DISTRIBUIDORA LTDA")},
-        {"CNPJ", std::string("98.765.432/0001-10")}, {"CIDADE", std::string("SÃO PAULO")}, {"UF", std::string("SP")},
-        {"SIF", kNull}, {"LOGOTIPO", kNull}});
+        {"CNPJ", std::string("98.765.432/0001-10")}, {"CIDADE", std::string("SÃO PAULO")},
+        {"UF", std::string("SP")}, {"SIF", kNull}, {"LOGOTIPO", kNull}});
 
     auto &permitted = table("sys__user_companies");
     for (I c = 1; c <= 3; ++c)
         permitted.insert({{"username", userName}, {"codigo_empresa", c}});
 
     auto &pais = table("quelm_fis__pais");
-    const std::vector<std::pair<const char *, const char *>> countries = {
-        {"BR", "BRASIL"}, {"US", "ESTADOS UNIDOS"}, {"CN", "CHINA"}, {"CL", "CHILE"},
-        {"SA", "ARÁBIA SAUDITA"}, {"RU", "RÚSSIA"}, {"DE", "ALEMANHA"}, {"HK", "HONG KONG"}};
+    const std::vector<std::pair<const char *, const char *>> countries
+        = {{"BR", "BRASIL"}, {"US", "ESTADOS UNIDOS"}, {"CN", "CHINA"}, {"CL", "CHILE"},
+            {"SA", "ARÁBIA SAUDITA"}, {"RU", "RÚSSIA"}, {"DE", "ALEMANHA"}, {"HK", "HONG KONG"}};
     for (std::size_t i = 0; i < countries.size(); ++i)
         pais.insert({{"ID_PAIS", I(i + 1)}, {"SIGLA", std::string(countries[i].first)},
             {"DESCRICAO", std::string(countries[i].second)}});
 
     auto &destino = table("quelm_pec__destino_abate");
-    struct D { const char *sigla, *descricao, *tipo; I ativo; Value prioridade, classificado, classificacao; };
+    struct D {
+        const char *sigla, *descricao, *tipo;
+        I ativo;
+        Value prioridade, classificado, classificacao;
+    };
     const std::vector<D> destinations = {
         {"UE", "UNIÃO EUROPÉIA", "D", 1, I(1), I(1), std::string("UE")},
         {"EUA", "ESTADOS UNIDOS", "D", 1, I(2), I(1), std::string("EUA")},
@@ -213,8 +235,8 @@ void Builder::masterData(const std::string &userName)
     for (std::size_t i = 0; i < destinations.size(); ++i) {
         const D &d = destinations[i];
         destino.insert({{"ID_DESTINO_ABATE", I(i + 1)}, {"SIGLA", std::string(d.sigla)},
-            {"DESCRICAO", std::string(d.descricao)}, {"TIPO_DESTINO", std::string(d.tipo)}, {"ATIVO", d.ativo},
-            {"PRIORIDADE", d.prioridade}, {"CLASSIFICADO_ABATE", d.classificado},
+            {"DESCRICAO", std::string(d.descricao)}, {"TIPO_DESTINO", std::string(d.tipo)},
+            {"ATIVO", d.ativo}, {"PRIORIDADE", d.prioridade}, {"CLASSIFICADO_ABATE", d.classificado},
             {"CLASSIFICACAO_RASTREABILIDADE", d.classificacao}});
     }
 
@@ -227,31 +249,36 @@ void Builder::masterData(const std::string &userName)
         {"UTILIZA_DESCLASSIFICACAO_BANDA", I(0)}});
 
     auto &linha = table("quelm_pcp__linha_producao");
-    linha.insert({{"ID_LINHA_PRODUCAO", I(1)}, {"CODIGO_EMPRESA", I(1)}, {"DESCRICAO", std::string("DESOSSA 1")},
-        {"TIPO_PROCESSO", std::string("D")}, {"ATIVA", I(1)}, {"SIF", kNull}, {"LOCAL_PRODUCAO", kNull}});
+    linha.insert(
+        {{"ID_LINHA_PRODUCAO", I(1)}, {"CODIGO_EMPRESA", I(1)}, {"DESCRICAO", std::string("DESOSSA 1")},
+            {"TIPO_PROCESSO", std::string("D")}, {"ATIVA", I(1)}, {"SIF", kNull}, {"LOCAL_PRODUCAO", kNull}});
     linha.insert({{"ID_LINHA_PRODUCAO", I(2)}, {"CODIGO_EMPRESA", I(1)},
-        {"DESCRICAO", std::string("DESOSSA 2 - EXPORTAÇÃO")}, {"TIPO_PROCESSO", std::string("D")}, {"ATIVA", I(1)},
-        {"SIF", I(4321)}, {"LOCAL_PRODUCAO", std::string("BARRETOS II - SP")}});
-    linha.insert({{"ID_LINHA_PRODUCAO", I(3)}, {"CODIGO_EMPRESA", I(1)}, {"DESCRICAO", std::string("ABATE BOVINOS")},
-        {"TIPO_PROCESSO", std::string("M")}, {"ATIVA", I(1)}, {"SIF", kNull}, {"LOCAL_PRODUCAO", kNull}});
-    linha.insert({{"ID_LINHA_PRODUCAO", I(4)}, {"CODIGO_EMPRESA", I(1)}, {"DESCRICAO", std::string("DESOSSA ANTIGA")},
-        {"TIPO_PROCESSO", std::string("D")}, {"ATIVA", I(0)}, {"SIF", kNull}, {"LOCAL_PRODUCAO", kNull}});
-    linha.insert({{"ID_LINHA_PRODUCAO", I(5)}, {"CODIGO_EMPRESA", I(2)}, {"DESCRICAO", std::string("DESOSSA GOIÁS")},
-        {"TIPO_PROCESSO", std::string("D")}, {"ATIVA", I(1)}, {"SIF", kNull},
-        {"LOCAL_PRODUCAO", std::string("MOZARLÂNDIA - PLANTA 2")}});
-    linha.insert({{"ID_LINHA_PRODUCAO", I(6)}, {"CODIGO_EMPRESA", I(2)}, {"DESCRICAO", std::string("ABATE GOIÁS")},
-        {"TIPO_PROCESSO", std::string("M")}, {"ATIVA", I(1)}, {"SIF", kNull}, {"LOCAL_PRODUCAO", kNull}});
+        {"DESCRICAO", std::string("DESOSSA 2 - EXPORTAÇÃO")}, {"TIPO_PROCESSO", std::string("D")},
+        {"ATIVA", I(1)}, {"SIF", I(4321)}, {"LOCAL_PRODUCAO", std::string("BARRETOS II - SP")}});
+    linha.insert(
+        {{"ID_LINHA_PRODUCAO", I(3)}, {"CODIGO_EMPRESA", I(1)}, {"DESCRICAO", std::string("ABATE BOVINOS")},
+            {"TIPO_PROCESSO", std::string("M")}, {"ATIVA", I(1)}, {"SIF", kNull}, {"LOCAL_PRODUCAO", kNull}});
+    linha.insert(
+        {{"ID_LINHA_PRODUCAO", I(4)}, {"CODIGO_EMPRESA", I(1)}, {"DESCRICAO", std::string("DESOSSA ANTIGA")},
+            {"TIPO_PROCESSO", std::string("D")}, {"ATIVA", I(0)}, {"SIF", kNull}, {"LOCAL_PRODUCAO", kNull}});
+    linha.insert({{"ID_LINHA_PRODUCAO", I(5)}, {"CODIGO_EMPRESA", I(2)},
+        {"DESCRICAO", std::string("DESOSSA GOIÁS")}, {"TIPO_PROCESSO", std::string("D")}, {"ATIVA", I(1)},
+        {"SIF", kNull}, {"LOCAL_PRODUCAO", std::string("MOZARLÂNDIA - PLANTA 2")}});
+    linha.insert(
+        {{"ID_LINHA_PRODUCAO", I(6)}, {"CODIGO_EMPRESA", I(2)}, {"DESCRICAO", std::string("ABATE GOIÁS")},
+            {"TIPO_PROCESSO", std::string("M")}, {"ATIVA", I(1)}, {"SIF", kNull}, {"LOCAL_PRODUCAO", kNull}});
     linha.insert({{"ID_LINHA_PRODUCAO", I(7)}, {"CODIGO_EMPRESA", I(3)},
-        {"DESCRICAO", std::string("ENTREPOSTO SÃO PAULO")}, {"TIPO_PROCESSO", std::string("D")}, {"ATIVA", I(0)},
-        {"SIF", kNull}, {"LOCAL_PRODUCAO", kNull}});
+        {"DESCRICAO", std::string("ENTREPOSTO SÃO PAULO")}, {"TIPO_PROCESSO", std::string("D")},
+        {"ATIVA", I(0)}, {"SIF", kNull}, {"LOCAL_PRODUCAO", kNull}});
     lineSif_ = {{1, 1234}, {2, 4321}, {3, 1234}, {4, 1234}, {5, 2456}, {6, 2456}, {7, 0}};
 
     companies_ = {{1, 1234, {1, 2}, 3, 2}, {2, 2456, {5}, 6, 1}};
 
     auto &procedencia = table("quelm_pcp__procedencia");
-    procedencia.insert({{"ID_PROCEDENCIA", kProcedenciaPropria}, {"DESCRICAO", std::string("ABATE PRÓPRIO")}});
-    procedencia.insert({{"ID_PROCEDENCIA", kProcedenciaTerceiros},
-        {"DESCRICAO", std::string("RECEBIMENTO DE TERCEIROS")}});
+    procedencia.insert(
+        {{"ID_PROCEDENCIA", kProcedenciaPropria}, {"DESCRICAO", std::string("ABATE PRÓPRIO")}});
+    procedencia.insert(
+        {{"ID_PROCEDENCIA", kProcedenciaTerceiros}, {"DESCRICAO", std::string("RECEBIMENTO DE TERCEIROS")}});
     procedencia.insert({{"ID_PROCEDENCIA", kProcedenciaTransferencia},
         {"DESCRICAO", std::string("TRANSFERÊNCIA ENTRE FILIAIS")}});
 
@@ -268,11 +295,11 @@ void Builder::masterData(const std::string &userName)
         {"REFERENCIA_RASTREABILIDADE", kNull}});
 
     auto &grupo = table("quelm_pcp__grupo");
-    const std::vector<std::tuple<I, I, const char *>> groups = {
-        {11, 1, "TRASEIRO RESFRIADO"}, {12, 1, "TRASEIRO CONGELADO"}, {13, 1, "MP TRASEIRO"},
-        {21, 2, "PONTA DE AGULHA RESFRIADA"}, {22, 2, "MP PONTA DE AGULHA"},
-        {31, 3, "DIANTEIRO RESFRIADO"}, {32, 3, "DIANTEIRO CONGELADO"}, {33, 3, "MP DIANTEIRO"},
-        {41, 4, "MIÚDOS E SUBPRODUTOS"}, {42, 4, "MP RECORTES"}, {51, 5, "QUARTOS COM OSSO"}};
+    const std::vector<std::tuple<I, I, const char *>> groups
+        = {{11, 1, "TRASEIRO RESFRIADO"}, {12, 1, "TRASEIRO CONGELADO"}, {13, 1, "MP TRASEIRO"},
+            {21, 2, "PONTA DE AGULHA RESFRIADA"}, {22, 2, "MP PONTA DE AGULHA"},
+            {31, 3, "DIANTEIRO RESFRIADO"}, {32, 3, "DIANTEIRO CONGELADO"}, {33, 3, "MP DIANTEIRO"},
+            {41, 4, "MIÚDOS E SUBPRODUTOS"}, {42, 4, "MP RECORTES"}, {51, 5, "QUARTOS COM OSSO"}};
     std::map<I, I> familyOfGroup;
     for (const auto &[id, fam, desc] : groups) {
         grupo.insert({{"ID_GRUPO", id}, {"ID_FAMILIA", fam}, {"DESCRICAO", std::string(desc)}});
@@ -286,11 +313,12 @@ void Builder::masterData(const std::string &userName)
     conservacao.insert({{"ID_TIPO_CONSERVACAO", I(4)}, {"DESCRICAO", kNull}});
 
     auto &material = table("quelm_mat__material");
-    const std::vector<std::pair<I, const char *>> materials = {
-        {1, "TRASEIRO BOVINO"}, {2, "PONTA DE AGULHA BOVINA"}, {3, "DIANTEIRO BOVINO"}, {4, "RECORTE BOVINO"},
+    const std::vector<std::pair<I, const char *>> materials = {{1, "TRASEIRO BOVINO"},
+        {2, "PONTA DE AGULHA BOVINA"}, {3, "DIANTEIRO BOVINO"}, {4, "RECORTE BOVINO"},
         {10, "CORTE BOVINO RESFRIADO"}, {11, "CORTE BOVINO CONGELADO"}, {12, "SUBPRODUTO BOVINO"}};
     for (const auto &[code, desc] : materials)
-        material.insert({{"CODIGO_MATERIAL", code}, {"DESCRICAO", std::string(desc)}, {"UNIDADE", std::string("KG")}});
+        material.insert(
+            {{"CODIGO_MATERIAL", code}, {"DESCRICAO", std::string(desc)}, {"UNIDADE", std::string("KG")}});
 
     // The quarters' materials belong to their raw-material family; trimmings have none.
     auto &fmp = table("quelm_pcp__familia_materia_prima");
@@ -299,32 +327,26 @@ void Builder::masterData(const std::string &userName)
     fmp.insert({{"CODIGO_MATERIAL", I(3)}, {"ID_FAMILIA", I(3)}});
 
     auto &produto = table("quelm_ven__produto");
-    struct P { I code; const char *desc; I group; I conservation; I material; };
+    struct P {
+        I code;
+        const char *desc;
+        I group;
+        I conservation;
+        I material;
+    };
     const std::vector<P> products = {
-        {9001, "TRASEIRO BOVINO COM OSSO", 51, 1, 1},
-        {9002, "PONTA DE AGULHA BOVINA COM OSSO", 51, 1, 2},
-        {9003, "DIANTEIRO BOVINO COM OSSO", 51, 1, 3},
-        {9010, "RECORTE BOVINO", 42, 1, 4},
-        {1001, "PICANHA BOVINA", 11, 1, 10},
-        {1002, "CONTRA FILÉ BOVINO", 11, 1, 10},
-        {1003, "FILÉ MIGNON BOVINO", 11, 3, 10},
-        {1004, "ALCATRA BOVINA", 11, 1, 10},
-        {1005, "COXÃO MOLE BOVINO", 12, 2, 11},
-        {1006, "COXÃO DURO BOVINO", 12, 2, 11},
-        {1007, "PATINHO BOVINO", 12, 2, 11},
-        {1008, "MAMINHA BOVINA", 11, 1, 10},
-        {2001, "COSTELA BOVINA", 21, 1, 10},
-        {2002, "FRALDINHA BOVINA", 21, 1, 10},
-        {2003, "VAZIO BOVINO", 21, 3, 10},
-        {3001, "ACÉM BOVINO", 31, 1, 10},
-        {3002, "PALETA BOVINA", 31, 1, 10},
-        {3003, "PEITO BOVINO", 32, 2, 11},
-        {3004, "MÚSCULO BOVINO", 32, 2, 11},
-        {3005, "CUPIM BOVINO", 31, 4, 10},
-        {4001, "SEBO BOVINO", 41, 1, 12},
-        {4002, "OSSO BOVINO", 41, 2, 12},
-        {4003, "RETALHO BOVINO", 41, 2, 12},
-        {4999, nullptr, 41, 1, 12},  // registered without a description
+        {9001, "TRASEIRO BOVINO COM OSSO", 51, 1, 1}, {9002, "PONTA DE AGULHA BOVINA COM OSSO", 51, 1, 2},
+        {9003, "DIANTEIRO BOVINO COM OSSO", 51, 1, 3}, {9010, "RECORTE BOVINO", 42, 1, 4},
+        {1001, "PICANHA BOVINA", 11, 1, 10}, {1002, "CONTRA FILÉ BOVINO", 11, 1, 10},
+        {1003, "FILÉ MIGNON BOVINO", 11, 3, 10}, {1004, "ALCATRA BOVINA", 11, 1, 10},
+        {1005, "COXÃO MOLE BOVINO", 12, 2, 11}, {1006, "COXÃO DURO BOVINO", 12, 2, 11},
+        {1007, "PATINHO BOVINO", 12, 2, 11}, {1008, "MAMINHA BOVINA", 11, 1, 10},
+        {2001, "COSTELA BOVINA", 21, 1, 10}, {2002, "FRALDINHA BOVINA", 21, 1, 10},
+        {2003, "VAZIO BOVINO", 21, 3, 10}, {3001, "ACÉM BOVINO", 31, 1, 10},
+        {3002, "PALETA BOVINA", 31, 1, 10}, {3003, "PEITO BOVINO", 32, 2, 11},
+        {3004, "MÚSCULO BOVINO", 32, 2, 11}, {3005, "CUPIM BOVINO", 31, 4, 10},
+        {4001, "SEBO BOVINO", 41, 1, 12}, {4002, "OSSO BOVINO", 41, 2, 12},
+        {4003, "RETALHO BOVINO", 41, 2, 12}, {4999, nullptr, 41, 1, 12},  // registered without a description
     };
     I seq = 1;
     for (const P &p : products) {
@@ -355,10 +377,10 @@ void Builder::salesOrders()
     auto &ov = table("quelm_ven__ordem_venda");
     // Destination and country of each order: every certification, active and
     // inactive, with and without a country, and plain domestic orders.
-    const std::vector<std::pair<I, I>> kinds = {{1, 7}, {2, 2}, {0, 0}, {3, 3}, {4, 4}, {6, 1}, {5, 5},
-                                                {7, 6}, {0, 1}, {8, 7}, {2, 0}, {1, 8}};
+    const std::vector<std::pair<I, I>> kinds
+        = {{1, 7}, {2, 2}, {0, 0}, {3, 3}, {4, 4}, {6, 1}, {5, 5}, {7, 6}, {0, 1}, {8, 7}, {2, 0}, {1, 8}};
     const std::vector<const char *> clients = {"CARNES DO VALE LTDA", "EUROMEAT GMBH", "ATLANTIC BEEF INC",
-                                               "SUPERMERCADOS BOA COMPRA", "PACIFIC FOODS CO", "AL WATANIA TRADING"};
+        "SUPERMERCADOS BOA COMPRA", "PACIFIC FOODS CO", "AL WATANIA TRADING"};
     I id = 1;
     for (const Company &c : companies_) {
         for (std::size_t k = 0; k < kinds.size(); ++k) {
@@ -402,14 +424,16 @@ void Builder::slaughterDay(const Company &c, const QDate &day)
             {"QUANTIDADE_PLANEJADA", I(profile_.animalsPerDay * 2)}});
     }
     const I recorteItem = nextItem_++;
-    item.insert({{"ID_ITEM_TABELA_PCP", recorteItem}, {"ID_TABELA_PCP", slaughterOrder}, {"CODIGO_EMPRESA", c.code},
-        {"SEQUENCIAL_PRODUTO", recorteProduct_}, {"ID_ORDEM_VENDA", kNull}, {"RASTREABILIDADE", kNull},
-        {"DATA_ABATE", slaughterDate}, {"DATA_PRODUCAO", slaughterDate}, {"QUANTIDADE_PLANEJADA", kNull}});
+    item.insert({{"ID_ITEM_TABELA_PCP", recorteItem}, {"ID_TABELA_PCP", slaughterOrder},
+        {"CODIGO_EMPRESA", c.code}, {"SEQUENCIAL_PRODUTO", recorteProduct_}, {"ID_ORDEM_VENDA", kNull},
+        {"RASTREABILIDADE", kNull}, {"DATA_ABATE", slaughterDate}, {"DATA_PRODUCAO", slaughterDate},
+        {"QUANTIDADE_PLANEJADA", kNull}});
 
     // Two chambers a day: the first matures its carcasses, the second does not.
     const std::vector<I> chambers = {nextChamber_, nextChamber_ + 1};
     camara.insert({{"ID_HISTORICO_ABERTURA_CAMARA", nextChamber_++}, {"CODIGO_EMPRESA", c.code},
-        {"NUMERO_CAMARA", I(1)}, {"DATA_ABERTURA", dateTimeText(day.addDays(1), 6 * 3600)}, {"MATURACAO", I(1)}});
+        {"NUMERO_CAMARA", I(1)}, {"DATA_ABERTURA", dateTimeText(day.addDays(1), 6 * 3600)},
+        {"MATURACAO", I(1)}});
     camara.insert({{"ID_HISTORICO_ABERTURA_CAMARA", nextChamber_++}, {"CODIGO_EMPRESA", c.code},
         {"NUMERO_CAMARA", I(2)}, {"DATA_ABERTURA", dateTimeText(day.addDays(1), 6 * 3600 + 1800)},
         {"MATURACAO", (slaughterLotCount_ % 3 == 2) ? kNull : Value(I(0))}});
@@ -420,9 +444,11 @@ void Builder::slaughterDay(const Company &c, const QDate &day)
         if (a % lotSize == 0) {
             slaughterLot = nextSlaughterLot_++;
             const I n = slaughterLotCount_++;
-            const Value destination = (n % 4 == 3) ? kNull : Value(kExportDestinations[n % kExportDestinations.size()]);
+            const Value destination
+                = (n % 4 == 3) ? kNull : Value(kExportDestinations[n % kExportDestinations.size()]);
             loteAbate.insert({{"ID_LOTE_ABATE", slaughterLot}, {"CODIGO_EMPRESA", c.code},
-                {"NUMERO_LOTE", I(a / lotSize + 1)}, {"DATA_ABATE", slaughterDate}, {"ID_DESTINO_ABATE", destination},
+                {"NUMERO_LOTE", I(a / lotSize + 1)}, {"DATA_ABATE", slaughterDate},
+                {"ID_DESTINO_ABATE", destination},
                 {"QUANTIDADE_ANIMAIS", I(std::min(lotSize, profile_.animalsPerDay - a))}});
         }
         const I animal = nextAnimal_++;
@@ -435,8 +461,8 @@ void Builder::slaughterDay(const Company &c, const QDate &day)
             finalA = dest;
             finalB = (n % 6 == 1) ? I(6) : dest;  // side B down to the domestic market
         }
-        registro.insert({{"ID_REGISTRO_ABATE", animal}, {"CODIGO_EMPRESA", c.code}, {"ID_LOTE_ABATE", slaughterLot},
-            {"DATA_ABATE", slaughterDate}, {"SEQUENCIA_ABATE", I(a + 1)},
+        registro.insert({{"ID_REGISTRO_ABATE", animal}, {"CODIGO_EMPRESA", c.code},
+            {"ID_LOTE_ABATE", slaughterLot}, {"DATA_ABATE", slaughterDate}, {"SEQUENCIA_ABATE", I(a + 1)},
             {"PESO_CARCACA", kilos(random_.between(220000, 340000))}, {"PROCEDENCIA_FINAL", finalA},
             {"PROCEDENCIA_FINAL_B", finalB}});
         if (n % 19 != 7) {  // a few carcasses skip the chamber history
@@ -453,14 +479,16 @@ void Builder::slaughterDay(const Company &c, const QDate &day)
                 const I lot = nextLot_++;
                 const I l = lotCount_++;
                 const I grams = q == Traseiro ? random_.between(48000, 68000)
-                              : q == Dianteiro ? random_.between(40000, 58000) : random_.between(14000, 22000);
+                    : q == Dianteiro          ? random_.between(40000, 58000)
+                                              : random_.between(14000, 22000);
                 lote.insert({{"ID_LOTE_ENTRADA", lot}, {"CODIGO_EMPRESA", c.code},
                     {"ID_LINHA_PRODUCAO", c.slaughterLine}, {"ID_TABELA_PCP", slaughterOrder},
                     {"ID_ITEM_TABELA_PCP", items[q - 1]}, {"SEQUENCIAL_PRODUTO", productFor(Quarter(q))},
                     {"ESPECIE_MOVIMENTO", std::string("PRO")}, {"QUANTIDADE", I(1)}, {"PESO", kilos(grams)},
                     {"DATA_PRODUCAO", slaughterDate}, {"DATA_ABATE", slaughterDate},
                     {"CODIGO_SIF", (l % 10 == 3) ? kNull : Value(c.sif)},
-                    {"PROCEDENCIA", (l % 9 == 4) ? Value(kExportDestinations[l % kExportDestinations.size()]) : kNull},
+                    {"PROCEDENCIA",
+                        (l % 9 == 4) ? Value(kExportDestinations[l % kExportDestinations.size()]) : kNull},
                     {"ID_ITEM_LOTE_DEVOLUCAO", kNull}, {"ID_ITEM_RECEPCAO_PRODUTO", kNull}});
                 quarteio.insert({{"ID_QUARTEIO", nextQuartering_++}, {"ID_LOTE_ENTRADA", lot},
                     {"ID_REGISTRO_ABATE", animal}, {"BANDA", side}, {"DATA_QUARTEIO", slaughterDate}});
@@ -473,12 +501,12 @@ void Builder::slaughterDay(const Company &c, const QDate &day)
         const I lot = nextLot_++;
         ++lotCount_;
         const I grams = random_.between(10000, 25000);
-        lote.insert({{"ID_LOTE_ENTRADA", lot}, {"CODIGO_EMPRESA", c.code}, {"ID_LINHA_PRODUCAO", c.slaughterLine},
-            {"ID_TABELA_PCP", slaughterOrder}, {"ID_ITEM_TABELA_PCP", recorteItem},
-            {"SEQUENCIAL_PRODUTO", recorteProduct_}, {"ESPECIE_MOVIMENTO", std::string("PRO")}, {"QUANTIDADE", kNull},
-            {"PESO", kilos(grams)}, {"DATA_PRODUCAO", slaughterDate}, {"DATA_ABATE", slaughterDate},
-            {"CODIGO_SIF", c.sif}, {"PROCEDENCIA", kNull}, {"ID_ITEM_LOTE_DEVOLUCAO", kNull},
-            {"ID_ITEM_RECEPCAO_PRODUTO", kNull}});
+        lote.insert({{"ID_LOTE_ENTRADA", lot}, {"CODIGO_EMPRESA", c.code},
+            {"ID_LINHA_PRODUCAO", c.slaughterLine}, {"ID_TABELA_PCP", slaughterOrder},
+            {"ID_ITEM_TABELA_PCP", recorteItem}, {"SEQUENCIAL_PRODUTO", recorteProduct_},
+            {"ESPECIE_MOVIMENTO", std::string("PRO")}, {"QUANTIDADE", kNull}, {"PESO", kilos(grams)},
+            {"DATA_PRODUCAO", slaughterDate}, {"DATA_ABATE", slaughterDate}, {"CODIGO_SIF", c.sif},
+            {"PROCEDENCIA", kNull}, {"ID_ITEM_LOTE_DEVOLUCAO", kNull}, {"ID_ITEM_RECEPCAO_PRODUTO", kNull}});
         pendingRecortes_[c.code].push_back({lot, 0, grams, 0, false, recorteProduct_});
     }
 }
@@ -503,16 +531,18 @@ void Builder::receiptsDay(const Company &c, const QDate &day)
         const I traced = nextTraced_++;
         const I sender = senders[traced % senders.size()];
         const Value maturation = (traced % 3 == 2) ? kNull : Value(I(traced % 3 == 0 ? 1 : 0));
-        rastreado.insert({{"ID_RECEPCAO_ITEM_RASTREADO", traced}, {"ID_RECEPCAO_PRODUTO", receipt}, {"SIF", sender},
-            {"DATA_ABATE", slaughterDate}, {"MATURACAO_SANITARIA", maturation}});
+        rastreado.insert({{"ID_RECEPCAO_ITEM_RASTREADO", traced}, {"ID_RECEPCAO_PRODUTO", receipt},
+            {"SIF", sender}, {"DATA_ABATE", slaughterDate}, {"MATURACAO_SANITARIA", maturation}});
         const I side = 1 + traced % 2;
         for (int q = Traseiro; q <= Dianteiro; ++q) {
             const I itemId = nextReceiptItem_++;
             const I grams = q == Traseiro ? random_.between(48000, 68000)
-                          : q == Dianteiro ? random_.between(40000, 58000) : random_.between(14000, 22000);
+                : q == Dianteiro          ? random_.between(40000, 58000)
+                                          : random_.between(14000, 22000);
             itemRecepcao.insert({{"ID_ITEM_RECEPCAO_PRODUTO", itemId}, {"ID_RECEPCAO_PRODUTO", receipt},
                 {"ID_RECEPCAO_ITEM_RASTREADO", traced}, {"SEQUENCIAL_PRODUTO", productFor(Quarter(q))},
-                {"SIF", (itemId % 4 == 0) ? Value(sender) : kNull}, {"QUANTIDADE", I(1)}, {"PESO", kilos(grams)}});
+                {"SIF", (itemId % 4 == 0) ? Value(sender) : kNull}, {"QUANTIDADE", I(1)},
+                {"PESO", kilos(grams)}});
             const I lot = nextLot_++;
             ++lotCount_;
             lote.insert({{"ID_LOTE_ENTRADA", lot}, {"CODIGO_EMPRESA", c.code}, {"ID_LINHA_PRODUCAO", kNull},
@@ -523,12 +553,14 @@ void Builder::receiptsDay(const Company &c, const QDate &day)
                 {"ID_ITEM_LOTE_DEVOLUCAO", kNull}, {"ID_ITEM_RECEPCAO_PRODUTO", itemId}});
             quarteio.insert({{"ID_QUARTEIO", nextQuartering_++}, {"ID_LOTE_ENTRADA", lot},
                 {"ID_REGISTRO_ABATE", kNull}, {"BANDA", side}, {"DATA_QUARTEIO", dateText(day)}});
-            pending_[c.code][q].push_back({lot, 0, grams, sender, sender == sisterSif, productFor(Quarter(q))});
+            pending_[c.code][q].push_back(
+                {lot, 0, grams, sender, sender == sisterSif, productFor(Quarter(q))});
         }
     }
 }
 
-I Builder::outputLot(const Company &c, I line, I order, I item, const Product &p, const QDate &day, I salesOrder)
+I Builder::outputLot(
+    const Company &c, I line, I order, I item, const Product &p, const QDate &day, I salesOrder)
 {
     auto &lote = table("quelm_pcp__lote_entrada");
     const I lot = nextLot_++;
@@ -561,8 +593,9 @@ I Builder::outputLot(const Company &c, I line, I order, I item, const Product &p
         auto &pre = table("quelm_pcp__pre_etiqueta");
         auto &automatica = table("quelm_pcp__producao_automatica");
         const I label = nextPreLabel_++;
-        pre.insert({{"ID_PRE_ETIQUETA", label}, {"ID_LOTE_SEPARACAO", sep[static_cast<std::size_t>(l) % sep.size()]},
-            {"DATA_EMISSAO", dateTimeText(day, 5 * 3600)}});
+        pre.insert(
+            {{"ID_PRE_ETIQUETA", label}, {"ID_LOTE_SEPARACAO", sep[static_cast<std::size_t>(l) % sep.size()]},
+                {"DATA_EMISSAO", dateTimeText(day, 5 * 3600)}});
         automatica.insert({{"ID_PRODUCAO_AUTOMATICA", nextAutomatic_++}, {"ID_PRE_ETIQUETA", label},
             {"ID_LOTE_ENTRADA", lot}, {"DATA_PRODUCAO", dateText(production)}});
     }
@@ -605,7 +638,7 @@ I Builder::outputLot(const Company &c, I line, I order, I item, const Product &p
 }
 
 void Builder::deboningOrder(const Company &c, I line, const QDate &day, I family,
-                            std::vector<QuarterLot> &input, std::vector<QuarterLot> &recortes)
+    std::vector<QuarterLot> &input, std::vector<QuarterLot> &recortes)
 {
     auto &order = table("quelm_pcp__tabela_pcp");
     auto &item = table("quelm_pcp__item_tabela_pcp");
@@ -614,13 +647,16 @@ void Builder::deboningOrder(const Company &c, I line, const QDate &day, I family
 
     const I id = nextOrder_++;
     const I k = orderCount_++;
-    const bool plannedOnly = (k % 11 == 5);     // not started: neither input nor output
-    const bool withoutOutput = (k % 7 == 3);    // weighed, but no box closed yet
-    static const char *const kFamilyNames[] = {"MISTA", "TRASEIRO", "PONTA DE AGULHA", "DIANTEIRO", "SUBPRODUTOS"};
+    const bool plannedOnly = (k % 11 == 5);   // not started: neither input nor output
+    const bool withoutOutput = (k % 7 == 3);  // weighed, but no box closed yet
+    static const char *const kFamilyNames[]
+        = {"MISTA", "TRASEIRO", "PONTA DE AGULHA", "DIANTEIRO", "SUBPRODUTOS"};
     order.insert({{"ID_TABELA_PCP", id}, {"CODIGO_EMPRESA", c.code}, {"ID_LINHA_PRODUCAO", line},
         {"ID_FAMILIA", family ? Value(family) : kNull},
-        {"DESCRICAO", std::string("DESOSSA ") + kFamilyNames[family <= 4 ? family : 0] + " " +
-                      day.toString(QStringLiteral("dd/MM")).toStdString()}, {"ORIGEM", std::string("P")}, {"DATA_PROGRAMACAO", dateText(day)}});
+        {"DESCRICAO",
+            std::string("DESOSSA ") + kFamilyNames[family <= 4 ? family : 0] + " "
+                + day.toString(QStringLiteral("dd/MM")).toStdString()},
+        {"ORIGEM", std::string("P")}, {"DATA_PROGRAMACAO", dateText(day)}});
 
     // Items: distinct cuts of the order's family.
     const std::vector<Product> &pool = (family >= 1 && family <= 4) ? cutsByFamily_[family] : allCuts_;
@@ -628,7 +664,7 @@ void Builder::deboningOrder(const Company &c, I line, const QDate &day, I family
     for (std::size_t i = cuts.size(); i > 1; --i)
         std::swap(cuts[i - 1], cuts[static_cast<std::size_t>(random_.between(0, static_cast<I>(i) - 1))]);
     const int itemCount = std::min<int>(static_cast<int>(cuts.size()),
-                                        static_cast<int>(random_.between(profile_.itemsMin, profile_.itemsMax)));
+        static_cast<int>(random_.between(profile_.itemsMin, profile_.itemsMax)));
     const auto &orders = salesOrdersByCompany_[c.code];
     for (int i = 0; i < itemCount; ++i) {
         const I itemId = nextItem_++;
@@ -640,7 +676,8 @@ void Builder::deboningOrder(const Company &c, I line, const QDate &day, I family
             : kNull;
         item.insert({{"ID_ITEM_TABELA_PCP", itemId}, {"ID_TABELA_PCP", id}, {"CODIGO_EMPRESA", c.code},
             {"SEQUENCIAL_PRODUTO", cuts[i].seq}, {"ID_ORDEM_VENDA", salesOrder ? Value(salesOrder) : kNull},
-            {"RASTREABILIDADE", stored}, {"DATA_ABATE", (n % 7 == 6) ? kNull : Value(dateText(day.addDays(-1)))},
+            {"RASTREABILIDADE", stored},
+            {"DATA_ABATE", (n % 7 == 6) ? kNull : Value(dateText(day.addDays(-1)))},
             {"DATA_PRODUCAO", dateText(day)}, {"QUANTIDADE_PLANEJADA", I(random_.between(50, 400))}});
         if (plannedOnly || withoutOutput)
             continue;
@@ -659,7 +696,8 @@ void Builder::deboningOrder(const Company &c, I line, const QDate &day, I family
         if (it != records.end())
             return it->second;
         const I rec = nextOpRecord_++;
-        const Value certificate = (rec % 9 == 8) ? kNull
+        const Value certificate = (rec % 9 == 8)
+            ? kNull
             : Value(fmt("CSN %06lld/", rec) + day.toString(QStringLiteral("yyyy")).toStdString());
         Value recordSif = kNull;
         if (procedencia != kProcedenciaPropria)
@@ -674,8 +712,9 @@ void Builder::deboningOrder(const Company &c, I line, const QDate &day, I family
     int seconds = 5 * 3600 + static_cast<int>(random_.between(0, 1800));
     auto weigh = [&](const QuarterLot &lot) {
         const I procedencia = lot.animal ? kProcedenciaPropria
-                            : lot.sisterPlant ? kProcedenciaTransferencia
-                            : lot.sif ? kProcedenciaTerceiros : kProcedenciaPropria;
+            : lot.sisterPlant            ? kProcedenciaTransferencia
+            : lot.sif                    ? kProcedenciaTerceiros
+                                         : kProcedenciaPropria;
         const I rec = recordFor(procedencia, lot.sif);
         const I w = weighingCount_++;
         seconds = std::min(seconds + static_cast<int>(random_.between(20, 90)), 23 * 3600);
@@ -699,7 +738,10 @@ void Builder::deboningDay(const Company &c, const QDate &day)
     // Orders of the day and their families, in a fixed rotation that also
     // yields mixed orders (no family) and orders of a family without quarters.
     static const I kRotation[] = {1, 3, 2, 1, 3, 0, 1, kFamilySubprodutos};
-    struct Planned { I line; I family; };
+    struct Planned {
+        I line;
+        I family;
+    };
     std::vector<Planned> planned;
     for (I line : c.deboningLines)
         for (int o = 0; o < profile_.ordersPerLinePerDay; ++o)
@@ -719,10 +761,13 @@ void Builder::deboningDay(const Company &c, const QDate &day)
         if (p.family >= Traseiro && p.family <= Dianteiro) {
             auto &lots = quarters[static_cast<int>(p.family)];
             const std::size_t from = lots.size() * index / count, to = lots.size() * (index + 1) / count;
-            input.assign(lots.begin() + static_cast<std::ptrdiff_t>(from), lots.begin() + static_cast<std::ptrdiff_t>(to));
+            input.assign(lots.begin() + static_cast<std::ptrdiff_t>(from),
+                lots.begin() + static_cast<std::ptrdiff_t>(to));
         } else {
-            const std::size_t from = recortes.size() * index / count, to = recortes.size() * (index + 1) / count;
-            trimmings.assign(recortes.begin() + static_cast<std::ptrdiff_t>(from), recortes.begin() + static_cast<std::ptrdiff_t>(to));
+            const std::size_t from = recortes.size() * index / count,
+                              to = recortes.size() * (index + 1) / count;
+            trimmings.assign(recortes.begin() + static_cast<std::ptrdiff_t>(from),
+                recortes.begin() + static_cast<std::ptrdiff_t>(to));
         }
         deboningOrder(c, p.line, day, p.family, input, trimmings);
     }
@@ -767,7 +812,8 @@ QDate firstProductionDay(const DemoOptions &options)
     return options.lastProductionDay.addDays(-(profileFor(options.size).days - 1));
 }
 
-PlantGenerator::PlantGenerator(DemoOptions options) : options_(options) {}
+PlantGenerator::PlantGenerator(DemoOptions options) : options_(options)
+{}
 
 RowCounts PlantGenerator::populate(sqlite3 *db, const std::string &userName)
 {

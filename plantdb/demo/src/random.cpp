@@ -11,7 +11,10 @@ std::uint64_t splitmix64(std::uint64_t &x)
     return z ^ (z >> 31);
 }
 
-std::uint64_t rotl(std::uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
+std::uint64_t rotl(std::uint64_t x, int k)
+{
+    return (x << k) | (x >> (64 - k));
+}
 
 }  // namespace
 
@@ -48,8 +51,14 @@ std::int64_t Random::between(std::int64_t lo, std::int64_t hi)
     return lo + static_cast<std::int64_t>(r % span);
 }
 
-double Random::unit() { return static_cast<double>(next() >> 11) * 0x1.0p-53; }
+double Random::unit()
+{
+    return static_cast<double>(next() >> 11) * 0x1.0p-53;
+}
 
-bool Random::chance(double probability) { return unit() < probability; }
+bool Random::chance(double probability)
+{
+    return unit() < probability;
+}
 
 }  // namespace plantdb::demo

@@ -16,7 +16,10 @@ namespace {
 
 const std::string kPreviousPrefix = "previous.";
 
-std::string local(const QString &path) { return QFile::encodeName(path).toStdString(); }
+std::string local(const QString &path)
+{
+    return QFile::encodeName(path).toStdString();
+}
 
 [[noreturn]] void fail(const std::string &what)
 {
@@ -55,7 +58,8 @@ StagingFolder::StagingFolder(const QString &target) : target_(target)
         ::close(targetFd_);
         targetFd_ = -1;
         if (error == EWOULDBLOCK)
-            throw StagingError("outra criação de planta está em andamento em " + where + "; tente de novo quando ela terminar");
+            throw StagingError("outra criação de planta está em andamento em " + where
+                + "; tente de novo quando ela terminar");
         errno = error;
         fail("não foi possível reservar a pasta " + where);
     }
@@ -87,7 +91,10 @@ StagingFolder::StagingFolder(const QString &target) : target_(target)
     }
 }
 
-StagingFolder::~StagingFolder() { release(); }
+StagingFolder::~StagingFolder()
+{
+    release();
+}
 
 void StagingFolder::release()
 {
@@ -120,17 +127,19 @@ void StagingFolder::release()
 
 QString StagingFolder::stagedPath(const std::string &name) const
 {
-    return target_ + QLatin1Char('/') + QString::fromStdString(stagingName_) + QLatin1Char('/') + QString::fromStdString(name);
+    return target_ + QLatin1Char('/') + QString::fromStdString(stagingName_) + QLatin1Char('/')
+        + QString::fromStdString(name);
 }
 
 void StagingFolder::createFile(const std::string &name, mode_t mode, gid_t group) const
 {
-    const int fd = ::openat(stagingFd_, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    const int fd
+        = ::openat(stagingFd_, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
         fail("não foi possível criar " + name);
     // The group first: changing it may clear mode bits.
     const bool ok = (group == static_cast<gid_t>(-1) || ::fchown(fd, static_cast<uid_t>(-1), group) == 0)
-                    && ::fchmod(fd, mode) == 0;
+        && ::fchmod(fd, mode) == 0;
     const int error = errno;
     ::close(fd);
     errno = error;

@@ -6,7 +6,8 @@
 
 namespace plantdb::demo {
 
-TableWriter::TableWriter(sqlite3 *db, const std::string &table) : db_(db), table_(table) {}
+TableWriter::TableWriter(sqlite3 *db, const std::string &table) : db_(db), table_(table)
+{}
 
 void TableWriter::prepare(std::initializer_list<Field> row)
 {
@@ -22,7 +23,10 @@ void TableWriter::prepare(std::initializer_list<Field> row)
         throw std::runtime_error(table_ + ": " + sqlite3_errmsg(db_));
 }
 
-TableWriter::~TableWriter() { sqlite3_finalize(stmt_); }
+TableWriter::~TableWriter()
+{
+    sqlite3_finalize(stmt_);
+}
 
 void TableWriter::insert(std::initializer_list<Field> row)
 {
@@ -43,11 +47,13 @@ void TableWriter::insert(std::initializer_list<Field> row)
         } else if (const auto *d = std::get_if<double>(&v)) {
             rc = sqlite3_bind_double(stmt_, index, *d);
         } else if (const auto *s = std::get_if<std::string>(&v)) {
-            rc = s->empty() ? sqlite3_bind_null(stmt_, index)
-                            : sqlite3_bind_text(stmt_, index, s->data(), static_cast<int>(s->size()), SQLITE_TRANSIENT);
+            rc = s->empty()
+                ? sqlite3_bind_null(stmt_, index)
+                : sqlite3_bind_text(stmt_, index, s->data(), static_cast<int>(s->size()), SQLITE_TRANSIENT);
         } else if (const auto *b = std::get_if<QByteArray>(&v)) {
             rc = b->isNull() ? sqlite3_bind_null(stmt_, index)
-                             : sqlite3_bind_blob(stmt_, index, b->constData(), static_cast<int>(b->size()), SQLITE_TRANSIENT);
+                             : sqlite3_bind_blob(
+                                 stmt_, index, b->constData(), static_cast<int>(b->size()), SQLITE_TRANSIENT);
         }
         if (rc != SQLITE_OK)
             throw std::runtime_error(table_ + ": " + sqlite3_errmsg(db_));

@@ -13,18 +13,19 @@ extern const std::string_view kPlantDdl;
 
 namespace {
 
-constexpr std::string_view kStagingDdl =
-    "CREATE TEMP TABLE IF NOT EXISTS quelm__clausula_in (\n"
-    "    CHAVE     NUMBER(10),\n"
-    "    NUMERO    NUMBER,\n"
-    "    CARACTER  VARCHAR2(4000),\n"
-    "    DATA      DATE\n"
-    ");\n"
-    "CREATE INDEX IF NOT EXISTS temp.quelm__clausula_in_chave ON quelm__clausula_in (CHAVE);\n"
-    // The report's statements ask whether one number is staged under a key
-    // (EXISTS ... CHAVE = k AND NUMERO = x) once per row: a lookup, not a walk
-    // over every row of the key.
-    "CREATE INDEX IF NOT EXISTS temp.quelm__clausula_in_chave_numero ON quelm__clausula_in (CHAVE, NUMERO);\n";
+constexpr std::string_view kStagingDdl
+    = "CREATE TEMP TABLE IF NOT EXISTS quelm__clausula_in (\n"
+      "    CHAVE     NUMBER(10),\n"
+      "    NUMERO    NUMBER,\n"
+      "    CARACTER  VARCHAR2(4000),\n"
+      "    DATA      DATE\n"
+      ");\n"
+      "CREATE INDEX IF NOT EXISTS temp.quelm__clausula_in_chave ON quelm__clausula_in (CHAVE);\n"
+      // The report's statements ask whether one number is staged under a key
+      // (EXISTS ... CHAVE = k AND NUMERO = x) once per row: a lookup, not a walk
+      // over every row of the key.
+      "CREATE INDEX IF NOT EXISTS temp.quelm__clausula_in_chave_numero ON quelm__clausula_in (CHAVE, "
+      "NUMERO);\n";
 
 void exec(sqlite3 *db, const std::string &sql)
 {
@@ -46,9 +47,15 @@ std::string lower(std::string_view s)
 
 }  // namespace
 
-std::string_view plantDdl() { return detail::kPlantDdl; }
+std::string_view plantDdl()
+{
+    return detail::kPlantDdl;
+}
 
-std::string_view stagingTableDdl() { return kStagingDdl; }
+std::string_view stagingTableDdl()
+{
+    return kStagingDdl;
+}
 
 std::string sqliteName(std::string_view schema, std::string_view table)
 {

@@ -54,10 +54,10 @@ struct SessionState {
     std::optional<PlantCatalog> catalog;
     std::unique_ptr<oracle_sql::Translator> translator;
     bool roleEnabled = false;
-    int internal = 0;              // our own statements pass the authorizer
-    QString denial;                // why the authorizer refused the last statement
+    int internal = 0;  // our own statements pass the authorizer
+    QString denial;    // why the authorizer refused the last statement
     int denialCode = 0;
-    bool hasCompany = false;       // QUELM.PKG_QUELM's per-session company
+    bool hasCompany = false;  // QUELM.PKG_QUELM's per-session company
     sqlite3_int64 company = 0;
 
     ~SessionState()
@@ -82,8 +82,9 @@ DbError sqliteError(int rc, const QString &message)
 {
     if (const int code = oraCodeOf(message))
         return DbError(message, code);
-    const QString tooComplex = QStringLiteral("Comando SQL complexo demais para o banco de dados da planta (%1); "
-                                              "simplifique-o");
+    const QString tooComplex
+        = QStringLiteral("Comando SQL complexo demais para o banco de dados da planta (%1); "
+                         "simplifique-o");
     const struct {
         const char *start;
         int code;
@@ -95,7 +96,8 @@ DbError sqliteError(int rc, const QString &message)
         {"at most 64 tables in a join", 0, tooComplex.arg(QStringLiteral("tabelas demais numa junção"))},
         {"too many FROM clause terms", 0, tooComplex.arg(QStringLiteral("tabelas demais numa junção"))},
         {"too many SQL variables", 0, tooComplex.arg(QStringLiteral("parâmetros demais"))},
-        {"too many columns", 1792, QStringLiteral("ORA-01792: maximum number of columns in a table or view is 1000")},
+        {"too many columns", 1792,
+            QStringLiteral("ORA-01792: maximum number of columns in a table or view is 1000")},
         {"too many arguments on function", 939, QStringLiteral("ORA-00939: too many arguments for function")},
     };
     for (const auto &m : byMessage)
@@ -106,21 +108,25 @@ DbError sqliteError(int rc, const QString &message)
         return DbError(QStringLiteral("ORA-16000: database open for read-only access"), 16000);
     case SQLITE_CORRUPT:
     case SQLITE_NOTADB:
-        return DbError(QStringLiteral("ORA-01578: o banco de dados da planta está danificado; restaure-o de uma cópia "
-                                      "de segurança ou recrie-o"),
-                       1578);
+        return DbError(
+            QStringLiteral("ORA-01578: o banco de dados da planta está danificado; restaure-o de uma cópia "
+                           "de segurança ou recrie-o"),
+            1578);
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
-        return DbError(QStringLiteral("ORA-00054: o banco de dados da planta está bloqueado por outro processo; "
-                                      "tente de novo em instantes"),
-                       54);
+        return DbError(
+            QStringLiteral("ORA-00054: o banco de dados da planta está bloqueado por outro processo; "
+                           "tente de novo em instantes"),
+            54);
     case SQLITE_NOMEM:
         return DbError(QStringLiteral("ORA-04030: out of process memory"), 4030);
     case SQLITE_FULL:
-        return DbError(QStringLiteral("ORA-01652: sem espaço em disco para a área temporária da sessão"), 1652);
+        return DbError(
+            QStringLiteral("ORA-01652: sem espaço em disco para a área temporária da sessão"), 1652);
     case SQLITE_IOERR:
     case SQLITE_CANTOPEN:
-        return DbError(QStringLiteral("ORA-01115: erro de leitura no arquivo do banco de dados da planta"), 1115);
+        return DbError(
+            QStringLiteral("ORA-01115: erro de leitura no arquivo do banco de dados da planta"), 1115);
     case SQLITE_TOOBIG:
         return DbError(QStringLiteral("ORA-01489: texto ou valor binário longo demais"), 1489);
     case SQLITE_INTERRUPT:
@@ -148,7 +154,8 @@ Stmt prepareInternal(SessionState &s, const char *sql)
 
 // ---- the authorizer ------------------------------------------------------
 
-int authorize(void *userData, int action, const char *a3, const char * /*column*/, const char *dbName, const char *inner)
+int authorize(void *userData, int action, const char *a3, const char * /*column*/, const char *dbName,
+    const char *inner)
 {
     auto *s = static_cast<SessionState *>(userData);
     if (s->internal > 0)
@@ -161,9 +168,10 @@ int authorize(void *userData, int action, const char *a3, const char * /*column*
         return SQLITE_DENY;
     };
     auto roleMissing = [&] {
-        return deny(QStringLiteral("ORA-01031: insufficient privileges (role %1 is not enabled in this session)")
-                        .arg(kRole),
-                    1031);
+        return deny(
+            QStringLiteral("ORA-01031: insufficient privileges (role %1 is not enabled in this session)")
+                .arg(kRole),
+            1031);
     };
     switch (action) {
     case SQLITE_SELECT:
@@ -196,7 +204,10 @@ int authorize(void *userData, int action, const char *a3, const char * /*column*
 
 // ---- session routines -----------------------------------------------------
 
-SessionState *stateOf(sqlite3_context *c) { return static_cast<SessionState *>(sqlite3_user_data(c)); }
+SessionState *stateOf(sqlite3_context *c)
+{
+    return static_cast<SessionState *>(sqlite3_user_data(c));
+}
 
 void setNlsParameters(sqlite3_context *c, int, sqlite3_value **)
 {
@@ -211,8 +222,9 @@ int companyPermitted(SessionState &s, sqlite3_int64 company)
 {
     InternalScope internal(s);
     sqlite3_stmt *raw = nullptr;
-    int rc = sqlite3_prepare_v2(s.db, "SELECT 1 FROM main.sys__user_companies WHERE username = ?1 AND codigo_empresa = ?2",
-                                -1, &raw, nullptr);
+    int rc = sqlite3_prepare_v2(s.db,
+        "SELECT 1 FROM main.sys__user_companies WHERE username = ?1 AND codigo_empresa = ?2", -1, &raw,
+        nullptr);
     Stmt st(raw);
     if (rc != SQLITE_OK)
         return rc;
@@ -242,7 +254,8 @@ void setEmpresa(sqlite3_context *c, int, sqlite3_value **argv)
     } else if (type == SQLITE_FLOAT) {
         const double d = sqlite3_value_double(v);
         if (!std::isfinite(d)) {
-            sqlite3_result_error(c, "ORA-06502: PL/SQL: numeric or value error: the company is not a number", -1);
+            sqlite3_result_error(
+                c, "ORA-06502: PL/SQL: numeric or value error: the company is not a number", -1);
             return;
         }
         // A company given as a float (as the host passes it) reads back whole.
@@ -250,7 +263,8 @@ void setEmpresa(sqlite3_context *c, int, sqlite3_value **argv)
         if (whole)
             company = static_cast<sqlite3_int64>(d);
     } else {
-        sqlite3_result_error(c, "ORA-06502: PL/SQL: numeric or value error: character to number conversion error", -1);
+        sqlite3_result_error(
+            c, "ORA-06502: PL/SQL: numeric or value error: character to number conversion error", -1);
         return;
     }
     const int permitted = whole && company != 0 ? companyPermitted(*s, company) : SQLITE_ROW;
@@ -260,11 +274,11 @@ void setEmpresa(sqlite3_context *c, int, sqlite3_value **argv)
         return;
     }
     if (!whole || permitted != SQLITE_ROW) {
-        const QByteArray message = QStringLiteral("ORA-20001: empresa %1 não permitida para o usuário %2")
-                                       .arg(whole ? QString::number(company)
-                                                  : QString::number(sqlite3_value_double(v), 'g', 17),
-                                            QString::fromStdString(s->context.user))
-                                       .toUtf8();
+        const QByteArray message
+            = QStringLiteral("ORA-20001: empresa %1 não permitida para o usuário %2")
+                  .arg(whole ? QString::number(company) : QString::number(sqlite3_value_double(v), 'g', 17),
+                      QString::fromStdString(s->context.user))
+                  .toUtf8();
         sqlite3_result_error(c, message.constData(), int(message.size()));
         return;
     }
@@ -343,7 +357,8 @@ void installRoutines(SessionState &s)
     for (const Routine &r : routines) {
         // Session state must never be folded into a constant; the code functions may.
         const int flags = SQLITE_UTF8 | (r.pure ? SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS : 0);
-        const int rc = sqlite3_create_function_v2(s.db, r.name, r.args, flags, &s, r.fn, nullptr, nullptr, nullptr);
+        const int rc
+            = sqlite3_create_function_v2(s.db, r.name, r.args, flags, &s, r.fn, nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK)
             s.fail(rc);
     }
@@ -368,22 +383,25 @@ DbError notAPlant(const QString &where)
 }
 DbError damaged(const QString &where, const QString &detail)
 {
-    return DbError(QStringLiteral("O banco de dados da planta está danificado (%2): %1. Restaure-o de uma cópia de "
-                                  "segurança ou recrie-o.")
-                       .arg(where, detail));
+    return DbError(
+        QStringLiteral("O banco de dados da planta está danificado (%2): %1. Restaure-o de uma cópia de "
+                       "segurança ou recrie-o.")
+            .arg(where, detail));
 }
 DbError needsRecovery(const QString &where)
 {
-    return DbError(QStringLiteral("O banco de dados da planta precisa de recuperação: %1 tem um diário de transação "
-                                  "pendente (%1-journal) de uma gravação interrompida. Peça ao administrador que o "
-                                  "abra uma vez com permissão de escrita para recuperá-lo.")
-                       .arg(where));
+    return DbError(
+        QStringLiteral("O banco de dados da planta precisa de recuperação: %1 tem um diário de transação "
+                       "pendente (%1-journal) de uma gravação interrompida. Peça ao administrador que o "
+                       "abra uma vez com permissão de escrita para recuperá-lo.")
+            .arg(where));
 }
 DbError locked(const QString &where)
 {
-    return DbError(QStringLiteral("O banco de dados da planta está bloqueado por outro processo que o está gravando: "
-                                  "%1. Tente de novo em instantes.")
-                       .arg(where));
+    return DbError(
+        QStringLiteral("O banco de dados da planta está bloqueado por outro processo que o está gravando: "
+                       "%1. Tente de novo em instantes.")
+            .arg(where));
 }
 DbError noPermission(const QString &where)
 {
@@ -452,9 +470,11 @@ std::shared_ptr<SessionState> openPlantFile(const QString &path)
     // Read-only: never creates the file, never writes it, so many
     // workstations can share one. The session's staging table lives in TEMP.
     const QByteArray native = QFile::encodeName(path);
-    const int rc = sqlite3_open_v2(native.constData(), &s->db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+    const int rc
+        = sqlite3_open_v2(native.constData(), &s->db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK)
-        throw refusal::unreadable(where, QString::fromUtf8(s->db ? sqlite3_errmsg(s->db) : sqlite3_errstr(rc)));
+        throw refusal::unreadable(
+            where, QString::fromUtf8(s->db ? sqlite3_errmsg(s->db) : sqlite3_errstr(rc)));
     sqlite3_extended_result_codes(s->db, 1);
     sqlite3_busy_timeout(s->db, kBusyTimeoutMs);
     sqlite3_db_config(s->db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
@@ -569,16 +589,24 @@ void bindAll(SessionState &s, sqlite3_stmt *st, const oracle_sql::Translation &t
         case K::Boolean:
             rc = sqlite3_bind_int(st, idx, v.toBool() ? 1 : 0);
             break;
-        case K::Int8: case K::Int16: case K::Int32: case K::Int64:
-        case K::UInt8: case K::UInt16: case K::UInt32:
+        case K::Int8:
+        case K::Int16:
+        case K::Int32:
+        case K::Int64:
+        case K::UInt8:
+        case K::UInt16:
+        case K::UInt32:
             rc = sqlite3_bind_int64(st, idx, v.toInt64());
             break;
-        case K::Float32: case K::Float64: case K::Currency:
+        case K::Float32:
+        case K::Float64:
+        case K::Currency:
             rc = sqlite3_bind_double(st, idx, v.toDouble());
             break;
         case K::DateTime: {
             // Stored dates are local time, whatever zone the caller's value was given in.
-            const QByteArray text = v.toDateTime().toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();
+            const QByteArray text
+                = v.toDateTime().toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();
             rc = sqlite3_bind_text(st, idx, text.constData(), int(text.size()), SQLITE_TRANSIENT);
             break;
         }
@@ -586,8 +614,9 @@ void bindAll(SessionState &s, sqlite3_stmt *st, const oracle_sql::Translation &t
         case K::WideText: {
             const QByteArray text = v.kind() == K::AnsiText ? v.toAnsiText() : v.toString().toUtf8();
             // Oracle holds no empty text: '' is NULL.
-            rc = text.isEmpty() ? sqlite3_bind_null(st, idx)
-                                : sqlite3_bind_text(st, idx, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+            rc = text.isEmpty()
+                ? sqlite3_bind_null(st, idx)
+                : sqlite3_bind_text(st, idx, text.constData(), int(text.size()), SQLITE_TRANSIENT);
             break;
         }
         }
@@ -709,8 +738,7 @@ public:
         }
         Stmt st = prepareUser(*state_, *t, params);
         int rc;
-        while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
-        }
+        while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {}
         if (rc != SQLITE_DONE)
             state_->fail(rc);
         return t->kind == oracle_sql::StatementKind::Dml ? qint64(sqlite3_changes64(state_->db)) : 0;
@@ -731,12 +759,16 @@ private:
 
 }  // namespace
 
-QString EmbeddedDriver::driverId() const { return QStringLiteral("Ora"); }
+QString EmbeddedDriver::driverId() const
+{
+    return QStringLiteral("Ora");
+}
 
 bool EmbeddedDriver::accepts(const db::ConnectionParams &params) const
 {
     const QString database = params.value(db::ConnectionParams::Database).trimmed();
-    return database.contains(QLatin1Char('/')) || database.endsWith(QLatin1String(".db"), Qt::CaseInsensitive);
+    return database.contains(QLatin1Char('/'))
+        || database.endsWith(QLatin1String(".db"), Qt::CaseInsensitive);
 }
 
 std::unique_ptr<db::DriverSession> EmbeddedDriver::connect(const db::ConnectionParams &params)
@@ -759,7 +791,8 @@ std::unique_ptr<db::DriverSession> EmbeddedDriver::connect(const db::ConnectionP
         }
         installRoutines(*s);
         char *err = nullptr;
-        if (sqlite3_exec(s->db, std::string(schema::stagingTableDdl()).c_str(), nullptr, nullptr, &err) != SQLITE_OK) {
+        if (sqlite3_exec(s->db, std::string(schema::stagingTableDdl()).c_str(), nullptr, nullptr, &err)
+            != SQLITE_OK) {
             const QString msg = QString::fromUtf8(err ? err : sqlite3_errmsg(s->db));
             sqlite3_free(err);
             throw DbError(QStringLiteral("Não foi possível preparar a sessão: %1").arg(msg));

@@ -40,7 +40,8 @@ std::string text(sqlite3_stmt *s, int col)
     return t ? reinterpret_cast<const char *>(t) : std::string();
 }
 
-std::vector<oracle_sql::ColumnInfo> columnsOf(sqlite3 *db, const std::string &schemaName, const std::string &table)
+std::vector<oracle_sql::ColumnInfo> columnsOf(
+    sqlite3 *db, const std::string &schemaName, const std::string &table)
 {
     std::vector<oracle_sql::ColumnInfo> cols;
     auto s = prepare(db, "SELECT name, type FROM pragma_table_info(?1, ?2)");
@@ -91,7 +92,8 @@ PlantCatalog PlantCatalog::fromDatabase(sqlite3 *db)
         throw std::runtime_error("cannot open an in-memory database");
     }
     std::unique_ptr<sqlite3, int (*)(sqlite3 *)> guard(mem, sqlite3_close);
-    if (sqlite3_exec(mem, std::string(schema::stagingTableDdl()).c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
+    if (sqlite3_exec(mem, std::string(schema::stagingTableDdl()).c_str(), nullptr, nullptr, nullptr)
+        != SQLITE_OK)
         throw std::runtime_error(sqlite3_errmsg(mem));
     oracle_sql::TableInfo staging;
     staging.schema = "QUELM";
@@ -111,9 +113,10 @@ PlantCatalog PlantCatalog::fromSchema()
     }
     std::unique_ptr<sqlite3, int (*)(sqlite3 *)> guard(mem, sqlite3_close);
     // The permitted-companies view calls USER(); its columns are read without a login.
-    sqlite3_create_function(mem, "USER", 0, SQLITE_UTF8, nullptr,
-                            [](sqlite3_context *c, int, sqlite3_value **) { sqlite3_result_text(c, "", 0, SQLITE_STATIC); },
-                            nullptr, nullptr);
+    sqlite3_create_function(
+        mem, "USER", 0, SQLITE_UTF8, nullptr,
+        [](sqlite3_context *c, int, sqlite3_value **) { sqlite3_result_text(c, "", 0, SQLITE_STATIC); },
+        nullptr, nullptr);
     schema::create(mem);
     return fromDatabase(mem);
 }

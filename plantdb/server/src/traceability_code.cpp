@@ -28,8 +28,8 @@ QString assemble(qint64 company, const QString &sif, const QString &ddmmyy)
 }
 }  // namespace
 
-std::optional<QString> formatTraceabilityCode(qint64 company, std::optional<qint64> inspectionNumber,
-                                              const QDate &date)
+std::optional<QString> formatTraceabilityCode(
+    qint64 company, std::optional<qint64> inspectionNumber, const QDate &date)
 {
     if (!inspectionNumber || *inspectionNumber < 0 || !date.isValid() || company < 0)
         return std::nullopt;

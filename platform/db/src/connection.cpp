@@ -51,7 +51,10 @@ DriverSession &Connection::session()
     return *session_;
 }
 
-void Connection::attach(Query *q) { queries_.push_back(q); }
+void Connection::attach(Query *q)
+{
+    queries_.push_back(q);
+}
 
 void Connection::detach(Query *q)
 {

@@ -25,7 +25,10 @@ QString ConnectionParams::value(const QString &name) const
     return i >= 0 ? items_[i].second : QString();
 }
 
-bool ConnectionParams::contains(const QString &name) const { return indexOf(name) >= 0; }
+bool ConnectionParams::contains(const QString &name) const
+{
+    return indexOf(name) >= 0;
+}
 
 bool ConnectionParams::remove(const QString &name)
 {
@@ -44,6 +47,9 @@ QStringList ConnectionParams::names() const
     return r;
 }
 
-bool ConnectionParams::operator==(const ConnectionParams &o) const { return items_ == o.items_; }
+bool ConnectionParams::operator==(const ConnectionParams &o) const
+{
+    return items_ == o.items_;
+}
 
 }  // namespace db

@@ -10,22 +10,36 @@ namespace db {
 QString fieldTypeName(FieldType t)
 {
     switch (t) {
-    case FieldType::Unknown: return QStringLiteral("Unknown");
-    case FieldType::Boolean: return QStringLiteral("Boolean");
-    case FieldType::Int8: return QStringLiteral("Int8");
-    case FieldType::Int16: return QStringLiteral("Int16");
-    case FieldType::Int32: return QStringLiteral("Int32");
-    case FieldType::Int64: return QStringLiteral("Int64");
-    case FieldType::Double: return QStringLiteral("Double");
-    case FieldType::Currency: return QStringLiteral("Currency");
-    case FieldType::DateTime: return QStringLiteral("DateTime");
-    case FieldType::String: return QStringLiteral("String");
-    case FieldType::Blob: return QStringLiteral("Blob");
+    case FieldType::Unknown:
+        return QStringLiteral("Unknown");
+    case FieldType::Boolean:
+        return QStringLiteral("Boolean");
+    case FieldType::Int8:
+        return QStringLiteral("Int8");
+    case FieldType::Int16:
+        return QStringLiteral("Int16");
+    case FieldType::Int32:
+        return QStringLiteral("Int32");
+    case FieldType::Int64:
+        return QStringLiteral("Int64");
+    case FieldType::Double:
+        return QStringLiteral("Double");
+    case FieldType::Currency:
+        return QStringLiteral("Currency");
+    case FieldType::DateTime:
+        return QStringLiteral("DateTime");
+    case FieldType::String:
+        return QStringLiteral("String");
+    case FieldType::Blob:
+        return QStringLiteral("Blob");
     }
     return QStringLiteral("?");
 }
 
-bool Field::isNull() const { return !value_.isValid() || value_.isNull(); }
+bool Field::isNull() const
+{
+    return !value_.isValid() || value_.isNull();
+}
 
 namespace {
 [[noreturn]] void badRead(const Field &f, const char *what)
@@ -154,15 +168,24 @@ TaggedValue Field::asTaggedValue() const
     if (isNull())
         return TaggedValue::null();
     switch (def_.type) {
-    case FieldType::Boolean: return TaggedValue::fromBool(asBool());
-    case FieldType::Int8: return TaggedValue::fromInt8(std::int8_t(asInt64()));
-    case FieldType::Int16: return TaggedValue::fromInt16(std::int16_t(asInt64()));
-    case FieldType::Int32: return TaggedValue::fromInt32(asInt32());
-    case FieldType::Int64: return TaggedValue::fromInt64(asInt64());
-    case FieldType::Double: return TaggedValue::fromFloat64(asDouble());
-    case FieldType::Currency: return TaggedValue::fromCurrency(asDouble());
-    case FieldType::DateTime: return TaggedValue::fromDateTime(asDateTime());
-    case FieldType::Blob: return TaggedValue::fromAnsiText(asBytes());
+    case FieldType::Boolean:
+        return TaggedValue::fromBool(asBool());
+    case FieldType::Int8:
+        return TaggedValue::fromInt8(std::int8_t(asInt64()));
+    case FieldType::Int16:
+        return TaggedValue::fromInt16(std::int16_t(asInt64()));
+    case FieldType::Int32:
+        return TaggedValue::fromInt32(asInt32());
+    case FieldType::Int64:
+        return TaggedValue::fromInt64(asInt64());
+    case FieldType::Double:
+        return TaggedValue::fromFloat64(asDouble());
+    case FieldType::Currency:
+        return TaggedValue::fromCurrency(asDouble());
+    case FieldType::DateTime:
+        return TaggedValue::fromDateTime(asDateTime());
+    case FieldType::Blob:
+        return TaggedValue::fromAnsiText(asBytes());
     case FieldType::String:
     case FieldType::Unknown:
         break;

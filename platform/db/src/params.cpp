@@ -32,7 +32,10 @@ Params &Params::set(const QString &name, const TaggedValue &value)
     return *this;
 }
 
-bool Params::contains(const QString &name) const { return indexOf(name) >= 0; }
+bool Params::contains(const QString &name) const
+{
+    return indexOf(name) >= 0;
+}
 
 TaggedValue Params::value(const QString &name) const
 {

@@ -9,7 +9,10 @@
 
 namespace db {
 
-Query::Query(Connection &connection) : connection_(&connection) { connection.attach(this); }
+Query::Query(Connection &connection) : connection_(&connection)
+{
+    connection.attach(this);
+}
 
 Query::~Query()
 {
@@ -60,7 +63,8 @@ void Query::open()
     cursor_ = s.openCursor(text(), params_);
     try {
         defs_ = cursor_->fields();
-        untyped_ = std::any_of(defs_.begin(), defs_.end(), [](const FieldDef &d) { return d.type == FieldType::Unknown; });
+        untyped_ = std::any_of(
+            defs_.begin(), defs_.end(), [](const FieldDef &d) { return d.type == FieldType::Unknown; });
         eof_ = false;
         fetchRow();
     } catch (...) {

@@ -12,17 +12,50 @@ namespace {
 const QString kDateFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 }
 
-TaggedValue TaggedValue::null() { return TaggedValue(Kind::Null, QVariant()); }
-TaggedValue TaggedValue::fromBool(bool v) { return TaggedValue(Kind::Boolean, QVariant(v)); }
-TaggedValue TaggedValue::fromInt8(std::int8_t v) { return TaggedValue(Kind::Int8, QVariant(qint64(v))); }
-TaggedValue TaggedValue::fromInt16(std::int16_t v) { return TaggedValue(Kind::Int16, QVariant(qint64(v))); }
-TaggedValue TaggedValue::fromInt32(std::int32_t v) { return TaggedValue(Kind::Int32, QVariant(qint64(v))); }
-TaggedValue TaggedValue::fromInt64(std::int64_t v) { return TaggedValue(Kind::Int64, QVariant(qint64(v))); }
-TaggedValue TaggedValue::fromUInt8(std::uint8_t v) { return TaggedValue(Kind::UInt8, QVariant(qint64(v))); }
-TaggedValue TaggedValue::fromUInt16(std::uint16_t v) { return TaggedValue(Kind::UInt16, QVariant(qint64(v))); }
-TaggedValue TaggedValue::fromUInt32(std::uint32_t v) { return TaggedValue(Kind::UInt32, QVariant(qint64(v))); }
-TaggedValue TaggedValue::fromFloat32(float v) { return TaggedValue(Kind::Float32, QVariant(double(v))); }
-TaggedValue TaggedValue::fromFloat64(double v) { return TaggedValue(Kind::Float64, QVariant(v)); }
+TaggedValue TaggedValue::null()
+{
+    return TaggedValue(Kind::Null, QVariant());
+}
+TaggedValue TaggedValue::fromBool(bool v)
+{
+    return TaggedValue(Kind::Boolean, QVariant(v));
+}
+TaggedValue TaggedValue::fromInt8(std::int8_t v)
+{
+    return TaggedValue(Kind::Int8, QVariant(qint64(v)));
+}
+TaggedValue TaggedValue::fromInt16(std::int16_t v)
+{
+    return TaggedValue(Kind::Int16, QVariant(qint64(v)));
+}
+TaggedValue TaggedValue::fromInt32(std::int32_t v)
+{
+    return TaggedValue(Kind::Int32, QVariant(qint64(v)));
+}
+TaggedValue TaggedValue::fromInt64(std::int64_t v)
+{
+    return TaggedValue(Kind::Int64, QVariant(qint64(v)));
+}
+TaggedValue TaggedValue::fromUInt8(std::uint8_t v)
+{
+    return TaggedValue(Kind::UInt8, QVariant(qint64(v)));
+}
+TaggedValue TaggedValue::fromUInt16(std::uint16_t v)
+{
+    return TaggedValue(Kind::UInt16, QVariant(qint64(v)));
+}
+TaggedValue TaggedValue::fromUInt32(std::uint32_t v)
+{
+    return TaggedValue(Kind::UInt32, QVariant(qint64(v)));
+}
+TaggedValue TaggedValue::fromFloat32(float v)
+{
+    return TaggedValue(Kind::Float32, QVariant(double(v)));
+}
+TaggedValue TaggedValue::fromFloat64(double v)
+{
+    return TaggedValue(Kind::Float64, QVariant(v));
+}
 
 TaggedValue TaggedValue::fromCurrency(double v)
 {
@@ -32,7 +65,10 @@ TaggedValue TaggedValue::fromCurrency(double v)
     return TaggedValue(Kind::Currency, QVariant(qint64(scaled)));
 }
 
-TaggedValue TaggedValue::fromCurrencyUnits(std::int64_t units) { return TaggedValue(Kind::Currency, QVariant(qint64(units))); }
+TaggedValue TaggedValue::fromCurrencyUnits(std::int64_t units)
+{
+    return TaggedValue(Kind::Currency, QVariant(qint64(units)));
+}
 
 TaggedValue TaggedValue::fromDateTime(const QDateTime &v)
 {
@@ -41,14 +77,25 @@ TaggedValue TaggedValue::fromDateTime(const QDateTime &v)
     return TaggedValue(Kind::DateTime, QVariant(v));
 }
 
-TaggedValue TaggedValue::fromAnsiText(const QByteArray &v) { return TaggedValue(Kind::AnsiText, QVariant(v)); }
-TaggedValue TaggedValue::fromText(const QString &v) { return TaggedValue(Kind::WideText, QVariant(v)); }
+TaggedValue TaggedValue::fromAnsiText(const QByteArray &v)
+{
+    return TaggedValue(Kind::AnsiText, QVariant(v));
+}
+TaggedValue TaggedValue::fromText(const QString &v)
+{
+    return TaggedValue(Kind::WideText, QVariant(v));
+}
 
 bool TaggedValue::isInteger() const noexcept
 {
     switch (kind_) {
-    case Kind::Int8: case Kind::Int16: case Kind::Int32: case Kind::Int64:
-    case Kind::UInt8: case Kind::UInt16: case Kind::UInt32:
+    case Kind::Int8:
+    case Kind::Int16:
+    case Kind::Int32:
+    case Kind::Int64:
+    case Kind::UInt8:
+    case Kind::UInt16:
+    case Kind::UInt32:
         return true;
     default:
         return false;
@@ -208,8 +255,11 @@ QVariant TaggedValue::toVariant() const
         return QVariant(toDouble());
     case Kind::AnsiText:
         return QVariant(toString());
-    case Kind::Int8: case Kind::Int16: case Kind::Int32:
-    case Kind::UInt8: case Kind::UInt16:
+    case Kind::Int8:
+    case Kind::Int16:
+    case Kind::Int32:
+    case Kind::UInt8:
+    case Kind::UInt16:
         return QVariant(int(value_.toLongLong()));
     default:
         return value_;
@@ -262,22 +312,38 @@ TaggedValue TaggedValue::fromVariant(const QVariant &v)
 QString TaggedValue::kindName(Kind k)
 {
     switch (k) {
-    case Kind::Empty: return QStringLiteral("Empty");
-    case Kind::Null: return QStringLiteral("Null");
-    case Kind::Boolean: return QStringLiteral("Boolean");
-    case Kind::Int8: return QStringLiteral("Int8");
-    case Kind::Int16: return QStringLiteral("Int16");
-    case Kind::Int32: return QStringLiteral("Int32");
-    case Kind::Int64: return QStringLiteral("Int64");
-    case Kind::UInt8: return QStringLiteral("UInt8");
-    case Kind::UInt16: return QStringLiteral("UInt16");
-    case Kind::UInt32: return QStringLiteral("UInt32");
-    case Kind::Float32: return QStringLiteral("Float32");
-    case Kind::Float64: return QStringLiteral("Float64");
-    case Kind::Currency: return QStringLiteral("Currency");
-    case Kind::DateTime: return QStringLiteral("DateTime");
-    case Kind::AnsiText: return QStringLiteral("AnsiText");
-    case Kind::WideText: return QStringLiteral("WideText");
+    case Kind::Empty:
+        return QStringLiteral("Empty");
+    case Kind::Null:
+        return QStringLiteral("Null");
+    case Kind::Boolean:
+        return QStringLiteral("Boolean");
+    case Kind::Int8:
+        return QStringLiteral("Int8");
+    case Kind::Int16:
+        return QStringLiteral("Int16");
+    case Kind::Int32:
+        return QStringLiteral("Int32");
+    case Kind::Int64:
+        return QStringLiteral("Int64");
+    case Kind::UInt8:
+        return QStringLiteral("UInt8");
+    case Kind::UInt16:
+        return QStringLiteral("UInt16");
+    case Kind::UInt32:
+        return QStringLiteral("UInt32");
+    case Kind::Float32:
+        return QStringLiteral("Float32");
+    case Kind::Float64:
+        return QStringLiteral("Float64");
+    case Kind::Currency:
+        return QStringLiteral("Currency");
+    case Kind::DateTime:
+        return QStringLiteral("DateTime");
+    case Kind::AnsiText:
+        return QStringLiteral("AnsiText");
+    case Kind::WideText:
+        return QStringLiteral("WideText");
     }
     return QStringLiteral("?");
 }

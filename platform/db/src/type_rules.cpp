@@ -36,13 +36,14 @@ FieldType fieldTypeForDeclared(const QString &declaredType)
     }
     if (t == QLatin1String("INTEGER") || t == QLatin1String("INT") || t == QLatin1String("SMALLINT"))
         return FieldType::Int64;
-    if (t.startsWith(QLatin1String("FLOAT")) || t == QLatin1String("REAL") || t.startsWith(QLatin1String("BINARY_"))
-        || t.startsWith(QLatin1String("DOUBLE")))
+    if (t.startsWith(QLatin1String("FLOAT")) || t == QLatin1String("REAL")
+        || t.startsWith(QLatin1String("BINARY_")) || t.startsWith(QLatin1String("DOUBLE")))
         return FieldType::Double;
     if (t == QLatin1String("DATE") || t.startsWith(QLatin1String("TIMESTAMP")))
         return FieldType::DateTime;
-    if (t.startsWith(QLatin1String("VARCHAR")) || t.startsWith(QLatin1String("NVARCHAR")) || t.startsWith(QLatin1String("CHAR"))
-        || t.startsWith(QLatin1String("NCHAR")) || t == QLatin1String("CLOB") || t == QLatin1String("TEXT"))
+    if (t.startsWith(QLatin1String("VARCHAR")) || t.startsWith(QLatin1String("NVARCHAR"))
+        || t.startsWith(QLatin1String("CHAR")) || t.startsWith(QLatin1String("NCHAR"))
+        || t == QLatin1String("CLOB") || t == QLatin1String("TEXT"))
         return FieldType::String;
     if (t == QLatin1String("BLOB") || t.startsWith(QLatin1String("RAW")) || t == QLatin1String("LONG RAW"))
         return FieldType::Blob;
@@ -97,9 +98,18 @@ qint64 toInteger(const QVariant &raw, FieldType type, const QString &fieldName)
         }
     }
     qint64 lo = std::numeric_limits<qint64>::min(), hi = std::numeric_limits<qint64>::max();
-    if (type == FieldType::Int8) { lo = -128; hi = 127; }
-    if (type == FieldType::Int16) { lo = -32768; hi = 32767; }
-    if (type == FieldType::Int32) { lo = std::numeric_limits<qint32>::min(); hi = std::numeric_limits<qint32>::max(); }
+    if (type == FieldType::Int8) {
+        lo = -128;
+        hi = 127;
+    }
+    if (type == FieldType::Int16) {
+        lo = -32768;
+        hi = 32767;
+    }
+    if (type == FieldType::Int32) {
+        lo = std::numeric_limits<qint32>::min();
+        hi = std::numeric_limits<qint32>::max();
+    }
     if (v < lo || v > hi)
         misfit(raw, type, fieldName);
     return v;
@@ -124,8 +134,9 @@ bool parseStoredDate(const QString &s, QDate &date, QTime &time)
     int y, mo, d, h = 0, mi = 0, sec = 0;
     if (!num(0, 4, y) || s.at(4) != u'-' || !num(5, 2, mo) || s.at(7) != u'-' || !num(8, 2, d))
         return false;
-    if (n == 19 && (s.at(10) != u' ' || !num(11, 2, h) || s.at(13) != u':' || !num(14, 2, mi) || s.at(16) != u':'
-                    || !num(17, 2, sec)))
+    if (n == 19
+        && (s.at(10) != u' ' || !num(11, 2, h) || s.at(13) != u':' || !num(14, 2, mi) || s.at(16) != u':'
+            || !num(17, 2, sec)))
         return false;
     date = QDate(y, mo, d);
     time = QTime(h, mi, sec);

@@ -95,8 +95,8 @@ std::string Expr::toString() const
         return out + " END";
     }
     case ExprKind::Between:
-        return "(" + args[0]->toString() + (negated ? " NOT" : "") + " BETWEEN " + args[1]->toString() + " AND "
-               + args[2]->toString() + ")";
+        return "(" + args[0]->toString() + (negated ? " NOT" : "") + " BETWEEN " + args[1]->toString()
+            + " AND " + args[2]->toString() + ")";
     case ExprKind::In: {
         std::string out = "(" + args[0]->toString() + (negated ? " NOT IN (" : " IN (");
         if (query) {
@@ -109,7 +109,7 @@ std::string Expr::toString() const
     }
     case ExprKind::Like:
         return "(" + args[0]->toString() + (negated ? " NOT LIKE " : " LIKE ") + args[1]->toString()
-               + (args.size() > 2 ? " ESCAPE " + args[2]->toString() : "") + ")";
+            + (args.size() > 2 ? " ESCAPE " + args[2]->toString() : "") + ")";
     case ExprKind::IsNull:
         return "(" + args[0]->toString() + (negated ? " IS NOT NULL)" : " IS NULL)");
     case ExprKind::Exists:
@@ -214,13 +214,14 @@ std::string Statement::toString() const
     }
     case StatementType::Delete:
         return "DELETE FROM " + joinNames(scope.from[0]->nameParts)
-               + (scope.from[0]->alias.empty() ? "" : " " + printIdentifier(scope.from[0]->alias))
-               + (where ? " WHERE " + where->toString() : "");
+            + (scope.from[0]->alias.empty() ? "" : " " + printIdentifier(scope.from[0]->alias))
+            + (where ? " WHERE " + where->toString() : "");
     case StatementType::Update: {
         std::string out = "UPDATE " + joinNames(scope.from[0]->nameParts)
-                          + (scope.from[0]->alias.empty() ? "" : " " + printIdentifier(scope.from[0]->alias)) + " SET ";
+            + (scope.from[0]->alias.empty() ? "" : " " + printIdentifier(scope.from[0]->alias)) + " SET ";
         for (size_t i = 0; i < assignments.size(); ++i)
-            out += (i ? ", " : "") + printIdentifier(assignments[i].column) + " = " + assignments[i].value->toString();
+            out += (i ? ", " : "") + printIdentifier(assignments[i].column) + " = "
+                + assignments[i].value->toString();
         return out + (where ? " WHERE " + where->toString() : "");
     }
     case StatementType::Call: {

@@ -16,8 +16,8 @@ struct Query;
 struct Source;
 
 enum class ExprKind {
-    Number,    // text: as written
-    String,    // text: value ('' is kept here; the emitter writes NULL)
+    Number,  // text: as written
+    String,  // text: value ('' is kept here; the emitter writes NULL)
     Null,
     Bind,      // text: name, upper case
     Column,    // names: 1 to 3 parts; may carry the (+) marker
@@ -88,7 +88,7 @@ struct OutputColumn {
     const Expr *expr = nullptr;  // null for a column of a star
     Source *source = nullptr;    // star: the source and its column
     int column = -1;
-    std::string name;            // as Oracle names it
+    std::string name;  // as Oracle names it
 };
 
 // One item of a FROM list: a table or an inline view.
@@ -131,7 +131,7 @@ struct OrderItem {
 
 struct Query {
     std::vector<std::unique_ptr<Select>> selects;  // branches of a compound
-    std::vector<std::string> setOps;                // "UNION", "UNION ALL", "MINUS", "INTERSECT"
+    std::vector<std::string> setOps;               // "UNION", "UNION ALL", "MINUS", "INTERSECT"
     std::vector<OrderItem> orderBy;
     int height = 1;
     int nesting = 1;
@@ -151,13 +151,13 @@ struct Assignment {
 
 struct Statement {
     StatementType type = StatementType::Select;
-    std::unique_ptr<Query> query;               // Select; Insert ... SELECT
-    std::vector<std::string> insertColumns;     // Insert
-    std::vector<ExprPtr> values;                // Insert VALUES
-    std::vector<Assignment> assignments;        // Update
-    ExprPtr where;                              // Delete, Update
-    std::vector<ExprPtr> calls;                 // Call: routine invocations of the block
-    Select scope;                               // Insert, Delete, Update: from[0] is the target table
+    std::unique_ptr<Query> query;            // Select; Insert ... SELECT
+    std::vector<std::string> insertColumns;  // Insert
+    std::vector<ExprPtr> values;             // Insert VALUES
+    std::vector<Assignment> assignments;     // Update
+    ExprPtr where;                           // Delete, Update
+    std::vector<ExprPtr> calls;              // Call: routine invocations of the block
+    Select scope;                            // Insert, Delete, Update: from[0] is the target table
 
     std::string toString() const;
 };

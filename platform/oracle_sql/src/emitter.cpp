@@ -14,7 +14,10 @@ namespace oracle_sql {
 
 namespace {
 
-std::string pad(int indent) { return "\n" + std::string(static_cast<size_t>(indent), ' '); }
+std::string pad(int indent)
+{
+    return "\n" + std::string(static_cast<size_t>(indent), ' ');
+}
 
 std::string quoteText(const std::string &s)
 {
@@ -159,7 +162,7 @@ void Engine::translate(Statement &st)
             throwInvalidIdentifier({a.column});
         resolveExpr(*a.value, scope);
         sql += (i ? ", " : "") + quoteIdentifier(target.columns[idx].name) + " = "
-               + emitCoerced(*a.value, target.columns[idx].type);
+            + emitCoerced(*a.value, target.columns[idx].type);
     }
     if (st.where) {
         resolveExpr(*st.where, scope);
@@ -197,7 +200,8 @@ std::string Engine::emitQuery(const Query &q, int indent, bool top)
             }
             // Oracle sorts NULLs as the largest value.
             bool nullsFirst = o.nulls ? o.nulls == 1 : o.desc;
-            out += (i ? ", " : "") + term + (o.desc ? " DESC" : " ASC") + (nullsFirst ? " NULLS FIRST" : " NULLS LAST");
+            out += (i ? ", " : "") + term + (o.desc ? " DESC" : " ASC")
+                + (nullsFirst ? " NULLS FIRST" : " NULLS LAST");
         }
     }
     return out;
@@ -211,8 +215,8 @@ std::string Engine::emitNested(const Query &q)
     return out;
 }
 
-std::string Engine::emitSelect(const Select &s, int indent, bool top, const std::vector<SourceColumn> &names,
-                               bool compoundBranch)
+std::string Engine::emitSelect(
+    const Select &s, int indent, bool top, const std::vector<SourceColumn> &names, bool compoundBranch)
 {
     struct Restore {
         int &ref;
@@ -228,8 +232,8 @@ std::string Engine::emitSelect(const Select &s, int indent, bool top, const std:
         if (o.expr) {
             value = emitExpr(*o.expr);
             // Whole numbers come back as integers, as Oracle writes them.
-            bool tableColumn = o.expr->kind == ExprKind::Column && o.expr->ref == RefKind::Column
-                               && o.expr->source->table;
+            bool tableColumn
+                = o.expr->kind == ExprKind::Column && o.expr->ref == RefKind::Column && o.expr->source->table;
             if (top && !tableColumn && typeOf(*o.expr) == ValueType::Number)
                 value = "ORA_NUMBER_OUT(" + value + ")";
             // A table column of a joined DISTINCT branch of a compound query
@@ -267,7 +271,7 @@ std::string Engine::emitSource(const Source &src, int indent)
 {
     if (src.view)
         return "(" + pad(indent + 2) + emitQuery(*src.view, indent + 2, false) + pad(indent) + ") AS "
-               + quoteIdentifier(src.emitAlias);
+            + quoteIdentifier(src.emitAlias);
     if (src.dual)
         return "(SELECT 'X' AS \"DUMMY\") AS " + quoteIdentifier(src.emitAlias);
     return src.table->sqliteName + " AS " + quoteIdentifier(src.emitAlias);
@@ -377,12 +381,11 @@ std::string Engine::emitFunction(const Expr &e)
 // has a bounded stack.
 std::string Engine::emitChainLeft(const Expr &left, const std::string &op)
 {
-    auto group = [](const std::string &o) {
-        return o == "+" || o == "-" ? std::string("+") : o;
-    };
+    auto group = [](const std::string &o) { return o == "+" || o == "-" ? std::string("+") : o; };
     std::string text = emitExpr(left);
-    if (left.kind == ExprKind::Binary && group(left.text) == group(op) && (op == "AND" || op == "OR" || op == "+" || op == "-" || op == "*")
-        && text.size() >= 2 && text.front() == '(' && text.back() == ')')
+    if (left.kind == ExprKind::Binary && group(left.text) == group(op)
+        && (op == "AND" || op == "OR" || op == "+" || op == "-" || op == "*") && text.size() >= 2
+        && text.front() == '(' && text.back() == ')')
         return text.substr(1, text.size() - 2);
     return text;
 }
@@ -407,13 +410,14 @@ std::string Engine::emitArithmetic(const Expr &e)
     if (op == "-" && lDate && rDate)
         return "ORA_DATE_DIFF(" + emitExpr(l) + ", " + emitExpr(r) + ")";
     if (lDate && rt == ValueType::Number)
-        return "ORA_DATE_ADD(" + emitExpr(l) + ", " + (op == "-" ? "-(" + emitExpr(r) + ")" : emitExpr(r)) + ")";
+        return "ORA_DATE_ADD(" + emitExpr(l) + ", " + (op == "-" ? "-(" + emitExpr(r) + ")" : emitExpr(r))
+            + ")";
     if (rDate && lt == ValueType::Number && op == "+")
         return "ORA_DATE_ADD(" + emitExpr(r) + ", " + emitExpr(l) + ")";
     if (lt == ValueType::Number && rt == ValueType::Number && op != "/")
         return "(" + emitChainLeft(l, op) + " " + op + " " + emitExpr(r) + ")";
-    static const std::map<std::string, std::string> functions = {
-        {"+", "ORA_ADD"}, {"-", "ORA_SUB"}, {"*", "ORA_MUL"}, {"/", "ORA_DIV"}};
+    static const std::map<std::string, std::string> functions
+        = {{"+", "ORA_ADD"}, {"-", "ORA_SUB"}, {"*", "ORA_MUL"}, {"/", "ORA_DIV"}};
     return functions.at(op) + "(" + emitExpr(l) + ", " + emitExpr(r) + ")";
 }
 
@@ -468,8 +472,8 @@ std::string Engine::emitExpr(const Expr &e)
         }
         size_t pairsEnd = e.args.size() - (e.caseElse ? 1 : 0);
         for (; i + 2 <= pairsEnd; i += 2)
-            out += " WHEN " + (e.caseOperand ? emitCoerced(*e.args[i], operandType) : emitExpr(*e.args[i])) + " THEN "
-                   + emitExpr(*e.args[i + 1]);
+            out += " WHEN " + (e.caseOperand ? emitCoerced(*e.args[i], operandType) : emitExpr(*e.args[i]))
+                + " THEN " + emitExpr(*e.args[i + 1]);
         if (e.caseElse)
             out += " ELSE " + emitExpr(*e.args.back());
         return out + " END";
@@ -479,7 +483,7 @@ std::string Engine::emitExpr(const Expr &e)
         if (t == ValueType::Unknown)
             t = typeOf(*e.args[1]) != ValueType::Unknown ? typeOf(*e.args[1]) : typeOf(*e.args[2]);
         return "(" + emitCoerced(*e.args[0], t) + (e.negated ? " NOT BETWEEN " : " BETWEEN ")
-               + emitCoerced(*e.args[1], t) + " AND " + emitCoerced(*e.args[2], t) + ")";
+            + emitCoerced(*e.args[1], t) + " AND " + emitCoerced(*e.args[2], t) + ")";
     }
     case ExprKind::In: {
         ValueType t = typeOf(*e.args[0]);
@@ -494,7 +498,7 @@ std::string Engine::emitExpr(const Expr &e)
     }
     case ExprKind::Like: {
         std::string out = std::string(e.negated ? "NOT " : "") + "ORA_LIKE(" + emitExpr(*e.args[0]) + ", "
-                          + emitExpr(*e.args[1]);
+            + emitExpr(*e.args[1]);
         if (e.args.size() > 2)
             out += ", " + emitExpr(*e.args[2]);
         return out + ")";

@@ -26,11 +26,11 @@ const BuiltinFunction *findBuiltin(const std::string &name);
 
 // How one query block's FROM list is joined.
 struct JoinPlan {
-    std::vector<Source *> plain;                        // comma-joined, written order
-    std::vector<Source *> outer;                        // LEFT JOINs, in dependency order
-    std::vector<Source *> late;                         // inner, joined after the LEFT JOINs
+    std::vector<Source *> plain;                             // comma-joined, written order
+    std::vector<Source *> outer;                             // LEFT JOINs, in dependency order
+    std::vector<Source *> late;                              // inner, joined after the LEFT JOINs
     std::map<const Source *, std::vector<const Expr *>> on;  // ON terms of each outer source
-    std::vector<const Expr *> where;                    // terms left in WHERE
+    std::vector<const Expr *> where;                         // terms left in WHERE
 };
 
 class Engine {
@@ -68,8 +68,8 @@ private:
 
     // Emission.
     std::string emitQuery(const Query &q, int indent, bool top);
-    std::string emitSelect(const Select &s, int indent, bool top, const std::vector<SourceColumn> &names,
-                           bool compoundBranch);
+    std::string emitSelect(
+        const Select &s, int indent, bool top, const std::vector<SourceColumn> &names, bool compoundBranch);
     std::string emitSource(const Source &src, int indent);
     std::string emitNested(const Query &q);
     std::string emitExpr(const Expr &e);

@@ -29,7 +29,10 @@ SessionContext &session(sqlite3_context *ctx)
     return *static_cast<SessionContext *>(sqlite3_user_data(ctx));
 }
 
-bool isNull(sqlite3_value *v) { return sqlite3_value_type(v) == SQLITE_NULL; }
+bool isNull(sqlite3_value *v)
+{
+    return sqlite3_value_type(v) == SQLITE_NULL;
+}
 
 bool isNumeric(sqlite3_value *v)
 {
@@ -67,9 +70,15 @@ struct FunctionError {
     std::string message;
 };
 
-[[noreturn]] void fail(const std::string &message) { throw FunctionError{message}; }
+[[noreturn]] void fail(const std::string &message)
+{
+    throw FunctionError{message};
+}
 
-[[noreturn]] void invalidNumber() { fail("ORA-01722: invalid number"); }
+[[noreturn]] void invalidNumber()
+{
+    fail("ORA-01722: invalid number");
+}
 
 // The value as a number; text must read as one (ORA-01722).
 std::optional<double> numberOf(sqlite3_value *v)
@@ -149,8 +158,7 @@ std::optional<DateTime> dateOf(sqlite3_context *ctx, sqlite3_value *v)
 
 using Impl = void (*)(sqlite3_context *, int, sqlite3_value **);
 
-template <Impl F>
-void guarded(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+template <Impl F> void guarded(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
     try {
         F(ctx, argc, argv);
@@ -364,7 +372,8 @@ void fnUpper(sqlite3_context *ctx, int, sqlite3_value **a)
     if (!s)
         sqlite3_result_null(ctx);
     else
-        resultText(ctx, QString::fromUtf8(s->data(), static_cast<qsizetype>(s->size())).toUpper().toStdString());
+        resultText(
+            ctx, QString::fromUtf8(s->data(), static_cast<qsizetype>(s->size())).toUpper().toStdString());
 }
 
 void fnLower(sqlite3_context *ctx, int, sqlite3_value **a)
@@ -373,7 +382,8 @@ void fnLower(sqlite3_context *ctx, int, sqlite3_value **a)
     if (!s)
         sqlite3_result_null(ctx);
     else
-        resultText(ctx, QString::fromUtf8(s->data(), static_cast<qsizetype>(s->size())).toLower().toStdString());
+        resultText(
+            ctx, QString::fromUtf8(s->data(), static_cast<qsizetype>(s->size())).toLower().toStdString());
 }
 
 std::u32string utf32(const std::string &s)
@@ -444,9 +454,18 @@ void trimImpl(sqlite3_context *ctx, sqlite3_value *v, bool left, bool right)
     resultText(ctx, s->substr(b, e - b));
 }
 
-void fnTrim(sqlite3_context *ctx, int, sqlite3_value **a) { trimImpl(ctx, a[0], true, true); }
-void fnLtrim(sqlite3_context *ctx, int, sqlite3_value **a) { trimImpl(ctx, a[0], true, false); }
-void fnRtrim(sqlite3_context *ctx, int, sqlite3_value **a) { trimImpl(ctx, a[0], false, true); }
+void fnTrim(sqlite3_context *ctx, int, sqlite3_value **a)
+{
+    trimImpl(ctx, a[0], true, true);
+}
+void fnLtrim(sqlite3_context *ctx, int, sqlite3_value **a)
+{
+    trimImpl(ctx, a[0], true, false);
+}
+void fnRtrim(sqlite3_context *ctx, int, sqlite3_value **a)
+{
+    trimImpl(ctx, a[0], false, true);
+}
 
 void fnAbs(sqlite3_context *ctx, int, sqlite3_value **a)
 {
@@ -490,8 +509,14 @@ void extremum(sqlite3_context *ctx, int argc, sqlite3_value **a, bool greatest)
     sqlite3_result_value(ctx, a[best]);
 }
 
-void fnGreatest(sqlite3_context *ctx, int argc, sqlite3_value **a) { extremum(ctx, argc, a, true); }
-void fnLeast(sqlite3_context *ctx, int argc, sqlite3_value **a) { extremum(ctx, argc, a, false); }
+void fnGreatest(sqlite3_context *ctx, int argc, sqlite3_value **a)
+{
+    extremum(ctx, argc, a, true);
+}
+void fnLeast(sqlite3_context *ctx, int argc, sqlite3_value **a)
+{
+    extremum(ctx, argc, a, false);
+}
 
 void fnSysdate(sqlite3_context *ctx, int, sqlite3_value **)
 {
@@ -541,7 +566,10 @@ Operand operandOf(sqlite3_value *v)
     return o;
 }
 
-[[noreturn]] void dateNotAllowed() { fail("ORA-00932: inconsistent datatypes: expected NUMBER got DATE"); }
+[[noreturn]] void dateNotAllowed()
+{
+    fail("ORA-00932: inconsistent datatypes: expected NUMBER got DATE");
+}
 
 void resultDate(sqlite3_context *ctx, const DateTime &d, double days)
 {
@@ -555,12 +583,13 @@ void resultDate(sqlite3_context *ctx, const DateTime &d, double days)
 void arithmetic(sqlite3_context *ctx, sqlite3_value **a, char op)
 {
     // Whole numbers stay exact while they fit in 64 bits.
-    if (sqlite3_value_type(a[0]) == SQLITE_INTEGER && sqlite3_value_type(a[1]) == SQLITE_INTEGER && op != '/') {
+    if (sqlite3_value_type(a[0]) == SQLITE_INTEGER && sqlite3_value_type(a[1]) == SQLITE_INTEGER
+        && op != '/') {
         const sqlite3_int64 x = sqlite3_value_int64(a[0]), y = sqlite3_value_int64(a[1]);
         sqlite3_int64 out = 0;
-        const bool overflow = op == '+'   ? __builtin_add_overflow(x, y, &out)
-                              : op == '-' ? __builtin_sub_overflow(x, y, &out)
-                                          : __builtin_mul_overflow(x, y, &out);
+        const bool overflow = op == '+' ? __builtin_add_overflow(x, y, &out)
+            : op == '-'                 ? __builtin_sub_overflow(x, y, &out)
+                                        : __builtin_mul_overflow(x, y, &out);
         if (!overflow) {
             sqlite3_result_int64(ctx, out);
             return;
@@ -586,17 +615,30 @@ void arithmetic(sqlite3_context *ctx, sqlite3_value **a, char op)
     }
     if (op == '/' && y.number == 0)
         fail("ORA-01476: divisor is equal to zero");
-    resultNumber(ctx, op == '+'   ? x.number + y.number
-                      : op == '-' ? x.number - y.number
-                      : op == '*' ? x.number * y.number
-                                  : x.number / y.number);
+    resultNumber(ctx,
+        op == '+'       ? x.number + y.number
+            : op == '-' ? x.number - y.number
+            : op == '*' ? x.number * y.number
+                        : x.number / y.number);
 }
 
-void fnAdd(sqlite3_context *ctx, int, sqlite3_value **a) { arithmetic(ctx, a, '+'); }
-void fnSub(sqlite3_context *ctx, int, sqlite3_value **a) { arithmetic(ctx, a, '-'); }
-void fnMul(sqlite3_context *ctx, int, sqlite3_value **a) { arithmetic(ctx, a, '*'); }
+void fnAdd(sqlite3_context *ctx, int, sqlite3_value **a)
+{
+    arithmetic(ctx, a, '+');
+}
+void fnSub(sqlite3_context *ctx, int, sqlite3_value **a)
+{
+    arithmetic(ctx, a, '-');
+}
+void fnMul(sqlite3_context *ctx, int, sqlite3_value **a)
+{
+    arithmetic(ctx, a, '*');
+}
 // Exact division; a zero divisor rejects the statement.
-void fnDiv(sqlite3_context *ctx, int, sqlite3_value **a) { arithmetic(ctx, a, '/'); }
+void fnDiv(sqlite3_context *ctx, int, sqlite3_value **a)
+{
+    arithmetic(ctx, a, '/');
+}
 
 void fnNumberOut(sqlite3_context *ctx, int, sqlite3_value **a)
 {
@@ -752,12 +794,14 @@ void installFunctions(sqlite3 *db, SessionContext *sessionContext)
         // Within one statement every function gives the same result for the same
         // arguments, so SQLite may evaluate ORA_NUMBER_ARG(?1) once, not per row.
         int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
-        int rc = sqlite3_create_function_v2(db, r.name, r.args, flags, sessionContext, r.fn, nullptr, nullptr, nullptr);
+        int rc = sqlite3_create_function_v2(
+            db, r.name, r.args, flags, sessionContext, r.fn, nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK)
             throw OracleError(0, std::string("installFunctions: ") + sqlite3_errmsg(db));
     }
     char *err = nullptr;
-    int rc = sqlite3_exec(db, "CREATE TEMP VIEW IF NOT EXISTS dual AS SELECT 'X' AS DUMMY", nullptr, nullptr, &err);
+    int rc = sqlite3_exec(
+        db, "CREATE TEMP VIEW IF NOT EXISTS dual AS SELECT 'X' AS DUMMY", nullptr, nullptr, &err);
     if (rc != SQLITE_OK) {
         std::string msg = err ? err : "?";
         sqlite3_free(err);

@@ -69,7 +69,7 @@ private:
     [[noreturn]] static void failAt(const Token &t, const std::string &what)
     {
         std::string msg = "Erro de sintaxe SQL na linha " + std::to_string(t.pos.line) + ", coluna "
-                          + std::to_string(t.pos.column) + ", em " + describe(t);
+            + std::to_string(t.pos.column) + ", em " + describe(t);
         if (t.kind == TokenKind::Illegal)
             msg += ": símbolo inválido";
         else
@@ -106,7 +106,8 @@ private:
 
     bool isName(const Token &t) const
     {
-        return t.kind == TokenKind::QuotedIdentifier || (t.kind == TokenKind::Identifier && !isReservedWord(t.text));
+        return t.kind == TokenKind::QuotedIdentifier
+            || (t.kind == TokenKind::Identifier && !isReservedWord(t.text));
     }
 
     std::string name(const char *what)
@@ -421,8 +422,8 @@ private:
         const Token &t = cur();
         SourcePos p = t.pos;
         if (t.kind == TokenKind::Symbol
-            && (t.text == "=" || t.text == "<>" || t.text == "!=" || t.text == "^=" || t.text == "<" || t.text == ">"
-                || t.text == "<=" || t.text == ">=")) {
+            && (t.text == "=" || t.text == "<>" || t.text == "!=" || t.text == "^=" || t.text == "<"
+                || t.text == ">" || t.text == "<=" || t.text == ">=")) {
             std::string op = t.text == "!=" || t.text == "^=" ? "<>" : t.text;
             next();
             return binary(op, std::move(l), additive(), p);

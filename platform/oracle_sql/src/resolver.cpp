@@ -248,7 +248,8 @@ void Engine::resolveOrderBy(Query &q, const Scope &scope)
             }
             if (e.text.find_first_not_of("0123456789") != std::string::npos || pos < 1
                 || pos > static_cast<int>(first.outputs.size()))
-                throw OracleError(1785, "ORA-01785: ORDER BY item must be the number of a SELECT-list expression");
+                throw OracleError(
+                    1785, "ORA-01785: ORDER BY item must be the number of a SELECT-list expression");
             continue;
         }
         if (e.kind == ExprKind::Column && e.names.size() == 1 && !e.outerMark) {
@@ -262,7 +263,8 @@ void Engine::resolveOrderBy(Query &q, const Scope &scope)
             }
         }
         if (!scope.select)
-            throw OracleError(1785, "ORA-01785: ORDER BY item must be the number of a SELECT-list expression");
+            throw OracleError(
+                1785, "ORA-01785: ORDER BY item must be the number of a SELECT-list expression");
         resolveExpr(e, scope);
     }
 }
@@ -384,7 +386,8 @@ void Engine::resolveExpr(Expr &e, const Scope &scope)
         resolveQuery(*e.query, &scope);
     switch (e.kind) {
     case ExprKind::Binary:
-        if (e.text == "=" || e.text == "<>" || e.text == "<" || e.text == ">" || e.text == "<=" || e.text == ">=") {
+        if (e.text == "=" || e.text == "<>" || e.text == "<" || e.text == ">" || e.text == "<="
+            || e.text == ">=") {
             noteBindType(*e.args[0], *e.args[1]);
             noteBindType(*e.args[1], *e.args[0]);
         }
@@ -490,7 +493,8 @@ ValueType Engine::typeOf(const Expr &e) const
             return typeOf(*e.args[0]) == ValueType::Date ? ValueType::Date : ValueType::Number;
         if (f == "TO_DATE")
             return ValueType::Date;
-        if (f == "TO_NUMBER" || f == "COUNT" || f == "SUM" || f == "AVG" || f == "LENGTH" || f == "ABS" || f == "MOD")
+        if (f == "TO_NUMBER" || f == "COUNT" || f == "SUM" || f == "AVG" || f == "LENGTH" || f == "ABS"
+            || f == "MOD")
             return ValueType::Number;
         return ValueType::Text;
     }

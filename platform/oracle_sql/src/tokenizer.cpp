@@ -17,11 +17,56 @@ namespace {
 
 // Words that end an expression or a list: never taken as an alias.
 const std::set<std::string, std::less<>> kReserved = {
-    "ALL",    "AND",   "AS",     "ASC",    "BETWEEN", "BY",    "CASE",      "CONNECT", "CROSS",  "DELETE",
-    "DESC",   "DISTINCT", "ELSE", "END",   "ESCAPE",  "EXISTS", "FOR",      "FROM",    "FULL",   "GROUP",
-    "HAVING", "IN",    "INNER",  "INSERT", "INTERSECT", "INTO", "IS",       "JOIN",    "LEFT",   "LIKE",
-    "MINUS",  "NOT",   "NULL",   "NULLS",  "ON",      "OR",    "ORDER",     "OUTER",   "PRIOR",  "RIGHT",
-    "SELECT", "SET",   "START",  "THEN",   "UNION",   "UNIQUE", "UPDATE",   "VALUES",  "WHEN",   "WHERE",
+    "ALL",
+    "AND",
+    "AS",
+    "ASC",
+    "BETWEEN",
+    "BY",
+    "CASE",
+    "CONNECT",
+    "CROSS",
+    "DELETE",
+    "DESC",
+    "DISTINCT",
+    "ELSE",
+    "END",
+    "ESCAPE",
+    "EXISTS",
+    "FOR",
+    "FROM",
+    "FULL",
+    "GROUP",
+    "HAVING",
+    "IN",
+    "INNER",
+    "INSERT",
+    "INTERSECT",
+    "INTO",
+    "IS",
+    "JOIN",
+    "LEFT",
+    "LIKE",
+    "MINUS",
+    "NOT",
+    "NULL",
+    "NULLS",
+    "ON",
+    "OR",
+    "ORDER",
+    "OUTER",
+    "PRIOR",
+    "RIGHT",
+    "SELECT",
+    "SET",
+    "START",
+    "THEN",
+    "UNION",
+    "UNIQUE",
+    "UPDATE",
+    "VALUES",
+    "WHEN",
+    "WHERE",
     "WITH",
 };
 
@@ -35,7 +80,10 @@ bool isIdentPart(unsigned char c)
     return isIdentStart(c) || (c >= '0' && c <= '9') || c == '_' || c == '$' || c == '#';
 }
 
-bool isDigit(unsigned char c) { return c >= '0' && c <= '9'; }
+bool isDigit(unsigned char c)
+{
+    return c >= '0' && c <= '9';
+}
 
 class Scanner {
 public:
@@ -59,7 +107,10 @@ public:
     }
 
 private:
-    unsigned char peek(size_t k = 0) const { return i_ + k < s_.size() ? static_cast<unsigned char>(s_[i_ + k]) : 0; }
+    unsigned char peek(size_t k = 0) const
+    {
+        return i_ + k < s_.size() ? static_cast<unsigned char>(s_[i_ + k]) : 0;
+    }
 
     void advance()
     {

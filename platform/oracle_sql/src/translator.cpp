@@ -13,12 +13,15 @@ namespace {
 // texts with literal values must not make the cache grow without bound.
 constexpr size_t kMaxCached = 1024;
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v';
+}
 
 bool isWordChar(char c)
 {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '$'
-           || c == '#';
+        || c == '#';
 }
 
 // Reads one keyword (case-insensitive) followed by at least one blank or the end.
@@ -82,7 +85,8 @@ struct Translator::Impl {
     std::unordered_map<std::string, std::shared_ptr<const Translation>> cache;
 };
 
-Translator::Translator(const Catalog &catalog) : impl_(std::make_unique<Impl>(Impl{catalog, {}})) {}
+Translator::Translator(const Catalog &catalog) : impl_(std::make_unique<Impl>(Impl{catalog, {}}))
+{}
 
 Translator::~Translator() = default;
 

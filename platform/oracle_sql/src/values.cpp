@@ -52,7 +52,8 @@ std::string plain(const Decimal &d)
     } else if (d.exponent >= len) {
         out += d.digits + std::string(static_cast<size_t>(d.exponent - len), '0');
     } else {
-        out += d.digits.substr(0, static_cast<size_t>(d.exponent)) + "." + d.digits.substr(static_cast<size_t>(d.exponent));
+        out += d.digits.substr(0, static_cast<size_t>(d.exponent)) + "."
+            + d.digits.substr(static_cast<size_t>(d.exponent));
     }
     return out;
 }
@@ -94,7 +95,10 @@ Decimal cut(Decimal d, int keep, bool round)
     return d;
 }
 
-bool blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+bool blank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
 
 [[noreturn]] void dateError(int code, const char *text)
 {
@@ -103,9 +107,10 @@ bool blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
     throw OracleError(code, std::string(buf) + text);
 }
 
-const char *const kMonths[] = {"JANUARY", "FEBRUARY", "MARCH",     "APRIL",   "MAY",      "JUNE",
-                               "JULY",    "AUGUST",   "SEPTEMBER", "OCTOBER", "NOVEMBER", "DECEMBER"};
-const char *const kMonthsPt[] = {"JAN", "FEV", "MAR", "ABR", "MAI", "JUN", "JUL", "AGO", "SET", "OUT", "NOV", "DEZ"};
+const char *const kMonths[] = {"JANUARY", "FEBRUARY", "MARCH", "APRIL", "MAY", "JUNE", "JULY", "AUGUST",
+    "SEPTEMBER", "OCTOBER", "NOVEMBER", "DECEMBER"};
+const char *const kMonthsPt[]
+    = {"JAN", "FEV", "MAR", "ABR", "MAI", "JUN", "JUL", "AGO", "SET", "OUT", "NOV", "DEZ"};
 const char *const kDays[] = {"SUNDAY", "MONDAY", "TUESDAY", "WEDNESDAY", "THURSDAY", "FRIDAY", "SATURDAY"};
 
 int daysInMonth(int y, int m)
@@ -126,8 +131,8 @@ std::string upper(std::string_view s)
 }
 
 // The format elements of a date model, longest first.
-const char *const kDateElements[] = {"MONTH", "RRRR", "YYYY", "HH24", "HH12", "DAY", "MON", "YY", "RR",
-                                     "MM",    "DD",   "HH",   "MI",   "SS",   "AM",  "PM",  "DY", "FM", "FX", "D"};
+const char *const kDateElements[] = {"MONTH", "RRRR", "YYYY", "HH24", "HH12", "DAY", "MON", "YY", "RR", "MM",
+    "DD", "HH", "MI", "SS", "AM", "PM", "DY", "FM", "FX", "D"};
 
 std::string nextElement(std::string_view fmt, size_t i)
 {
@@ -395,8 +400,8 @@ std::optional<DateTime> parseStorageDate(std::string_view s)
 std::string toStorage(const DateTime &d)
 {
     char buf[40];
-    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", d.year, d.month, d.day, d.hour, d.minute,
-                  d.second);
+    std::snprintf(
+        buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", d.year, d.month, d.day, d.hour, d.minute, d.second);
     return buf;
 }
 
@@ -447,7 +452,8 @@ DateTime parseDate(std::string_view text, std::string_view format, const DateTim
             // Punctuation in the format matches any punctuation in the text.
             if (fc == ' ') {
                 skipBlanks();
-            } else if (text[ti] == fc || (!std::isalnum(static_cast<unsigned char>(text[ti])) && text[ti] != ' ')) {
+            } else if (text[ti] == fc
+                || (!std::isalnum(static_cast<unsigned char>(text[ti])) && text[ti] != ' ')) {
                 ++ti;
             } else {
                 dateError(1861, "literal does not match format string");
@@ -484,7 +490,8 @@ DateTime parseDate(std::string_view text, std::string_view format, const DateTim
                 if (rest.compare(0, full.size(), full) == 0) {
                     found = m + 1;
                     used = full.size();
-                } else if (rest.compare(0, 3, full.substr(0, 3)) == 0 || rest.compare(0, 3, kMonthsPt[m]) == 0) {
+                } else if (rest.compare(0, 3, full.substr(0, 3)) == 0
+                    || rest.compare(0, 3, kMonthsPt[m]) == 0) {
                     found = m + 1;
                     used = 3;
                 }
@@ -616,13 +623,34 @@ enum class DateUnit { Century, Year, Quarter, Month, YearWeek, IsoWeek, MonthWee
 DateUnit dateUnit(std::string_view format)
 {
     static const std::pair<const char *, DateUnit> units[] = {
-        {"CC", DateUnit::Century},   {"SCC", DateUnit::Century},  {"SYYYY", DateUnit::Year},  {"YYYY", DateUnit::Year},
-        {"YEAR", DateUnit::Year},    {"SYEAR", DateUnit::Year},   {"YYY", DateUnit::Year},    {"YY", DateUnit::Year},
-        {"Y", DateUnit::Year},       {"RRRR", DateUnit::Year},    {"RR", DateUnit::Year},     {"Q", DateUnit::Quarter},
-        {"MONTH", DateUnit::Month},  {"MON", DateUnit::Month},    {"MM", DateUnit::Month},    {"RM", DateUnit::Month},
-        {"WW", DateUnit::YearWeek},  {"IW", DateUnit::IsoWeek},   {"W", DateUnit::MonthWeek}, {"DDD", DateUnit::Day},
-        {"DD", DateUnit::Day},       {"J", DateUnit::Day},        {"DAY", DateUnit::Week},    {"DY", DateUnit::Week},
-        {"D", DateUnit::Week},       {"HH", DateUnit::Hour},      {"HH12", DateUnit::Hour},   {"HH24", DateUnit::Hour},
+        {"CC", DateUnit::Century},
+        {"SCC", DateUnit::Century},
+        {"SYYYY", DateUnit::Year},
+        {"YYYY", DateUnit::Year},
+        {"YEAR", DateUnit::Year},
+        {"SYEAR", DateUnit::Year},
+        {"YYY", DateUnit::Year},
+        {"YY", DateUnit::Year},
+        {"Y", DateUnit::Year},
+        {"RRRR", DateUnit::Year},
+        {"RR", DateUnit::Year},
+        {"Q", DateUnit::Quarter},
+        {"MONTH", DateUnit::Month},
+        {"MON", DateUnit::Month},
+        {"MM", DateUnit::Month},
+        {"RM", DateUnit::Month},
+        {"WW", DateUnit::YearWeek},
+        {"IW", DateUnit::IsoWeek},
+        {"W", DateUnit::MonthWeek},
+        {"DDD", DateUnit::Day},
+        {"DD", DateUnit::Day},
+        {"J", DateUnit::Day},
+        {"DAY", DateUnit::Week},
+        {"DY", DateUnit::Week},
+        {"D", DateUnit::Week},
+        {"HH", DateUnit::Hour},
+        {"HH12", DateUnit::Hour},
+        {"HH24", DateUnit::Hour},
         {"MI", DateUnit::Minute},
     };
     const std::string wanted = upper(format);
@@ -637,7 +665,10 @@ DateTime dayOf(std::int64_t days)
     return civilFromSeconds(days * 86400);
 }
 
-std::int64_t dayNumber(const DateTime &d) { return daysFromCivil(d.year, d.month, d.day); }
+std::int64_t dayNumber(const DateTime &d)
+{
+    return daysFromCivil(d.year, d.month, d.day);
+}
 
 // The start of the unit holding d, and the start of the next one.
 std::pair<DateTime, DateTime> unitBounds(const DateTime &d, DateUnit unit)
@@ -656,10 +687,12 @@ std::pair<DateTime, DateTime> unitBounds(const DateTime &d, DateUnit unit)
         return {DateTime{d.year, 1, 1}, DateTime{d.year + 1, 1, 1}};
     case DateUnit::Quarter: {
         const int first = (d.month - 1) / 3 * 3 + 1;
-        return {DateTime{d.year, first, 1}, first == 10 ? DateTime{d.year + 1, 1, 1} : DateTime{d.year, first + 3, 1}};
+        return {DateTime{d.year, first, 1},
+            first == 10 ? DateTime{d.year + 1, 1, 1} : DateTime{d.year, first + 3, 1}};
     }
     case DateUnit::Month:
-        return {DateTime{d.year, d.month, 1}, d.month == 12 ? DateTime{d.year + 1, 1, 1} : DateTime{d.year, d.month + 1, 1}};
+        return {DateTime{d.year, d.month, 1},
+            d.month == 12 ? DateTime{d.year + 1, 1, 1} : DateTime{d.year, d.month + 1, 1}};
     case DateUnit::YearWeek:  // weeks counted from the first day of the year
         return weekFrom(daysFromCivil(d.year, 1, 1));
     case DateUnit::MonthWeek:  // weeks counted from the first day of the month

@@ -11,11 +11,12 @@ namespace {
 class SnapshotSource final : public RowSource {
 public:
     SnapshotSource(std::shared_ptr<const QStringList> fields, std::vector<QVariant> values)
-        : m_fields(std::move(fields)), m_values(std::move(values)) {}
+        : m_fields(std::move(fields)), m_values(std::move(values))
+    {}
     void first() override {}
     void next() override {}
     bool eof() const override { return false; }
-    QVariant value(const QString& field) const override
+    QVariant value(const QString &field) const override
     {
         const int i = m_fields->indexOf(field);
         if (i < 0)
@@ -30,19 +31,20 @@ private:
     std::vector<QVariant> m_values;
 };
 
-std::shared_ptr<const RowSource> snapshotOf(const RowSource* src, const std::shared_ptr<const QStringList>& fields)
+std::shared_ptr<const RowSource> snapshotOf(
+    const RowSource *src, const std::shared_ptr<const QStringList> &fields)
 {
     std::vector<QVariant> values;
     values.reserve(static_cast<std::size_t>(fields->size()));
-    for (const QString& f : *fields)
+    for (const QString &f : *fields)
         values.push_back(src && !src->eof() ? src->value(f) : QVariant());
     return std::make_shared<SnapshotSource>(fields, std::move(values));
 }
 
 // Fields of the band's own pipeline that the objects print.
-void collectFields(const std::vector<ReportObject>& objects, QStringList& out)
+void collectFields(const std::vector<ReportObject> &objects, QStringList &out)
 {
-    for (const auto& o : objects) {
+    for (const auto &o : objects) {
         if ((o.kind == ObjectKind::DataText || o.kind == ObjectKind::DataMemo) && o.pipeline.isEmpty()
             && !out.contains(o.field, Qt::CaseInsensitive))
             out << o.field;
@@ -50,38 +52,40 @@ void collectFields(const std::vector<ReportObject>& objects, QStringList& out)
     }
 }
 
-void collectTotals(const std::vector<ReportObject>& objects, std::vector<const ReportObject*>& out)
+void collectTotals(const std::vector<ReportObject> &objects, std::vector<const ReportObject *> &out)
 {
-    for (const auto& o : objects) {
+    for (const auto &o : objects) {
         if (o.kind == ObjectKind::Total)
             out.push_back(&o);
         collectTotals(o.children, out);
     }
 }
 
-} // namespace
+}  // namespace
 
 // Where the walk of one section stands: the break keys, its totals, the last row.
 struct DataWalk::GroupState {
     std::vector<QString> keys;
-    std::vector<const ReportObject*> totals;
+    std::vector<const ReportObject *> totals;
     std::shared_ptr<const QStringList> footerFields;
     std::shared_ptr<const RowSource> previous;
     bool firstRow = true;
 };
 
-DataWalk::DataWalk(Report& report, PageModel& model, Paginator::PageDone onPage)
-    : m_report(report), m_def(report.definition()), m_model(model), m_layout(report, model, m_totals),
+DataWalk::DataWalk(Report &report, PageModel &model, Paginator::PageDone onPage)
+    : m_report(report),
+      m_def(report.definition()),
+      m_model(model),
+      m_layout(report, model, m_totals),
       m_paginator(m_def.page, model, *this, std::move(onPage))
-{
-}
+{}
 
 double DataWalk::footerHeight()
 {
     return m_def.pageFooter.visible ? m_def.pageFooter.heightMm : 0;
 }
 
-std::optional<Chunk> DataWalk::pageHeader(const RowSource* pageRow)
+std::optional<Chunk> DataWalk::pageHeader(const RowSource *pageRow)
 {
     m_report.fireBandEvents(m_def.pageHeader);
     if (!m_def.pageHeader.visible)
@@ -89,7 +93,7 @@ std::optional<Chunk> DataWalk::pageHeader(const RowSource* pageRow)
     return m_layout.band(m_def.pageHeader, pageRow, m_def.page.marginsMm.left());
 }
 
-std::optional<Chunk> DataWalk::pageFooter(const RowSource* pageRow)
+std::optional<Chunk> DataWalk::pageFooter(const RowSource *pageRow)
 {
     m_report.fireBandEvents(m_def.pageFooter);
     if (!m_def.pageFooter.visible)
@@ -97,7 +101,7 @@ std::optional<Chunk> DataWalk::pageFooter(const RowSource* pageRow)
     return m_layout.band(m_def.pageFooter, pageRow, m_def.page.marginsMm.left());
 }
 
-void DataWalk::stamp(Chunk& c, const Band& band, int rowIndex) const
+void DataWalk::stamp(Chunk &c, const Band &band, int rowIndex) const
 {
     c.band = band.name;
     c.row = rowIndex;
@@ -105,7 +109,7 @@ void DataWalk::stamp(Chunk& c, const Band& band, int rowIndex) const
 }
 
 // Generates a band of the data walk (events first: they may hide it).
-void DataWalk::emitBand(Band& band, const RowSource* row, double dx, int rowIndex, bool columnar)
+void DataWalk::emitBand(Band &band, const RowSource *row, double dx, int rowIndex, bool columnar)
 {
     m_report.fireBandEvents(band);
     if (!band.visible)
@@ -122,39 +126,41 @@ void DataWalk::emitBand(Band& band, const RowSource* row, double dx, int rowInde
 }
 
 // Above the sub-report, the sub-report inline (across pages), then below its region.
-void DataWalk::emitAroundSubReport(Band& band, const Anchor& anchor, const RowSource* row, double dx, int rowIndex)
+void DataWalk::emitAroundSubReport(
+    Band &band, const Anchor &anchor, const RowSource *row, double dx, int rowIndex)
 {
     Chunk above = m_layout.partAbove(band, anchor, row, dx);
     stamp(above, band, rowIndex);
     m_paginator.add(std::move(above));
 
-    SubReportDefinition& sub = *anchor.sub->subReport;
-    RowSource* subSource = m_report.pipeline(sub.pipeline);
+    SubReportDefinition &sub = *anchor.sub->subReport;
+    RowSource *subSource = m_report.pipeline(sub.pipeline);
     if (!subSource)
         throw std::invalid_argument(("pipeline not found: " + sub.pipeline).toStdString());
-    walk({&sub.title, sub.groups, sub.detail, sub.summary, *subSource, dx + anchor.sub->geometryMm.left(), false});
+    walk({&sub.title, sub.groups, sub.detail, sub.summary, *subSource, dx + anchor.sub->geometryMm.left(),
+        false});
 
     Chunk below = m_layout.partBelow(band, anchor, row, dx);
     stamp(below, band, rowIndex);
     m_paginator.add(std::move(below));
 }
 
-void DataWalk::startTotals(const Section& s, std::vector<const ReportObject*>& totals)
+void DataWalk::startTotals(const Section &s, std::vector<const ReportObject *> &totals)
 {
     if (s.title)
         collectTotals(s.title->objects, totals);
-    for (auto& g : s.groups) {
+    for (auto &g : s.groups) {
         collectTotals(g.header.objects, totals);
         collectTotals(g.footer.objects, totals);
     }
     collectTotals(s.detail.objects, totals);
     collectTotals(s.summary.objects, totals);
-    for (auto* t : totals)
+    for (auto *t : totals)
         m_totals.restart(*t);
 }
 
 // Footers of the groups from `level` inwards, innermost first; their totals restart.
-void DataWalk::closeGroups(const Section& s, GroupState& state, std::size_t level)
+void DataWalk::closeGroups(const Section &s, GroupState &state, std::size_t level)
 {
     const std::size_t n = s.groups.size();
     for (std::size_t i = n; i-- > level;) {
@@ -162,16 +168,16 @@ void DataWalk::closeGroups(const Section& s, GroupState& state, std::size_t leve
         if (s.groups[i].keepTogether)
             m_paginator.endKeep();
     }
-    for (auto* t : state.totals)
+    for (auto *t : state.totals)
         for (std::size_t i = level; i < n; ++i)
             if (t->resetGroup == s.groups[i].name)
                 m_totals.restart(*t);
 }
 
 // One row: the groups it breaks, their headers, the detail band and the totals.
-void DataWalk::walkRow(const Section& s, GroupState& state)
+void DataWalk::walkRow(const Section &s, GroupState &state)
 {
-    RowSource& src = s.source;
+    RowSource &src = s.source;
     const int row = src.rowIndex();
     if (s.isMain)
         m_currentPageRow = snapshotOf(&src, m_pageFields);
@@ -187,7 +193,7 @@ void DataWalk::walkRow(const Section& s, GroupState& state)
         closeGroups(s, state, level);
     for (std::size_t i = level; i < n; ++i) {
         state.keys[i] = rowKeys[i];
-        Group& g = s.groups[i];
+        Group &g = s.groups[i];
         if (g.newPage && !state.firstRow)
             m_paginator.requestNewPage();
         if (g.keepTogether)
@@ -195,7 +201,7 @@ void DataWalk::walkRow(const Section& s, GroupState& state)
         emitBand(g.header, &src, s.dx, row);
     }
     emitBand(s.detail, &src, s.dx, row, s.isMain && m_def.page.columns > 1);
-    for (auto* t : state.totals) {
+    for (auto *t : state.totals) {
         const QVariant v = m_layout.sourceFor(*t, &src)->value(t->field);
         if (v.isValid() && !v.isNull())
             m_totals.add(*t, v.toDouble());
@@ -204,9 +210,9 @@ void DataWalk::walkRow(const Section& s, GroupState& state)
     state.firstRow = false;
 }
 
-void DataWalk::walk(const Section& s)
+void DataWalk::walk(const Section &s)
 {
-    RowSource& src = s.source;
+    RowSource &src = s.source;
     src.first();
     if (src.eof())
         return;
@@ -214,7 +220,7 @@ void DataWalk::walk(const Section& s)
     state.keys.resize(s.groups.size());
     startTotals(s, state.totals);
     QStringList footerFields;
-    for (auto& g : s.groups)
+    for (auto &g : s.groups)
         collectFields(g.footer.objects, footerFields);
     collectFields(s.summary.objects, footerFields);
     state.footerFields = std::make_shared<const QStringList>(footerFields);
@@ -235,7 +241,7 @@ void DataWalk::run()
     m_model.setPaperSize(m_def.page.pageSizeMm());
     m_model.setDocumentName(m_def.page.documentName);
     m_report.fireBeforePrint();
-    RowSource* main = m_report.pipeline(m_def.pipeline);
+    RowSource *main = m_report.pipeline(m_def.pipeline);
     if (!main)
         throw std::invalid_argument(("pipeline not found: " + m_def.pipeline).toStdString());
     main->first();
@@ -253,4 +259,4 @@ void DataWalk::run()
     m_paginator.finish();
 }
 
-} // namespace report
+}  // namespace report

@@ -14,38 +14,38 @@ namespace report {
 
 class DataWalk final : public PageFrame {
 public:
-    DataWalk(Report& report, PageModel& model, Paginator::PageDone onPage);
+    DataWalk(Report &report, PageModel &model, Paginator::PageDone onPage);
 
     // Walks the whole report into the model's pages.
     void run();
 
     double footerHeight() override;
-    std::optional<Chunk> pageHeader(const RowSource* pageRow) override;
-    std::optional<Chunk> pageFooter(const RowSource* pageRow) override;
+    std::optional<Chunk> pageHeader(const RowSource *pageRow) override;
+    std::optional<Chunk> pageFooter(const RowSource *pageRow) override;
 
 private:
     // One report or sub-report being walked: its bands and where it stands.
     struct Section {
-        Band* title;
-        std::vector<Group>& groups;
-        Band& detail;
-        Band& summary;
-        RowSource& source;
+        Band *title;
+        std::vector<Group> &groups;
+        Band &detail;
+        Band &summary;
+        RowSource &source;
         double dx;
         bool isMain;
     };
     struct GroupState;
-    void walk(const Section& s);
-    void startTotals(const Section& s, std::vector<const ReportObject*>& totals);
-    void walkRow(const Section& s, GroupState& state);
-    void closeGroups(const Section& s, GroupState& state, std::size_t level);
-    void emitBand(Band& band, const RowSource* row, double dx, int rowIndex, bool columnar = false);
-    void emitAroundSubReport(Band& band, const Anchor& anchor, const RowSource* row, double dx, int rowIndex);
-    void stamp(Chunk& c, const Band& band, int rowIndex) const;
+    void walk(const Section &s);
+    void startTotals(const Section &s, std::vector<const ReportObject *> &totals);
+    void walkRow(const Section &s, GroupState &state);
+    void closeGroups(const Section &s, GroupState &state, std::size_t level);
+    void emitBand(Band &band, const RowSource *row, double dx, int rowIndex, bool columnar = false);
+    void emitAroundSubReport(Band &band, const Anchor &anchor, const RowSource *row, double dx, int rowIndex);
+    void stamp(Chunk &c, const Band &band, int rowIndex) const;
 
-    Report& m_report;
-    ReportDefinition& m_def;
-    PageModel& m_model;
+    Report &m_report;
+    ReportDefinition &m_def;
+    PageModel &m_model;
     Totals m_totals;
     ObjectLayout m_layout;
     Paginator m_paginator;
@@ -53,4 +53,4 @@ private:
     std::shared_ptr<const RowSource> m_currentPageRow;
 };
 
-} // namespace report
+}  // namespace report

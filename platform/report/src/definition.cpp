@@ -16,7 +16,8 @@ ReportObject ReportObject::label(QString name, QString caption, QRectF mm, FontS
     return o;
 }
 
-ReportObject ReportObject::dataText(QString name, QString field, QRectF mm, FontSpec font, Align align, QString mask)
+ReportObject ReportObject::dataText(
+    QString name, QString field, QRectF mm, FontSpec font, Align align, QString mask)
 {
     ReportObject o;
     o.name = std::move(name);
@@ -73,7 +74,8 @@ ReportObject ReportObject::image(QString name, QRectF mm, QImage picture)
     return o;
 }
 
-ReportObject ReportObject::systemVariable(QString name, SystemVariable v, QRectF mm, FontSpec font, Align align)
+ReportObject ReportObject::systemVariable(
+    QString name, SystemVariable v, QRectF mm, FontSpec font, Align align)
 {
     ReportObject o;
     o.name = std::move(name);
@@ -85,7 +87,8 @@ ReportObject ReportObject::systemVariable(QString name, SystemVariable v, QRectF
     return o;
 }
 
-ReportObject ReportObject::total(QString name, QString field, QRectF mm, FontSpec font, Align align, QString mask, QString resetGroup)
+ReportObject ReportObject::total(
+    QString name, QString field, QRectF mm, FontSpec font, Align align, QString mask, QString resetGroup)
 {
     ReportObject o = dataText(std::move(name), std::move(field), mm, std::move(font), align, std::move(mask));
     o.kind = ObjectKind::Total;
@@ -116,13 +119,11 @@ ReportObject ReportObject::subReportObject(QString name, QRectF mm, std::shared_
 namespace {
 
 // Visits every band of a sub-report and of the sub-reports inside it.
-template <typename Fn>
-bool visitSub(SubReportDefinition& sub, Fn&& fn);
+template <typename Fn> bool visitSub(SubReportDefinition &sub, Fn &&fn);
 
-template <typename Fn>
-bool visitObjects(std::vector<ReportObject>& objects, Fn&& fn)
+template <typename Fn> bool visitObjects(std::vector<ReportObject> &objects, Fn &&fn)
 {
-    for (auto& o : objects) {
+    for (auto &o : objects) {
         if (fn(nullptr, &o))
             return true;
         if (visitObjects(o.children, fn))
@@ -133,46 +134,43 @@ bool visitObjects(std::vector<ReportObject>& objects, Fn&& fn)
     return false;
 }
 
-template <typename Fn>
-bool visitBand(Band& band, Fn&& fn)
+template <typename Fn> bool visitBand(Band &band, Fn &&fn)
 {
     if (fn(&band, nullptr))
         return true;
     return visitObjects(band.objects, fn);
 }
 
-template <typename Fn>
-bool visitSub(SubReportDefinition& sub, Fn&& fn)
+template <typename Fn> bool visitSub(SubReportDefinition &sub, Fn &&fn)
 {
     if (visitBand(sub.title, fn))
         return true;
-    for (auto& g : sub.groups)
+    for (auto &g : sub.groups)
         if (visitBand(g.header, fn) || visitBand(g.footer, fn))
             return true;
     return visitBand(sub.detail, fn) || visitBand(sub.summary, fn);
 }
 
-template <typename Fn>
-bool visitAll(ReportDefinition& def, Fn&& fn)
+template <typename Fn> bool visitAll(ReportDefinition &def, Fn &&fn)
 {
-    for (Band* b : {&def.pageHeader, &def.title})
+    for (Band *b : {&def.pageHeader, &def.title})
         if (visitBand(*b, fn))
             return true;
-    for (auto& g : def.groups)
+    for (auto &g : def.groups)
         if (visitBand(g.header, fn) || visitBand(g.footer, fn))
             return true;
-    for (Band* b : {&def.detail, &def.summary, &def.pageFooter})
+    for (Band *b : {&def.detail, &def.summary, &def.pageFooter})
         if (visitBand(*b, fn))
             return true;
     return false;
 }
 
-} // namespace
+}  // namespace
 
-ReportObject* ReportDefinition::findObject(const QString& objectName)
+ReportObject *ReportDefinition::findObject(const QString &objectName)
 {
-    ReportObject* found = nullptr;
-    visitAll(*this, [&](Band*, ReportObject* o) {
+    ReportObject *found = nullptr;
+    visitAll(*this, [&](Band *, ReportObject *o) {
         if (o && o->name == objectName) {
             found = o;
             return true;
@@ -182,22 +180,22 @@ ReportObject* ReportDefinition::findObject(const QString& objectName)
     return found;
 }
 
-const ReportObject* ReportDefinition::findObject(const QString& objectName) const
+const ReportObject *ReportDefinition::findObject(const QString &objectName) const
 {
-    return const_cast<ReportDefinition*>(this)->findObject(objectName);
+    return const_cast<ReportDefinition *>(this)->findObject(objectName);
 }
 
-ReportObject& ReportDefinition::object(const QString& objectName)
+ReportObject &ReportDefinition::object(const QString &objectName)
 {
-    if (auto* o = findObject(objectName))
+    if (auto *o = findObject(objectName))
         return *o;
     throw std::out_of_range(("report object not found: " + objectName).toStdString());
 }
 
-Band* ReportDefinition::findBand(const QString& bandName)
+Band *ReportDefinition::findBand(const QString &bandName)
 {
-    Band* found = nullptr;
-    visitAll(*this, [&](Band* b, ReportObject*) {
+    Band *found = nullptr;
+    visitAll(*this, [&](Band *b, ReportObject *) {
         if (b && b->name == bandName) {
             found = b;
             return true;
@@ -207,35 +205,35 @@ Band* ReportDefinition::findBand(const QString& bandName)
     return found;
 }
 
-const Band* ReportDefinition::findBand(const QString& bandName) const
+const Band *ReportDefinition::findBand(const QString &bandName) const
 {
-    return const_cast<ReportDefinition*>(this)->findBand(bandName);
+    return const_cast<ReportDefinition *>(this)->findBand(bandName);
 }
 
-Band& ReportDefinition::band(const QString& bandName)
+Band &ReportDefinition::band(const QString &bandName)
 {
-    if (auto* b = findBand(bandName))
+    if (auto *b = findBand(bandName))
         return *b;
     throw std::out_of_range(("report band not found: " + bandName).toStdString());
 }
 
 bool ReportDefinition::printsPageCount() const
 {
-    return visitAll(const_cast<ReportDefinition&>(*this), [](Band*, ReportObject* o) {
+    return visitAll(const_cast<ReportDefinition &>(*this), [](Band *, ReportObject *o) {
         return o && o->kind == ObjectKind::SystemVariable
             && (o->variable == SystemVariable::PageCount || o->variable == SystemVariable::PageNofM);
     });
 }
 
-Group* ReportDefinition::findGroup(const QString& groupName)
+Group *ReportDefinition::findGroup(const QString &groupName)
 {
-    for (auto& g : groups)
+    for (auto &g : groups)
         if (g.name == groupName)
             return &g;
-    Group* found = nullptr;
-    visitAll(*this, [&](Band*, ReportObject* o) {
+    Group *found = nullptr;
+    visitAll(*this, [&](Band *, ReportObject *o) {
         if (o && o->subReport)
-            for (auto& g : o->subReport->groups)
+            for (auto &g : o->subReport->groups)
                 if (g.name == groupName) {
                     found = &g;
                     return true;
@@ -245,4 +243,4 @@ Group* ReportDefinition::findGroup(const QString& groupName)
     return found;
 }
 
-} // namespace report
+}  // namespace report

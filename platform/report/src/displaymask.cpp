@@ -11,7 +11,7 @@ namespace report {
 namespace {
 
 // Splits on ';' outside quotes.
-QStringList splitSections(const QString& mask)
+QStringList splitSections(const QString &mask)
 {
     QStringList out;
     QString cur;
@@ -39,9 +39,9 @@ QStringList splitSections(const QString& mask)
     return out;
 }
 
-} // namespace
+}  // namespace
 
-DisplayMask::Section DisplayMask::parseSection(const QString& text, bool requireDigits)
+DisplayMask::Section DisplayMask::parseSection(const QString &text, bool requireDigits)
 {
     Section s;
     bool seenDigit = false, seenPoint = false, afterDigits = false;
@@ -93,7 +93,7 @@ DisplayMask::Section DisplayMask::parseSection(const QString& text, bool require
     return s;
 }
 
-DisplayMask::DisplayMask(const QString& mask)
+DisplayMask::DisplayMask(const QString &mask)
 {
     const QStringList parts = splitSections(mask);
     m_positive = parseSection(parts.value(0), true);
@@ -103,7 +103,7 @@ DisplayMask::DisplayMask(const QString& mask)
         m_zero = parseSection(parts[2], false);
 }
 
-QString DisplayMask::apply(const Section& s, double absValue, const QLocale& locale) const
+QString DisplayMask::apply(const Section &s, double absValue, const QLocale &locale) const
 {
     if (s.literalOnly)
         return s.prefix;
@@ -139,7 +139,7 @@ QString DisplayMask::apply(const Section& s, double absValue, const QLocale& loc
     return out + s.suffix;
 }
 
-QString DisplayMask::format(double value, const QLocale& locale) const
+QString DisplayMask::format(double value, const QLocale &locale) const
 {
     if (std::isnan(value))
         return {};
@@ -158,19 +158,26 @@ QString DisplayMask::format(double value, const QLocale& locale) const
 
 namespace {
 
-bool isNumeric(const QVariant& v)
+bool isNumeric(const QVariant &v)
 {
     switch (v.metaType().id()) {
-    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
-    case QMetaType::Double: case QMetaType::Float: case QMetaType::Short: case QMetaType::UShort:
-    case QMetaType::Long: case QMetaType::ULong:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong:
         return true;
     default:
         return false;
     }
 }
 
-QString plainNumber(const QVariant& v, const QLocale& locale)
+QString plainNumber(const QVariant &v, const QLocale &locale)
 {
     const int id = v.metaType().id();
     if (id != QMetaType::Double && id != QMetaType::Float)
@@ -189,10 +196,10 @@ QString plainNumber(const QVariant& v, const QLocale& locale)
     return s;
 }
 
-} // namespace
+}  // namespace
 
-QString formatValue(const QVariant& value, const QString& mask, const QLocale& locale,
-                    const QString& shortDateFormat)
+QString formatValue(
+    const QVariant &value, const QString &mask, const QLocale &locale, const QString &shortDateFormat)
 {
     if (value.isNull() || !value.isValid())
         return {};
@@ -212,4 +219,4 @@ QString formatValue(const QVariant& value, const QString& mask, const QLocale& l
     return value.toString();
 }
 
-} // namespace report
+}  // namespace report

@@ -3,19 +3,19 @@
 
 namespace report {
 
-std::vector<TextHit> PageModel::find(const QString& needle) const
+std::vector<TextHit> PageModel::find(const QString &needle) const
 {
     std::vector<TextHit> hits;
     if (needle.isEmpty())
         return hits;
-    TextEngine& engine = TextEngine::instance();
+    TextEngine &engine = TextEngine::instance();
     for (int p = 0; p < pageCount(); ++p) {
-        const auto& items = page(p).items;
+        const auto &items = page(p).items;
         for (std::size_t i = 0; i < items.size(); ++i) {
-            const auto* run = std::get_if<TextRun>(&items[i]);
+            const auto *run = std::get_if<TextRun>(&items[i]);
             if (!run)
                 continue;
-            const FontSpec& f = font(run->font);
+            const FontSpec &f = font(run->font);
             for (qsizetype at = run->text.indexOf(needle, 0, Qt::CaseInsensitive); at >= 0;
                  at = run->text.indexOf(needle, at + needle.size(), Qt::CaseInsensitive)) {
                 const double w = engine.widthMm(run->text, f);
@@ -33,4 +33,4 @@ std::vector<TextHit> PageModel::find(const QString& needle) const
     return hits;
 }
 
-} // namespace report
+}  // namespace report

@@ -9,21 +9,21 @@ namespace report {
 
 // A visible object with its band-relative rectangle and x offset applied.
 struct ObjectLayout::Placed {
-    const ReportObject* object;
+    const ReportObject *object;
     QRectF rect;
-    const ReportObject* region = nullptr; // innermost enclosing region
-    std::size_t order = 0;                // position in the flattened list, before sorting
+    const ReportObject *region = nullptr;  // innermost enclosing region
+    std::size_t order = 0;                 // position in the flattened list, before sorting
 };
 
 // A region's descendants are contiguous in the flattened list.
 struct ObjectLayout::RegionSpan {
-    const ReportObject* region;
+    const ReportObject *region;
     std::size_t begin, end;
 };
 
 // Where an object ended up in the chunk.
 struct ObjectLayout::Settled {
-    const Placed* p;
+    const Placed *p;
     double top, bottom;
     std::size_t item;
 };
@@ -33,16 +33,18 @@ struct ObjectLayout::Grown {
     double designBottom, shift, growth;
 };
 
-ObjectLayout::ObjectLayout(const Report& report, PageModel& model, const Totals& totals)
-    : m_report(report), m_model(model), m_totals(totals), m_text(TextEngine::instance()),
+ObjectLayout::ObjectLayout(const Report &report, PageModel &model, const Totals &totals)
+    : m_report(report),
+      m_model(model),
+      m_totals(totals),
+      m_text(TextEngine::instance()),
       m_today(report.today().toString(report.shortDateFormat()))
-{
-}
+{}
 
-void ObjectLayout::flatten(const std::vector<ReportObject>& objects, double dx, std::vector<Placed>& out,
-                           std::vector<RegionSpan>* spans, const ReportObject* region)
+void ObjectLayout::flatten(const std::vector<ReportObject> &objects, double dx, std::vector<Placed> &out,
+    std::vector<RegionSpan> *spans, const ReportObject *region)
 {
-    for (const auto& o : objects) {
+    for (const auto &o : objects) {
         if (!o.visible)
             continue;
         if (o.kind == ObjectKind::Region) {
@@ -57,21 +59,21 @@ void ObjectLayout::flatten(const std::vector<ReportObject>& objects, double dx, 
 }
 
 namespace {
-void findAnchor(const std::vector<ReportObject>& objects, Anchor& a)
+void findAnchor(const std::vector<ReportObject> &objects, Anchor &a)
 {
-    for (const auto& o : objects) {
+    for (const auto &o : objects) {
         if (!o.visible)
             continue;
         if (o.kind == ObjectKind::Region)
             findAnchor(o.children, a);
         else if (o.kind == ObjectKind::SubReport && o.subReport
-                 && (!a.sub || o.geometryMm.top() < a.sub->geometryMm.top()))
+            && (!a.sub || o.geometryMm.top() < a.sub->geometryMm.top()))
             a.sub = &o;
     }
 }
-} // namespace
+}  // namespace
 
-Anchor ObjectLayout::anchorOf(const Band& band)
+Anchor ObjectLayout::anchorOf(const Band &band)
 {
     Anchor a;
     findAnchor(band.objects, a);
@@ -81,7 +83,7 @@ Anchor ObjectLayout::anchorOf(const Band& band)
 }
 
 // Event code may change an object's font between rows: the cache remembers the font it was made for.
-int ObjectLayout::fontFor(const ReportObject& o)
+int ObjectLayout::fontFor(const ReportObject &o)
 {
     auto it = m_fontIndex.find(&o);
     if (it != m_fontIndex.end() && it->second.first == o.font)
@@ -91,7 +93,7 @@ int ObjectLayout::fontFor(const ReportObject& o)
     return i;
 }
 
-QString ObjectLayout::format(const QVariant& v, const QString& mask)
+QString ObjectLayout::format(const QVariant &v, const QString &mask)
 {
     if (!mask.isEmpty() && v.isValid() && !v.isNull() && v.canConvert<double>()
         && v.metaType().id() != QMetaType::QString) {
@@ -103,20 +105,20 @@ QString ObjectLayout::format(const QVariant& v, const QString& mask)
     return formatValue(v, mask, m_report.locale(), m_report.shortDateFormat());
 }
 
-RowSource* ObjectLayout::sourceFor(const ReportObject& o, const RowSource* bandRow) const
+RowSource *ObjectLayout::sourceFor(const ReportObject &o, const RowSource *bandRow) const
 {
     if (!o.pipeline.isEmpty()) {
-        RowSource* p = m_report.pipeline(o.pipeline);
+        RowSource *p = m_report.pipeline(o.pipeline);
         if (!p)
             throw std::invalid_argument(("pipeline not found: " + o.pipeline).toStdString());
         return p;
     }
     if (!bandRow)
         throw std::invalid_argument(("data object without a pipeline: " + o.name).toStdString());
-    return const_cast<RowSource*>(bandRow);
+    return const_cast<RowSource *>(bandRow);
 }
 
-QString ObjectLayout::textOf(const ReportObject& o, const RowSource* row)
+QString ObjectLayout::textOf(const ReportObject &o, const RowSource *row)
 {
     switch (o.kind) {
     case ObjectKind::Label:
@@ -135,28 +137,29 @@ QString ObjectLayout::textOf(const ReportObject& o, const RowSource* row)
 }
 
 // Word-wrapped text: one run per line; the memo is as tall as its lines need.
-double ObjectLayout::placeMemo(const Placed& p, double top, const RowSource* row, Chunk& chunk)
+double ObjectLayout::placeMemo(const Placed &p, double top, const RowSource *row, Chunk &chunk)
 {
-    const ReportObject& o = *p.object;
+    const ReportObject &o = *p.object;
     const QString t = textOf(o, row);
     const int font = fontFor(o);
-    const FontSpec& f = m_model.font(font);
+    const FontSpec &f = m_model.font(font);
     const double lh = m_text.lineHeightMm(f);
     const std::vector<QString> lines = m_text.wrap(t, f, p.rect.width());
     const int n = t.isEmpty() ? 0 : static_cast<int>(lines.size());
     for (int i = 0; i < n; ++i) {
-        const QString& line = lines[static_cast<std::size_t>(i)];
+        const QString &line = lines[static_cast<std::size_t>(i)];
         if (!line.isEmpty())
-            chunk.items.emplace_back(TextRun{o.name, line, font, QRectF(p.rect.left(), top + i * lh, p.rect.width(), lh), o.align, o.color});
+            chunk.items.emplace_back(TextRun{o.name, line, font,
+                QRectF(p.rect.left(), top + i * lh, p.rect.width(), lh), o.align, o.color});
     }
     return std::max(p.rect.height(), n * lh);
 }
 
 // Adds an object's primitives at `top`; returns the height it takes.
-double ObjectLayout::placeObject(const Placed& p, double top, const RowSource* row, Chunk& chunk)
+double ObjectLayout::placeObject(const Placed &p, double top, const RowSource *row, Chunk &chunk)
 {
-    const ReportObject& o = *p.object;
-    const QRectF& r = p.rect;
+    const ReportObject &o = *p.object;
+    const QRectF &r = p.rect;
     switch (o.kind) {
     case ObjectKind::Label:
     case ObjectKind::DataText:
@@ -165,11 +168,12 @@ double ObjectLayout::placeObject(const Placed& p, double top, const RowSource* r
         QString t = textOf(o, row);
         t.replace(u'\n', u' ');
         const int font = fontFor(o);
-        const FontSpec& f = m_model.font(font);
+        const FontSpec &f = m_model.font(font);
         const double w = o.autoSize ? m_text.widthMm(t, f) : r.width();
         if (o.kind == ObjectKind::SystemVariable && o.variable != SystemVariable::Date)
             chunk.pageVars.emplace_back(chunk.items.size(), o.variable);
-        chunk.items.emplace_back(TextRun{o.name, std::move(t), font, QRectF(r.left(), top, w, m_text.lineHeightMm(f)), o.align, o.color});
+        chunk.items.emplace_back(TextRun{
+            o.name, std::move(t), font, QRectF(r.left(), top, w, m_text.lineHeightMm(f)), o.align, o.color});
         return r.height();
     }
     case ObjectKind::Memo:
@@ -177,16 +181,20 @@ double ObjectLayout::placeObject(const Placed& p, double top, const RowSource* r
         return placeMemo(p, top, row, chunk);
     case ObjectKind::Line:
         if (r.width() < kEps)
-            chunk.items.emplace_back(LineItem{o.name, QPointF(r.left(), top), QPointF(r.left(), top + r.height()), o.lineWidthPt, o.color});
+            chunk.items.emplace_back(LineItem{
+                o.name, QPointF(r.left(), top), QPointF(r.left(), top + r.height()), o.lineWidthPt, o.color});
         else
-            chunk.items.emplace_back(LineItem{o.name, QPointF(r.left(), top), QPointF(r.right(), top), o.lineWidthPt, o.color});
+            chunk.items.emplace_back(
+                LineItem{o.name, QPointF(r.left(), top), QPointF(r.right(), top), o.lineWidthPt, o.color});
         return 0;
     case ObjectKind::Box:
-        chunk.items.emplace_back(BoxItem{o.name, QRectF(r.left(), top, r.width(), r.height()), o.color, o.outline});
+        chunk.items.emplace_back(
+            BoxItem{o.name, QRectF(r.left(), top, r.width(), r.height()), o.color, o.outline});
         return r.height();
     case ObjectKind::Picture:
         if (!o.picture.isNull())
-            chunk.items.emplace_back(ImageItem{o.name, QRectF(r.left(), top, r.width(), r.height()), m_model.internImage(o.picture)});
+            chunk.items.emplace_back(ImageItem{
+                o.name, QRectF(r.left(), top, r.width(), r.height()), m_model.internImage(o.picture)});
         return r.height();
     case ObjectKind::Region:
     case ObjectKind::SubReport:
@@ -196,19 +204,18 @@ double ObjectLayout::placeObject(const Placed& p, double top, const RowSource* r
 }
 
 // Lays out objects into a chunk, top to bottom; returns the height they need.
-double ObjectLayout::layoutObjects(std::vector<Placed>& placed, const RowSource* row, Chunk& chunk,
-                                   const std::vector<RegionSpan>& spans)
+double ObjectLayout::layoutObjects(
+    std::vector<Placed> &placed, const RowSource *row, Chunk &chunk, const std::vector<RegionSpan> &spans)
 {
     std::vector<Settled> settled;
     settled.reserve(placed.size());
-    std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) {
-        return a.rect.top() < b.rect.top();
-    });
+    std::stable_sort(placed.begin(), placed.end(),
+        [](const Placed &a, const Placed &b) { return a.rect.top() < b.rect.top(); });
     std::vector<Grown> grown;
     double needed = 0;
-    for (auto& p : placed) {
+    for (auto &p : placed) {
         double shift = 0;
-        for (const auto& g : grown)
+        for (const auto &g : grown)
             if (g.designBottom <= p.rect.top() + kEps)
                 shift = std::max(shift, g.shift + g.growth);
         const double top = p.rect.top() + shift;
@@ -228,11 +235,12 @@ double ObjectLayout::layoutObjects(std::vector<Placed>& placed, const RowSource*
 
 // Boxes that follow their parent: a region ends where its lowest content ends, keeping
 // the design distance below it; a box outside any region waits for the band's height.
-double ObjectLayout::stretchRegionBoxes(const std::vector<Settled>& settled, const std::vector<RegionSpan>& spans, Chunk& chunk)
+double ObjectLayout::stretchRegionBoxes(
+    const std::vector<Settled> &settled, const std::vector<RegionSpan> &spans, Chunk &chunk)
 {
     double needed = 0;
-    for (const auto& s : settled) {
-        const ReportObject& o = *s.p->object;
+    for (const auto &s : settled) {
+        const ReportObject &o = *s.p->object;
         if (o.kind != ObjectKind::Box || !o.stretchWithParent || s.item >= chunk.items.size())
             continue;
         chunk.backgrounds.push_back(s.item);
@@ -240,17 +248,19 @@ double ObjectLayout::stretchRegionBoxes(const std::vector<Settled>& settled, con
             chunk.bandStretch.push_back({s.item, s.p->rect.bottom()});
             continue;
         }
-        auto span = std::find_if(spans.begin(), spans.end(), [&](const RegionSpan& r) { return r.region == s.p->region; });
+        auto span = std::find_if(
+            spans.begin(), spans.end(), [&](const RegionSpan &r) { return r.region == s.p->region; });
         const double regionBottom = s.p->region->geometryMm.bottom();
         double bottom = regionBottom + (s.top - s.p->rect.top());
         if (span != spans.end())
-            for (const auto& c : settled) {
-                if (c.p->order < span->begin || c.p->order >= span->end || c.p->object->kind == ObjectKind::Box)
+            for (const auto &c : settled) {
+                if (c.p->order < span->begin || c.p->order >= span->end
+                    || c.p->object->kind == ObjectKind::Box)
                     continue;
                 bottom = std::max(bottom, c.bottom + regionBottom - c.p->rect.bottom());
             }
         const double boxBottom = bottom - (regionBottom - s.p->rect.bottom());
-        auto& box = std::get<BoxItem>(chunk.items[s.item]);
+        auto &box = std::get<BoxItem>(chunk.items[s.item]);
         box.rect.setBottom(std::max(box.rect.bottom(), boxBottom));
         needed = std::max(needed, boxBottom);
     }
@@ -258,16 +268,16 @@ double ObjectLayout::stretchRegionBoxes(const std::vector<Settled>& settled, con
 }
 
 // Band-level stretching boxes keep their design distance to the band's bottom.
-void ObjectLayout::stretchToBand(Chunk& c, double designHeight)
+void ObjectLayout::stretchToBand(Chunk &c, double designHeight)
 {
-    for (const auto& st : c.bandStretch) {
-        auto& box = std::get<BoxItem>(c.items[st.item]);
+    for (const auto &st : c.bandStretch) {
+        auto &box = std::get<BoxItem>(c.items[st.item]);
         box.rect.setBottom(std::max(box.rect.bottom(), c.height - (designHeight - st.designBottom)));
     }
     c.bandStretch.clear();
 }
 
-Chunk ObjectLayout::band(const Band& band, const RowSource* row, double dx)
+Chunk ObjectLayout::band(const Band &band, const RowSource *row, double dx)
 {
     Chunk c;
     c.band = band.name;
@@ -280,12 +290,12 @@ Chunk ObjectLayout::band(const Band& band, const RowSource* row, double dx)
     return c;
 }
 
-Chunk ObjectLayout::partAbove(const Band& band, const Anchor& anchor, const RowSource* row, double dx)
+Chunk ObjectLayout::partAbove(const Band &band, const Anchor &anchor, const RowSource *row, double dx)
 {
     std::vector<Placed> all, above;
     flatten(band.objects, dx, all, nullptr, nullptr);
     const double subTop = anchor.sub->geometryMm.top();
-    for (const auto& p : all)
+    for (const auto &p : all)
         if (p.object->kind != ObjectKind::SubReport && p.rect.top() < subTop - kEps)
             above.push_back(p);
     Chunk c;
@@ -294,12 +304,12 @@ Chunk ObjectLayout::partAbove(const Band& band, const Anchor& anchor, const RowS
     return c;
 }
 
-Chunk ObjectLayout::partBelow(const Band& band, const Anchor& anchor, const RowSource* row, double dx)
+Chunk ObjectLayout::partBelow(const Band &band, const Anchor &anchor, const RowSource *row, double dx)
 {
     std::vector<Placed> all, below;
     flatten(band.objects, dx, all, nullptr, nullptr);
     const double subTop = anchor.sub->geometryMm.top();
-    for (auto& p : all) {
+    for (auto &p : all) {
         if (p.object->kind == ObjectKind::SubReport || p.rect.top() < subTop - kEps)
             continue;
         // The region holding the sub-report grows as much as the sub-report does, so
@@ -315,4 +325,4 @@ Chunk ObjectLayout::partBelow(const Band& band, const Anchor& anchor, const RowS
     return c;
 }
 
-} // namespace report
+}  // namespace report

@@ -4,7 +4,7 @@
 
 namespace report {
 
-Page& PageModel::addPage()
+Page &PageModel::addPage()
 {
     Page p;
     p.number = pageCount() + 1;
@@ -17,7 +17,7 @@ void PageModel::releasePage(int index)
     std::vector<Primitive>().swap(page(index).items);
 }
 
-int PageModel::internFont(const FontSpec& resolved)
+int PageModel::internFont(const FontSpec &resolved)
 {
     auto it = std::find(m_fonts.begin(), m_fonts.end(), resolved);
     if (it != m_fonts.end())
@@ -26,7 +26,7 @@ int PageModel::internFont(const FontSpec& resolved)
     return static_cast<int>(m_fonts.size()) - 1;
 }
 
-int PageModel::internImage(const QImage& image)
+int PageModel::internImage(const QImage &image)
 {
     const qint64 key = image.cacheKey();
     auto it = std::find(m_imageKeys.begin(), m_imageKeys.end(), key);
@@ -40,7 +40,7 @@ int PageModel::internImage(const QImage& image)
 QString PageModel::pageBreaksText() const
 {
     QString out;
-    for (const auto& b : m_breaks) {
+    for (const auto &b : m_breaks) {
         out += QStringLiteral("%1;%2;%3;%4;%5\n")
                    .arg(b.page)
                    .arg(b.band)
@@ -51,13 +51,13 @@ QString PageModel::pageBreaksText() const
     return out;
 }
 
-std::vector<const TextRun*> PageModel::texts(int pageIndex) const
+std::vector<const TextRun *> PageModel::texts(int pageIndex) const
 {
-    std::vector<const TextRun*> out;
-    for (const auto& item : page(pageIndex).items)
-        if (const auto* t = std::get_if<TextRun>(&item))
+    std::vector<const TextRun *> out;
+    for (const auto &item : page(pageIndex).items)
+        if (const auto *t = std::get_if<TextRun>(&item))
             out.push_back(t);
-    std::stable_sort(out.begin(), out.end(), [](const TextRun* a, const TextRun* b) {
+    std::stable_sort(out.begin(), out.end(), [](const TextRun *a, const TextRun *b) {
         if (qAbs(a->rect.top() - b->rect.top()) > 0.05)
             return a->rect.top() < b->rect.top();
         return a->rect.left() < b->rect.left();
@@ -65,11 +65,11 @@ std::vector<const TextRun*> PageModel::texts(int pageIndex) const
     return out;
 }
 
-std::vector<const TextRun*> PageModel::textsOf(int pageIndex, const QString& objectName) const
+std::vector<const TextRun *> PageModel::textsOf(int pageIndex, const QString &objectName) const
 {
-    std::vector<const TextRun*> out;
-    for (const auto& item : page(pageIndex).items)
-        if (const auto* t = std::get_if<TextRun>(&item); t && t->objectName == objectName)
+    std::vector<const TextRun *> out;
+    for (const auto &item : page(pageIndex).items)
+        if (const auto *t = std::get_if<TextRun>(&item); t && t->objectName == objectName)
             out.push_back(t);
     return out;
 }
@@ -77,15 +77,15 @@ std::vector<const TextRun*> PageModel::textsOf(int pageIndex, const QString& obj
 std::size_t PageModel::approximateBytes() const
 {
     std::size_t bytes = sizeof(*this);
-    for (const auto& p : m_pages) {
+    for (const auto &p : m_pages) {
         bytes += sizeof(Page) + p.items.capacity() * sizeof(Primitive);
-        for (const auto& item : p.items)
-            if (const auto* t = std::get_if<TextRun>(&item))
+        for (const auto &item : p.items)
+            if (const auto *t = std::get_if<TextRun>(&item))
                 bytes += static_cast<std::size_t>(t->text.capacity()) * sizeof(QChar) + 24;
     }
-    for (const auto& img : m_images)
+    for (const auto &img : m_images)
         bytes += static_cast<std::size_t>(img.sizeInBytes());
     return bytes;
 }
 
-} // namespace report
+}  // namespace report

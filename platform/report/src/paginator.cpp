@@ -6,36 +6,39 @@
 
 namespace report {
 
-std::pair<double, double> extent(const Primitive& item)
+std::pair<double, double> extent(const Primitive &item)
 {
-    return std::visit([](const auto& p) -> std::pair<double, double> {
-        using T = std::decay_t<decltype(p)>;
-        if constexpr (std::is_same_v<T, LineItem>)
-            return {std::min(p.from.y(), p.to.y()), std::max(p.from.y(), p.to.y())};
-        else
-            return {p.rect.top(), p.rect.bottom()};
-    }, item);
+    return std::visit(
+        [](const auto &p) -> std::pair<double, double> {
+            using T = std::decay_t<decltype(p)>;
+            if constexpr (std::is_same_v<T, LineItem>)
+                return {std::min(p.from.y(), p.to.y()), std::max(p.from.y(), p.to.y())};
+            else
+                return {p.rect.top(), p.rect.bottom()};
+        },
+        item);
 }
 
-void translate(Primitive& item, double dx, double dy)
+void translate(Primitive &item, double dx, double dy)
 {
-    std::visit([&](auto& p) {
-        using T = std::decay_t<decltype(p)>;
-        if constexpr (std::is_same_v<T, LineItem>) {
-            p.from += QPointF(dx, dy);
-            p.to += QPointF(dx, dy);
-        } else {
-            p.rect.translate(dx, dy);
-        }
-    }, item);
+    std::visit(
+        [&](auto &p) {
+            using T = std::decay_t<decltype(p)>;
+            if constexpr (std::is_same_v<T, LineItem>) {
+                p.from += QPointF(dx, dy);
+                p.to += QPointF(dx, dy);
+            } else {
+                p.rect.translate(dx, dy);
+            }
+        },
+        item);
 }
 
-Paginator::Paginator(const PageSetup& setup, PageModel& model, PageFrame& frame, PageDone onPage)
+Paginator::Paginator(const PageSetup &setup, PageModel &model, PageFrame &frame, PageDone onPage)
     : m_setup(setup), m_model(model), m_frame(frame), m_onPage(std::move(onPage))
-{
-}
+{}
 
-void Paginator::add(Chunk&& c)
+void Paginator::add(Chunk &&c)
 {
     if (m_pendingNewPage) {
         c.newPageBefore = true;
@@ -57,9 +60,9 @@ void Paginator::endKeep()
     if (chunks.empty())
         return;
     double total = 0;
-    for (const auto& c : chunks)
+    for (const auto &c : chunks)
         total += c.height;
-    Chunk& first = chunks.front();
+    Chunk &first = chunks.front();
     if (first.newPageBefore && m_page && !m_bodyEmpty) {
         breakPage(first.band, first.row, QStringLiteral("newPage"));
         first.newPageBefore = false;
@@ -67,7 +70,7 @@ void Paginator::endKeep()
     ensurePage(first.pageRow);
     if (!m_bodyEmpty && m_y + total > m_bodyBottom + kEps && total <= bodyHeight() + kEps)
         breakPage(first.band, first.row, QStringLiteral("keepTogether"));
-    for (auto& c : chunks)
+    for (auto &c : chunks)
         place(std::move(c));
 }
 
@@ -77,7 +80,7 @@ double Paginator::bodyHeight() const
     return page - m_frame.footerHeight() - m_headerHeight;
 }
 
-void Paginator::ensurePage(const std::shared_ptr<const RowSource>& row)
+void Paginator::ensurePage(const std::shared_ptr<const RowSource> &row)
 {
     if (m_page)
         return;
@@ -94,15 +97,15 @@ void Paginator::ensurePage(const std::shared_ptr<const RowSource>& row)
     }
 }
 
-void Paginator::append(Chunk& c)
+void Paginator::append(Chunk &c)
 {
     const std::size_t base = m_page->items.size();
-    for (auto& item : c.items) {
+    for (auto &item : c.items) {
         translate(item, 0, m_y);
         m_page->items.push_back(std::move(item));
     }
-    for (const auto& [index, var] : c.pageVars) {
-        auto& run = std::get<TextRun>(m_page->items[base + index]);
+    for (const auto &[index, var] : c.pageVars) {
+        auto &run = std::get<TextRun>(m_page->items[base + index]);
         run.text = QString::number(m_page->number);
         if (var == SystemVariable::PageCount || var == SystemVariable::PageNofM) {
             m_pageCountRuns.emplace_back(static_cast<std::size_t>(m_page->number - 1), base + index);
@@ -114,12 +117,13 @@ void Paginator::append(Chunk& c)
 }
 
 // Next column of the current row of detail bands; the row is as tall as its tallest band.
-bool Paginator::placeInNextColumn(Chunk& c)
+bool Paginator::placeInNextColumn(Chunk &c)
 {
-    if (!c.columnar || m_column == 0 || !m_page || c.newPageBefore || m_columnRowTop + c.height > m_bodyBottom + kEps)
+    if (!c.columnar || m_column == 0 || !m_page || c.newPageBefore
+        || m_columnRowTop + c.height > m_bodyBottom + kEps)
         return false;
     const double dx = m_column * m_setup.columnWidthMm();
-    for (auto& item : c.items)
+    for (auto &item : c.items)
         translate(item, dx, 0);
     const double rowEnd = m_y;
     m_y = m_columnRowTop;
@@ -129,7 +133,7 @@ bool Paginator::placeInNextColumn(Chunk& c)
     return true;
 }
 
-void Paginator::place(Chunk&& c)
+void Paginator::place(Chunk &&c)
 {
     if (placeInNextColumn(c))
         return;
@@ -146,7 +150,7 @@ void Paginator::place(Chunk&& c)
         const double avail = m_bodyBottom - m_y;
         const double cut = cutFor(c, avail);
         if (cut <= kEps)
-            break; // a single primitive taller than the page: printed as it is
+            break;  // a single primitive taller than the page: printed as it is
         Chunk rest = splitAt(c, cut, avail);
         append(c);
         m_bodyEmpty = false;
@@ -165,7 +169,7 @@ void Paginator::place(Chunk&& c)
 
 // Where a chunk too tall for the space left is cut: above the first primitive
 // that would cross the page bottom (stretching boxes are cut, not moved).
-double Paginator::cutFor(const Chunk& c, double avail) const
+double Paginator::cutFor(const Chunk &c, double avail) const
 {
     std::vector<bool> background(c.items.size(), false);
     for (std::size_t i : c.backgrounds)
@@ -180,7 +184,7 @@ double Paginator::cutFor(const Chunk& c, double avail) const
 }
 
 // Keeps in `c` what prints above the cut and returns the rest, moved up to start at 0.
-Chunk Paginator::splitAt(Chunk& c, double cut, double avail)
+Chunk Paginator::splitAt(Chunk &c, double cut, double avail)
 {
     std::vector<bool> background(c.items.size(), false), repeat(c.items.size(), false);
     for (std::size_t i : c.backgrounds)
@@ -197,10 +201,10 @@ Chunk Paginator::splitAt(Chunk& c, double cut, double avail)
     now.row = c.row;
     now.height = cut;
     for (std::size_t i = 0; i < c.items.size(); ++i) {
-        auto& item = c.items[i];
+        auto &item = c.items[i];
         if (background[i] && extent(item).first < cut - kEps) {
             // A region running on: its box closes this page's part and opens the next one.
-            auto& box = std::get<BoxItem>(item);
+            auto &box = std::get<BoxItem>(item);
             if (box.rect.bottom() > cut + kEps) {
                 BoxItem more = box;
                 more.rect = QRectF(box.rect.left(), 0, box.rect.width(), box.rect.bottom() - cut);
@@ -214,7 +218,8 @@ Chunk Paginator::splitAt(Chunk& c, double cut, double avail)
         const bool later = extent(item).first >= cut - kEps;
         if (later && background[i])
             rest.backgrounds.push_back(rest.items.size());
-        auto var = std::find_if(c.pageVars.begin(), c.pageVars.end(), [&](const auto& pv) { return pv.first == i; });
+        auto var = std::find_if(
+            c.pageVars.begin(), c.pageVars.end(), [&](const auto &pv) { return pv.first == i; });
         if (repeat[i]) {
             rest.repeats.push_back(rest.items.size());
             if (!later) {
@@ -225,7 +230,7 @@ Chunk Paginator::splitAt(Chunk& c, double cut, double avail)
                 rest.items.push_back(item);
             }
         }
-        Chunk& target = later ? rest : now;
+        Chunk &target = later ? rest : now;
         if (later)
             translate(item, 0, -cut);
         if (var != c.pageVars.end())
@@ -236,7 +241,7 @@ Chunk Paginator::splitAt(Chunk& c, double cut, double avail)
     return rest;
 }
 
-void Paginator::breakPage(const QString& band, int row, const QString& reason)
+void Paginator::breakPage(const QString &band, int row, const QString &reason)
 {
     if (!m_page)
         return;
@@ -264,10 +269,10 @@ void Paginator::finish()
     if (m_page)
         finishPage();
     const QString count = QString::number(m_model.pageCount());
-    for (const auto& [pageIndex, item] : m_pageCountRuns) {
-        auto& run = std::get<TextRun>(m_model.page(static_cast<int>(pageIndex)).items[item]);
+    for (const auto &[pageIndex, item] : m_pageCountRuns) {
+        auto &run = std::get<TextRun>(m_model.page(static_cast<int>(pageIndex)).items[item]);
         run.text = run.text.isEmpty() ? count : run.text + QStringLiteral(" / ") + count;
     }
 }
 
-} // namespace report
+}  // namespace report

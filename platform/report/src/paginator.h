@@ -18,18 +18,18 @@ public:
     // Height the page footer takes at the bottom of a page now opening (0 when hidden).
     virtual double footerHeight() = 0;
     // The page header and footer for the row that opened the page; nullopt when hidden.
-    virtual std::optional<Chunk> pageHeader(const RowSource* pageRow) = 0;
-    virtual std::optional<Chunk> pageFooter(const RowSource* pageRow) = 0;
+    virtual std::optional<Chunk> pageHeader(const RowSource *pageRow) = 0;
+    virtual std::optional<Chunk> pageFooter(const RowSource *pageRow) = 0;
 };
 
 class Paginator {
 public:
     // Called after each finished page; return false to cancel.
-    using PageDone = std::function<bool(const PageModel&, int pagesDone)>;
+    using PageDone = std::function<bool(const PageModel &, int pagesDone)>;
 
-    Paginator(const PageSetup& setup, PageModel& model, PageFrame& frame, PageDone onPage);
+    Paginator(const PageSetup &setup, PageModel &model, PageFrame &frame, PageDone onPage);
 
-    void add(Chunk&& chunk);
+    void add(Chunk &&chunk);
     // The next chunk added starts a new page (unless the page holds nothing yet).
     void requestNewPage() { m_pendingNewPage = true; }
     // Chunks added between these go on one page when they fit one.
@@ -39,22 +39,22 @@ public:
     void finish();
 
 private:
-    void place(Chunk&& c);
-    bool placeInNextColumn(Chunk& c);
-    Chunk splitAt(Chunk& c, double cut, double avail);
-    double cutFor(const Chunk& c, double avail) const;
-    void ensurePage(const std::shared_ptr<const RowSource>& row);
-    void append(Chunk& c);
-    void breakPage(const QString& band, int row, const QString& reason);
+    void place(Chunk &&c);
+    bool placeInNextColumn(Chunk &c);
+    Chunk splitAt(Chunk &c, double cut, double avail);
+    double cutFor(const Chunk &c, double avail) const;
+    void ensurePage(const std::shared_ptr<const RowSource> &row);
+    void append(Chunk &c);
+    void breakPage(const QString &band, int row, const QString &reason);
     void finishPage();
     double bodyHeight() const;
 
-    const PageSetup& m_setup;
-    PageModel& m_model;
-    PageFrame& m_frame;
+    const PageSetup &m_setup;
+    PageModel &m_model;
+    PageFrame &m_frame;
     PageDone m_onPage;
 
-    Page* m_page = nullptr;
+    Page *m_page = nullptr;
     double m_y = 0;
     double m_bodyBottom = 0;
     double m_headerHeight = 0;
@@ -63,9 +63,10 @@ private:
     int m_keepDepth = 0;
     std::vector<Chunk> m_kept;
     bool m_pendingNewPage = false;
-    std::vector<std::pair<std::size_t, std::size_t>> m_pageCountRuns; // (page index, item) filled in at the end
-    int m_column = 0;            // next page column of the current row of detail bands; 0: a new row
-    double m_columnRowTop = 0;   // top of the current row of detail bands
+    std::vector<std::pair<std::size_t, std::size_t>>
+        m_pageCountRuns;        // (page index, item) filled in at the end
+    int m_column = 0;           // next page column of the current row of detail bands; 0: a new row
+    double m_columnRowTop = 0;  // top of the current row of detail bands
 };
 
-} // namespace report
+}  // namespace report

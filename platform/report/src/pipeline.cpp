@@ -5,19 +5,19 @@
 namespace report {
 
 namespace {
-int fieldIndex(const QStringList& fields, const QString& name)
+int fieldIndex(const QStringList &fields, const QString &name)
 {
     for (int i = 0; i < fields.size(); ++i)
         if (fields[i].compare(name, Qt::CaseInsensitive) == 0)
             return i;
     return -1;
 }
-} // namespace
+}  // namespace
 
 MemoryRowSource::MemoryRowSource(QStringList fields, std::vector<std::vector<QVariant>> rows)
     : m_fields(std::move(fields))
 {
-    for (auto& r : rows)
+    for (auto &r : rows)
         append(std::move(r));
 }
 
@@ -28,7 +28,7 @@ void MemoryRowSource::append(std::vector<QVariant> row)
     m_rows.push_back(std::move(row));
 }
 
-QVariant MemoryRowSource::value(const QString& field) const
+QVariant MemoryRowSource::value(const QString &field) const
 {
     const int col = fieldIndex(m_fields, field);
     if (col < 0)
@@ -38,4 +38,4 @@ QVariant MemoryRowSource::value(const QString& field) const
     return m_rows[static_cast<std::size_t>(m_pos)][static_cast<std::size_t>(col)];
 }
 
-} // namespace report
+}  // namespace report

@@ -13,37 +13,37 @@
 
 namespace report {
 
-void paintPage(QPainter& painter, const PageModel& pages, int pageIndex, const PaintOptions& options)
+void paintPage(QPainter &painter, const PageModel &pages, int pageIndex, const PaintOptions &options)
 {
-    const Page& page = pages.page(pageIndex);
-    TextEngine& text = TextEngine::instance();
+    const Page &page = pages.page(pageIndex);
+    TextEngine &text = TextEngine::instance();
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
     // Fills and pictures first, so texts and rules stand on them.
-    for (const auto& item : page.items) {
-        if (const auto* b = std::get_if<BoxItem>(&item)) {
+    for (const auto &item : page.items) {
+        if (const auto *b = std::get_if<BoxItem>(&item)) {
             painter.setPen(b->outline ? QPen(Qt::black, 0.75 * 25.4 / 72.0) : QPen(Qt::NoPen));
             painter.setBrush(b->fill);
             painter.drawRect(b->rect);
-        } else if (const auto* im = std::get_if<ImageItem>(&item)) {
+        } else if (const auto *im = std::get_if<ImageItem>(&item)) {
             if (im->image >= 0 && im->image < static_cast<int>(pages.images().size()))
                 painter.drawImage(im->rect, pages.images()[static_cast<std::size_t>(im->image)]);
         }
     }
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor(255, 230, 0, 150));
-    for (const QRectF& h : options.highlights)
+    for (const QRectF &h : options.highlights)
         painter.drawRect(h);
     painter.setBrush(Qt::NoBrush);
-    for (const auto& item : page.items) {
-        if (const auto* l = std::get_if<LineItem>(&item)) {
+    for (const auto &item : page.items) {
+        if (const auto *l = std::get_if<LineItem>(&item)) {
             QPen pen(l->color, l->widthPt * 25.4 / 72.0);
             pen.setCapStyle(Qt::FlatCap);
             painter.setPen(pen);
             painter.drawLine(l->from, l->to);
-        } else if (const auto* t = std::get_if<TextRun>(&item)) {
+        } else if (const auto *t = std::get_if<TextRun>(&item)) {
             text.draw(painter, *t, pages.font(t->font));
         }
     }
@@ -65,11 +65,13 @@ struct PdfOutput::Impl {
     }
 };
 
-PdfOutput::PdfOutput(const QString& fileName, QSizeF paperMm, const QString& title) : d(std::make_unique<Impl>())
+PdfOutput::PdfOutput(const QString &fileName, QSizeF paperMm, const QString &title)
+    : d(std::make_unique<Impl>())
 {
     const QFileInfo info(fileName);
     if (!info.absoluteDir().exists())
-        throw std::runtime_error(("Pasta inexistente para o arquivo PDF: " + info.absolutePath()).toStdString());
+        throw std::runtime_error(
+            ("Pasta inexistente para o arquivo PDF: " + info.absolutePath()).toStdString());
     d->fileName = fileName;
     d->file.setFileName(fileName);
     if (!d->file.open(QIODevice::WriteOnly))
@@ -92,7 +94,7 @@ PdfOutput::~PdfOutput()
     // Not committed: the temporary file goes, whatever stood at the name stays.
 }
 
-void PdfOutput::addPage(const PageModel& pages, int pageIndex)
+void PdfOutput::addPage(const PageModel &pages, int pageIndex)
 {
     if (d->pages > 0)
         d->writer->newPage();
@@ -117,7 +119,7 @@ void PdfOutput::commit()
     d->committed = true;
 }
 
-void writePdf(const PageModel& pages, const QString& fileName)
+void writePdf(const PageModel &pages, const QString &fileName)
 {
     PdfOutput pdf(fileName, pages.paperSize(), pages.documentName());
     for (int i = 0; i < pages.printablePageCount(); ++i)
@@ -125,4 +127,4 @@ void writePdf(const PageModel& pages, const QString& fileName)
     pdf.commit();
 }
 
-} // namespace report
+}  // namespace report

@@ -9,10 +9,12 @@
 
 namespace report {
 
-Report::Report(QObject* parent) : QObject(parent) {}
+Report::Report(QObject *parent) : QObject(parent)
+{}
 
-Report::Report(ReportDefinition definition, QObject* parent)
-    : QObject(parent), m_definition(std::move(definition)) {}
+Report::Report(ReportDefinition definition, QObject *parent)
+    : QObject(parent), m_definition(std::move(definition))
+{}
 
 Report::~Report() = default;
 
@@ -21,7 +23,7 @@ void Report::setDefinition(ReportDefinition definition)
     m_definition = std::move(definition);
 }
 
-void Report::setPipeline(const QString& name, RowSource* source)
+void Report::setPipeline(const QString &name, RowSource *source)
 {
     if (source)
         m_pipelines[name] = source;
@@ -29,18 +31,18 @@ void Report::setPipeline(const QString& name, RowSource* source)
         m_pipelines.erase(name);
 }
 
-RowSource* Report::pipeline(const QString& name) const
+RowSource *Report::pipeline(const QString &name) const
 {
     auto it = m_pipelines.find(name);
     return it == m_pipelines.end() ? nullptr : it->second;
 }
 
-void Report::setBeforeGenerate(const QString& bandName, BandEvent handler)
+void Report::setBeforeGenerate(const QString &bandName, BandEvent handler)
 {
     m_beforeGenerate[bandName] = std::move(handler);
 }
 
-void Report::setBandBeforePrint(const QString& bandName, BandEvent handler)
+void Report::setBandBeforePrint(const QString &bandName, BandEvent handler)
 {
     m_bandBeforePrint[bandName] = std::move(handler);
 }
@@ -51,7 +53,7 @@ void Report::fireBeforePrint()
         m_beforePrint(*this);
 }
 
-void Report::fireBandEvents(Band& band)
+void Report::fireBandEvents(Band &band)
 {
     if (auto it = m_beforeGenerate.find(band.name); it != m_beforeGenerate.end() && it->second)
         it->second(*this, band);
@@ -64,7 +66,7 @@ void Report::generate()
     run(nullptr);
 }
 
-void Report::run(PdfOutput* stream)
+void Report::run(PdfOutput *stream)
 {
     if (m_generating)
         throw std::logic_error("o relatório já está sendo gerado");
@@ -72,7 +74,7 @@ void Report::run(PdfOutput* stream)
     m_cancelRequested = false;
     emit generationStarted();
     auto pages = std::make_shared<PageModel>();
-    DataWalk walk(*this, *pages, [this, stream, model = pages.get()](const PageModel&, int pagesDone) {
+    DataWalk walk(*this, *pages, [this, stream, model = pages.get()](const PageModel &, int pagesDone) {
         if (pagesDone == 1)
             showFirstPage(*model);
         if (stream) {
@@ -86,7 +88,7 @@ void Report::run(PdfOutput* stream)
     const std::shared_ptr<const PageModel> previous = m_pages;
     try {
         walk.run();
-    } catch (const std::exception& e) {
+    } catch (const std::exception &e) {
         m_pages = previous;
         emit generationFailed(QString::fromUtf8(e.what()));
         throw;
@@ -96,14 +98,14 @@ void Report::run(PdfOutput* stream)
 }
 
 // Viewers show the first page while the rest is still being generated.
-void Report::showFirstPage(const PageModel& model)
+void Report::showFirstPage(const PageModel &model)
 {
     auto first = std::make_shared<PageModel>();
     first->setPaperSize(model.paperSize());
     first->setDocumentName(model.documentName());
-    for (const auto& f : model.fonts())
+    for (const auto &f : model.fonts())
         first->internFont(f);
-    for (const auto& img : model.images())
+    for (const auto &img : model.images())
         first->internImage(img);
     first->addPage() = model.page(0);
     m_pages = std::move(first);
@@ -127,7 +129,7 @@ void Report::printToDevices()
 {
     switch (m_device) {
     case Device::Screen:
-        generate();   // bound viewers show the pages on generated()
+        generate();  // bound viewers show the pages on generated()
         break;
     case Device::PdfFile:
         if (m_definition.printsPageCount()) {
@@ -149,4 +151,4 @@ void Report::printToDevices()
     }
 }
 
-} // namespace report
+}  // namespace report

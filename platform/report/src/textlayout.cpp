@@ -12,7 +12,7 @@
 
 namespace report {
 
-QString resolveFamily(const QString& family)
+QString resolveFamily(const QString &family)
 {
     // Metric-compatible families: texts measured for the originals fit the same boxes.
     static const QHash<QString, QString> map{
@@ -24,7 +24,7 @@ QString resolveFamily(const QString& family)
     return map.value(family.trimmed().toLower(), family);
 }
 
-FontSpec resolveFont(const FontSpec& requested)
+FontSpec resolveFont(const FontSpec &requested)
 {
     FontSpec f = requested;
     f.family = resolveFamily(requested.family);
@@ -39,7 +39,7 @@ struct TextEngine::Impl {
     // and a look-up per text must not build a key.
     std::vector<FontSpec> specs;
     std::vector<QFont> fonts;
-    std::vector<std::pair<double, double>> metrics;   // height, ascent in mm
+    std::vector<std::pair<double, double>> metrics;  // height, ascent in mm
     // Shaped single lines by font id and text. Texts that repeat (captions,
     // codes, names) are shaped once; the cache is bounded, since most numbers
     // print once and a long report must not keep a layout for each.
@@ -48,11 +48,11 @@ struct TextEngine::Impl {
 
     Impl() : device(1, 1, QImage::Format_ARGB32)
     {
-        device.setDotsPerMeterX(2835);   // 72 dpi
+        device.setDotsPerMeterX(2835);  // 72 dpi
         device.setDotsPerMeterY(2835);
     }
 
-    int fontId(const FontSpec& f)
+    int fontId(const FontSpec &f)
     {
         for (std::size_t i = 0; i < specs.size(); ++i)
             if (specs[i] == f)
@@ -71,7 +71,7 @@ struct TextEngine::Impl {
         return static_cast<int>(specs.size()) - 1;
     }
 
-    QFont font(const FontSpec& f) { return fonts[static_cast<std::size_t>(fontId(f))]; }
+    QFont font(const FontSpec &f) { return fonts[static_cast<std::size_t>(fontId(f))]; }
 
     static QTextOption option(QTextOption::WrapMode wrap)
     {
@@ -81,12 +81,12 @@ struct TextEngine::Impl {
         return o;
     }
 
-    QTextLayout& line(const QString& text, const FontSpec& f)
+    QTextLayout &line(const QString &text, const FontSpec &f)
     {
         const int id = fontId(f);
         QString key;
         key.reserve(text.size() + 1);
-        key += QChar(char16_t(1 + id));   // the font, then the text
+        key += QChar(char16_t(1 + id));  // the font, then the text
         key += text;
         auto it = cache.find(key);
         if (it != cache.end())
@@ -103,7 +103,7 @@ struct TextEngine::Impl {
             l.setPosition(QPointF(0, 0));
         }
         layout->endLayout();
-        auto& ref = *layout;
+        auto &ref = *layout;
         cache.emplace(std::move(key), std::move(layout));
         return ref;
     }
@@ -117,9 +117,9 @@ void dropEngineState()
 {
     TextEngine::instance().clearCache();
 }
-} // namespace
+}  // namespace
 
-TextEngine& TextEngine::instance()
+TextEngine &TextEngine::instance()
 {
     // The cache of shaped lines is shared by every report; fonts and layouts
     // are dropped while the application still lives (see impl()).
@@ -127,7 +127,7 @@ TextEngine& TextEngine::instance()
     return engine;
 }
 
-TextEngine::Impl& TextEngine::impl()
+TextEngine::Impl &TextEngine::impl()
 {
     if (!d) {
         d = std::make_unique<Impl>();
@@ -141,36 +141,36 @@ void TextEngine::clearCache()
     d.reset();
 }
 
-QFont TextEngine::layoutFont(const FontSpec& resolved)
+QFont TextEngine::layoutFont(const FontSpec &resolved)
 {
     return impl().font(resolved);
 }
 
-double TextEngine::widthMm(const QString& text, const FontSpec& resolved)
+double TextEngine::widthMm(const QString &text, const FontSpec &resolved)
 {
     if (text.isEmpty())
         return 0;
-    QTextLayout& l = impl().line(text, resolved);
+    QTextLayout &l = impl().line(text, resolved);
     return l.lineCount() ? l.lineAt(0).naturalTextWidth() * kLayoutUnitMm : 0;
 }
 
-std::pair<double, double> TextEngine::metrics(const FontSpec& resolved)
+std::pair<double, double> TextEngine::metrics(const FontSpec &resolved)
 {
-    Impl& d = impl();
+    Impl &d = impl();
     return d.metrics[static_cast<std::size_t>(d.fontId(resolved))];
 }
 
-double TextEngine::lineHeightMm(const FontSpec& resolved)
+double TextEngine::lineHeightMm(const FontSpec &resolved)
 {
     return metrics(resolved).first;
 }
 
-double TextEngine::ascentMm(const FontSpec& resolved)
+double TextEngine::ascentMm(const FontSpec &resolved)
 {
     return metrics(resolved).second;
 }
 
-std::vector<QString> TextEngine::wrap(const QString& text, const FontSpec& resolved, double widthMm)
+std::vector<QString> TextEngine::wrap(const QString &text, const FontSpec &resolved, double widthMm)
 {
     std::vector<QString> out;
     QString normalized = text;
@@ -179,13 +179,13 @@ std::vector<QString> TextEngine::wrap(const QString& text, const FontSpec& resol
     const QStringList paragraphs = normalized.split(u'\n');
     const double width = widthMm / kLayoutUnitMm;
     const QFont f = impl().font(resolved);
-    for (const QString& para : paragraphs) {
+    for (const QString &para : paragraphs) {
         if (para.trimmed().isEmpty()) {
             out.emplace_back();
             continue;
         }
         // A paragraph that fits stays one line: its shaped line serves the drawing too.
-        QTextLayout& single = impl().line(para, resolved);
+        QTextLayout &single = impl().line(para, resolved);
         if (single.lineCount() && single.lineAt(0).naturalTextWidth() <= width) {
             QString piece = para;
             while (piece.endsWith(u' '))
@@ -208,19 +208,19 @@ std::vector<QString> TextEngine::wrap(const QString& text, const FontSpec& resol
     return out;
 }
 
-double TextEngine::cursorXMm(const QString& text, const FontSpec& resolved, int position)
+double TextEngine::cursorXMm(const QString &text, const FontSpec &resolved, int position)
 {
     if (text.isEmpty())
         return 0;
-    QTextLayout& l = impl().line(text, resolved);
+    QTextLayout &l = impl().line(text, resolved);
     return l.lineCount() ? l.lineAt(0).cursorToX(position) * kLayoutUnitMm : 0;
 }
 
-void TextEngine::draw(QPainter& painter, const TextRun& run, const FontSpec& resolved)
+void TextEngine::draw(QPainter &painter, const TextRun &run, const FontSpec &resolved)
 {
     if (run.text.isEmpty())
         return;
-    QTextLayout& l = impl().line(run.text, resolved);
+    QTextLayout &l = impl().line(run.text, resolved);
     if (!l.lineCount())
         return;
     const double w = l.lineAt(0).naturalTextWidth() * kLayoutUnitMm;
@@ -237,4 +237,4 @@ void TextEngine::draw(QPainter& painter, const TextRun& run, const FontSpec& res
     painter.restore();
 }
 
-} // namespace report
+}  // namespace report

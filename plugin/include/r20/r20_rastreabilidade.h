@@ -48,9 +48,11 @@ extern "C" {
 
 enum {
     R20_OK = 0,
-    R20_ERRO_BANCO = 1,        /* the database rejected something (the message is the database's, with its ORA code) */
-    R20_ERRO_BIBLIOTECA = 2,   /* a fault of the library itself, or no display for a window */
-    R20_ERRO_ESTADO = 3,       /* called out of order: before start-up, before DBSyncXE, after LibExit, or start-up failed */
+    R20_ERRO_BANCO
+    = 1, /* the database rejected something (the message is the database's, with its ORA code) */
+    R20_ERRO_BIBLIOTECA = 2, /* a fault of the library itself, or no display for a window */
+    R20_ERRO_ESTADO
+    = 3, /* called out of order: before start-up, before DBSyncXE, after LibExit, or start-up failed */
     R20_ERRO_INDISPONIVEL = 4, /* the function is not available in this build */
     R20_ERRO_ENTRADA = 5       /* input refused: the settings text, a company code, the deployment settings */
 };

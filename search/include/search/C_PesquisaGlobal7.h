@@ -23,7 +23,7 @@ namespace db {
 class ClientDataset;
 class Connection;
 class Query;
-}
+}  // namespace db
 
 namespace search {
 class ResultTableModel;
@@ -50,8 +50,8 @@ public:
     // included; DefaultOperator is 1-based in the operator list. Returns the value
     // of column ResultField of the accepted row, or a null QVariant on cancel.
     // A statement the database rejects throws db::DbError before the dialog shows.
-    QVariant Open(const QString &SQL, int ResultField, int DefaultField, int DefaultOperator,
-                  pgStyle Style, const QString &OrderField);
+    QVariant Open(const QString &SQL, int ResultField, int DefaultField, int DefaultOperator, pgStyle Style,
+        const QString &OrderField);
 
     // The condition that follows the column expression in the search line, and the
     // value to bind for it.

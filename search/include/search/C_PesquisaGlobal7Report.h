@@ -25,7 +25,7 @@ namespace db {
 class ClientDataset;
 class Connection;
 class Query;
-}
+}  // namespace db
 
 namespace search {
 class ResultTableModel;

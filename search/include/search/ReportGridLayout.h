@@ -17,16 +17,16 @@ struct ReportGridLayout {
 
     QList<int> fieldOfColumn = QList<int>(kColumnCount, -1);  // field index per grid column, -1 unbound
     QList<bool> columnShown = QList<bool>(kColumnCount, false);
-    int activeField = -1;      // field index of the active flag, -1 when none
-    int selField = -1;         // field index of SEL (multi-selection only), -1 when none
-    QStringList searchable;    // the field list offered for searching, in result order
+    int activeField = -1;         // field index of the active flag, -1 when none
+    int selField = -1;            // field index of SEL (multi-selection only), -1 when none
+    QStringList searchable;       // the field list offered for searching, in result order
     bool sizeToContents = false;  // more than three listed fields: columns sized to their content
 
     // fieldNames: the result's columns in order; activeColumn: upper-case name of
     // the active-flag column or empty. Throws std::invalid_argument when the result
     // has more data columns than the grid holds.
-    static ReportGridLayout compute(const QStringList &fieldNames, bool multiSelection,
-                                    const QString &activeColumn);
+    static ReportGridLayout compute(
+        const QStringList &fieldNames, bool multiSelection, const QString &activeColumn);
 };
 
 }  // namespace search

@@ -31,9 +31,9 @@ public:
     void setColumnCount(int columnCount);
     void bindColumn(int gridColumn, int fieldIndex);  // -1 unbinds
     int fieldOfColumn(int gridColumn) const;
-    void setTickColumn(int gridColumn);               // -1: none
+    void setTickColumn(int gridColumn);  // -1: none
     int tickColumn() const { return tickColumn_; }
-    void setActiveField(int fieldIndex);              // -1: none
+    void setActiveField(int fieldIndex);  // -1: none
 
     // Runs change (which closes and opens the dataset) inside a model reset, so
     // that no view reads the dataset while it is closed. Rethrows change's errors.

@@ -21,15 +21,17 @@ struct Predicate {
 
 // A complete search line and its bound value.
 struct SearchLine {
-    QString line;   // "WHERE Upper(\"Descrição\") LIKE :VALOR"
+    QString line;  // "WHERE Upper(\"Descrição\") LIKE :VALOR"
     QString value;
 };
 
 // The case mode the radio buttons choose (upper case when neither of the others is checked).
 inline CaseMode caseModeOf(bool minusculas, bool identico)
 {
-    if (minusculas) return CaseMode::Minusculas;
-    if (identico) return CaseMode::Identico;
+    if (minusculas)
+        return CaseMode::Minusculas;
+    if (identico)
+        return CaseMode::Identico;
     return CaseMode::Maiusculas;
 }
 
@@ -54,7 +56,7 @@ QString quoteIdentifier(const QString &name);
 Predicate predicado(const QString &operador, const QString &valor);
 
 // "WHERE <expression> <condition>" for the case mode, field, operator and typed text.
-SearchLine buildSearchLine(CaseMode mode, const QString &field, const QString &operador,
-                           const QString &typed);
+SearchLine buildSearchLine(
+    CaseMode mode, const QString &field, const QString &operador, const QString &typed);
 
 }  // namespace search

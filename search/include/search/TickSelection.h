@@ -26,8 +26,8 @@ public:
     // multi-selection, one row: that row whether ticked or not; several rows: the
     // ticked ones (possibly none). Single selection: currentRow (an empty result
     // gives one empty text). On an error the values appended so far stay in picked.
-    static void collect(const db::ClientDataset &dataset, bool multiSelection, int selField,
-                        int currentRow, int valueField, QStringList &picked);
+    static void collect(const db::ClientDataset &dataset, bool multiSelection, int selField, int currentRow,
+        int valueField, QStringList &picked);
 };
 
 }  // namespace search

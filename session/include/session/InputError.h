@@ -13,7 +13,8 @@ namespace session {
 
 class InputError : public std::runtime_error {
 public:
-    explicit InputError(const QString &message) : std::runtime_error(message.toStdString()), message_(message) {}
+    explicit InputError(const QString &message) : std::runtime_error(message.toStdString()), message_(message)
+    {}
     const QString &message() const noexcept { return message_; }
 
 private:

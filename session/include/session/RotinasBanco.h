@@ -33,7 +33,7 @@ std::optional<QImage> LogotipoEmpresa(db::Connection &connection);
 // empty text), or Null when no row matches. The names and the condition are
 // fixed texts of the calling code, never text typed by a user.
 db::TaggedValue BuscaCampo(db::Connection &connection, const QString &table, const QString &column,
-                           const QString &keyColumn, const QString &extraCondition, const db::TaggedValue &key);
+    const QString &keyColumn, const QString &extraCondition, const db::TaggedValue &key);
 
 // The session's current company (0 when none).
 std::int32_t EmpresaAtual(db::Connection &connection);

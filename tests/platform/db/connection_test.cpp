@@ -24,13 +24,11 @@ FakeResult lots()
 {
     FakeResult r;
     r.fields = {{"ID_LOTE", db::FieldType::Int32, "NUMBER(8)"},
-                {"Peso", db::FieldType::Double, "NUMBER(10,2)"},
-                {"DATA_PRODUCAO", db::FieldType::DateTime, "DATE"},
-                {"SIGLA", db::FieldType::String, "VARCHAR2(4)"},
-                {"TOTAL", db::FieldType::Unknown, ""}};
+        {"Peso", db::FieldType::Double, "NUMBER(10,2)"}, {"DATA_PRODUCAO", db::FieldType::DateTime, "DATE"},
+        {"SIGLA", db::FieldType::String, "VARCHAR2(4)"}, {"TOTAL", db::FieldType::Unknown, ""}};
     r.rows = {{qint64(1), 10.5, QString("2026-12-01 00:00:00"), QString("MI"), qint64(3)},
-              {qint64(2), 20.25, QString("2026-12-02 06:00:00"), QVariant(), qint64(4)},
-              {qint64(3), 30.0, QVariant(), QString("UE"), qint64(5)}};
+        {qint64(2), 20.25, QString("2026-12-02 06:00:00"), QVariant(), qint64(4)},
+        {qint64(3), 30.0, QVariant(), QString("UE"), qint64(5)}};
     return r;
 }
 
@@ -51,8 +49,9 @@ TEST_F(DbFixture, AQueryOnAClosedConnectionOpensItAndRunsTheHookFirst)
     q.setSql("SELECT * FROM LOTES");
     q.open();
     EXPECT_TRUE(conn.isOpen());
-    EXPECT_EQ(script().log, (QStringList{"connect as ana", "exec: SET ROLE QUELM_USER IDENTIFIED BY x",
-                                         "exec: BEGIN QUELM.SET_NLS_PARAMETERS; END;", "open: SELECT * FROM LOTES"}));
+    EXPECT_EQ(script().log,
+        (QStringList{"connect as ana", "exec: SET ROLE QUELM_USER IDENTIFIED BY x",
+            "exec: BEGIN QUELM.SET_NLS_PARAMETERS; END;", "open: SELECT * FROM LOTES"}));
     // An open connection does not connect again.
     q.open();
     conn.open();
@@ -127,7 +126,8 @@ TEST_F(DbFixture, QueryLinesParamsCursorAndTypedReads)
     EXPECT_EQ(q.findLine("ORDER BY"), -1);
     q.params().setText("sigla", "MI");
     q.open();
-    EXPECT_EQ(script().log.last(), "open: SELECT *\nFROM (SELECT 1 FROM DUAL)\n/* Clausula WHERE */\n WHERE SIGLA = :SIGLA");
+    EXPECT_EQ(script().log.last(),
+        "open: SELECT *\nFROM (SELECT 1 FROM DUAL)\n/* Clausula WHERE */\n WHERE SIGLA = :SIGLA");
     EXPECT_EQ(seen.value("SIGLA"), db::TaggedValue::fromText("MI"));
 
     ASSERT_FALSE(q.eof());

@@ -56,6 +56,9 @@ std::unique_ptr<db::DriverSession> FakeDriver::connect(const db::ConnectionParam
     return std::make_unique<FakeSession>();
 }
 
-void registerFakeDriver() { db::DriverRegistry::instance().add(QStringLiteral("fake"), std::make_shared<FakeDriver>()); }
+void registerFakeDriver()
+{
+    db::DriverRegistry::instance().add(QStringLiteral("fake"), std::make_shared<FakeDriver>());
+}
 
 }  // namespace dbtest

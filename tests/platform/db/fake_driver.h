@@ -20,10 +20,10 @@ struct FakeScript {
     QStringList log;  // "connect", "exec: <text>", "open: <text>", "close"
     int connectFailures = 0;
     // Returns the rows of a query; throw db::DbError to fail.
-    std::function<FakeResult(const QString &, const db::Params &)> query = [](const QString &, const db::Params &) {
-        return FakeResult{};
-    };
-    std::function<void(const QString &, const db::Params &)> exec = [](const QString &, const db::Params &) {};
+    std::function<FakeResult(const QString &, const db::Params &)> query
+        = [](const QString &, const db::Params &) { return FakeResult{}; };
+    std::function<void(const QString &, const db::Params &)> exec
+        = [](const QString &, const db::Params &) {};
 };
 
 FakeScript &script();

@@ -59,9 +59,10 @@ TEST(TaggedValue, EveryKindKeepsItsKindAndConverts)
         {"boolean", TaggedValue::fromBool(true), Kind::Boolean, "True", 1},
         {"int8", TaggedValue::fromInt8(-128), Kind::Int8, "-128", -128},
         {"int16", TaggedValue::fromInt16(-32768), Kind::Int16, "-32768", -32768},
-        {"int32", TaggedValue::fromInt32(std::numeric_limits<std::int32_t>::min()), Kind::Int32, "-2147483648",
-         -2147483648.0},
-        {"int64", TaggedValue::fromInt64(9007199254740993LL), Kind::Int64, "9007199254740993", 9007199254740992.0},
+        {"int32", TaggedValue::fromInt32(std::numeric_limits<std::int32_t>::min()), Kind::Int32,
+            "-2147483648", -2147483648.0},
+        {"int64", TaggedValue::fromInt64(9007199254740993LL), Kind::Int64, "9007199254740993",
+            9007199254740992.0},
         {"uint8", TaggedValue::fromUInt8(255), Kind::UInt8, "255", 255},
         {"uint16", TaggedValue::fromUInt16(65535), Kind::UInt16, "65535", 65535},
         {"uint32", TaggedValue::fromUInt32(4294967295u), Kind::UInt32, "4294967295", 4294967295.0},
@@ -70,7 +71,8 @@ TEST(TaggedValue, EveryKindKeepsItsKindAndConverts)
         {"currency", TaggedValue::fromCurrency(-12.34375), Kind::Currency, "-12.3438", -12.3438},
         {"datetime", TaggedValue::fromDateTime(when), Kind::DateTime, "2026-12-15 08:30:05", 0},
         {"ansi", TaggedValue::fromAnsiText("Desossa"), Kind::AnsiText, "Desossa", 0},
-        {"wide", TaggedValue::fromText(QStringLiteral("Produção")), Kind::WideText, QStringLiteral("Produção"), 0},
+        {"wide", TaggedValue::fromText(QStringLiteral("Produção")), Kind::WideText,
+            QStringLiteral("Produção"), 0},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.label);
@@ -109,14 +111,22 @@ TEST(TaggedValue, NonsenseConversionsFailWithAMessage)
 TEST(TypeRules, DeclaredOracleTypesDecideTheFieldType)
 {
     const std::pair<const char *, FieldType> cases[] = {
-        {"NUMBER(1)", FieldType::Int8},       {"NUMBER(2,0)", FieldType::Int8},
-        {"NUMBER(3)", FieldType::Int16},      {"NUMBER(4,0)", FieldType::Int16},
-        {"NUMBER(5)", FieldType::Int32},      {"number(8, 0)", FieldType::Int32},
-        {"NUMBER(10)", FieldType::Int64},     {"NUMBER(10,2)", FieldType::Double},
-        {"NUMBER(38,1)", FieldType::Double},  {"NUMBER", FieldType::Double},
-        {"DATE", FieldType::DateTime},        {"VARCHAR2(40)", FieldType::String},
-        {"BLOB", FieldType::Blob},            {"", FieldType::Unknown},
-        {"INTEGER", FieldType::Int64},        {"FLOAT", FieldType::Double},
+        {"NUMBER(1)", FieldType::Int8},
+        {"NUMBER(2,0)", FieldType::Int8},
+        {"NUMBER(3)", FieldType::Int16},
+        {"NUMBER(4,0)", FieldType::Int16},
+        {"NUMBER(5)", FieldType::Int32},
+        {"number(8, 0)", FieldType::Int32},
+        {"NUMBER(10)", FieldType::Int64},
+        {"NUMBER(10,2)", FieldType::Double},
+        {"NUMBER(38,1)", FieldType::Double},
+        {"NUMBER", FieldType::Double},
+        {"DATE", FieldType::DateTime},
+        {"VARCHAR2(40)", FieldType::String},
+        {"BLOB", FieldType::Blob},
+        {"", FieldType::Unknown},
+        {"INTEGER", FieldType::Int64},
+        {"FLOAT", FieldType::Double},
     };
     for (const auto &[decl, type] : cases)
         EXPECT_EQ(db::fieldTypeForDeclared(decl), type) << decl;
@@ -129,7 +139,7 @@ TEST(TypeRules, ValuesAreDeliveredInTheColumnType)
     EXPECT_THROW(db::convertToFieldType(QVariant(qint64(300)), FieldType::Int8, "X"), db::DbError);
     EXPECT_EQ(db::convertToFieldType(QVariant(qint64(3)), FieldType::Double, "X"), QVariant(3.0));
     EXPECT_EQ(db::convertToFieldType(QVariant("2026-01-02 03:04:05"), FieldType::DateTime, "X").toDateTime(),
-              QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5)));
+        QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5)));
     EXPECT_FALSE(db::convertToFieldType(QVariant(), FieldType::Int32, "X").isValid());
 }
 

@@ -89,11 +89,9 @@ protected:
 
 TEST_F(DialectTest, DatesNumbersAndTextsAsOracleComputesThem)
 {
-    const Params params = {{"D", std::string("2025-01-02 00:00:00")},
-                           {"E", std::string("2024-12-25 00:00:00")},
-                           {"S", std::string("2025-05-17 13:40:00")},
-                           {"N", 2LL},
-                           {"T", std::string("abc")}};
+    const Params params
+        = {{"D", std::string("2025-01-02 00:00:00")}, {"E", std::string("2024-12-25 00:00:00")},
+            {"S", std::string("2025-05-17 13:40:00")}, {"N", 2LL}, {"T", std::string("abc")}};
     for (const Case &c : kCases) {
         std::string got;
         try {

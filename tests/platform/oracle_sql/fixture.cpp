@@ -115,8 +115,8 @@ FixtureCatalog::FixtureCatalog()
         tables_.push_back(std::move(t));
     }
     routines_ = {"QUELM.PKG_QUELM.GET_EMPRESA", "QUELM.PKG_QUELM.SET_EMPRESA", "QUELM.SET_NLS_PARAMETERS",
-                 "QUELM_PCP.PKG_PARAMETROS.FORMATA_COD_RASTREABILIDADE",
-                 "QUELM_PCP.PKG_PARAMETROS.REFORMATA_COD_RASTREABILIDADE"};
+        "QUELM_PCP.PKG_PARAMETROS.FORMATA_COD_RASTREABILIDADE",
+        "QUELM_PCP.PKG_PARAMETROS.REFORMATA_COD_RASTREABILIDADE"};
 }
 
 const TableInfo *FixtureCatalog::findTable(std::string_view schema, std::string_view name) const
@@ -156,16 +156,16 @@ FixtureDb::FixtureDb(const FixtureCatalog &catalog) : catalog_(catalog), transla
             ddl += (i ? ", " : "") + t.columns[i].name + " " + t.columns[i].declaredType;
         exec(ddl + ")");
     }
-    sqlite3_create_function_v2(db_, "QUELM_PCP.PKG_PARAMETROS.FORMATA_COD_RASTREABILIDADE", 3, SQLITE_UTF8, this,
-                               fakeFormata, nullptr, nullptr, nullptr);
-    sqlite3_create_function_v2(db_, "QUELM_PCP.PKG_PARAMETROS.REFORMATA_COD_RASTREABILIDADE", 2, SQLITE_UTF8, this,
-                               fakeReformata, nullptr, nullptr, nullptr);
-    sqlite3_create_function_v2(db_, "QUELM.PKG_QUELM.GET_EMPRESA", 0, SQLITE_UTF8, this, fakeGetEmpresa, nullptr,
-                               nullptr, nullptr);
-    sqlite3_create_function_v2(db_, "QUELM.PKG_QUELM.SET_EMPRESA", 1, SQLITE_UTF8, this, fakeSetEmpresa, nullptr,
-                               nullptr, nullptr);
-    sqlite3_create_function_v2(db_, "QUELM.SET_NLS_PARAMETERS", 0, SQLITE_UTF8, this, fakeSetNls, nullptr, nullptr,
-                               nullptr);
+    sqlite3_create_function_v2(db_, "QUELM_PCP.PKG_PARAMETROS.FORMATA_COD_RASTREABILIDADE", 3, SQLITE_UTF8,
+        this, fakeFormata, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db_, "QUELM_PCP.PKG_PARAMETROS.REFORMATA_COD_RASTREABILIDADE", 2, SQLITE_UTF8,
+        this, fakeReformata, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(
+        db_, "QUELM.PKG_QUELM.GET_EMPRESA", 0, SQLITE_UTF8, this, fakeGetEmpresa, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(
+        db_, "QUELM.PKG_QUELM.SET_EMPRESA", 1, SQLITE_UTF8, this, fakeSetEmpresa, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(
+        db_, "QUELM.SET_NLS_PARAMETERS", 0, SQLITE_UTF8, this, fakeSetNls, nullptr, nullptr, nullptr);
 }
 
 FixtureDb::~FixtureDb()

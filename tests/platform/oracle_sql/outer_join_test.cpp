@@ -80,7 +80,10 @@ Rows sorted(Rows r)
     return r;
 }
 
-Value day(const char *d) { return std::string(d) + " 00:00:00"; }
+Value day(const char *d)
+{
+    return std::string(d) + " 00:00:00";
+}
 
 class OuterJoinOrderTest : public ::testing::Test {
 protected:
@@ -109,31 +112,26 @@ protected:
 TEST_F(OuterJoinOrderTest, OrdersWithoutOutput)
 {
     expectOrderIndependent(S::kEntradasSemSaidas,
-                           {{"ID_LINHA_PRODUCAO", 0.0}, {"FILTRAR_DATA_ABATE", 0LL}, {"DATA_ABATE_INICIAL", day("2024-03-01")},
-                            {"DATA_ABATE_FINAL", day("2024-03-31")}, {"CODIGO_PRODUTO", 0.0},
-                            {"DATA_INICIAL", day("2024-03-01")}, {"DATA_FINAL", day("2024-03-31")}});
+        {{"ID_LINHA_PRODUCAO", 0.0}, {"FILTRAR_DATA_ABATE", 0LL}, {"DATA_ABATE_INICIAL", day("2024-03-01")},
+            {"DATA_ABATE_FINAL", day("2024-03-31")}, {"CODIGO_PRODUTO", 0.0},
+            {"DATA_INICIAL", day("2024-03-01")}, {"DATA_FINAL", day("2024-03-31")}});
 }
 
 TEST_F(OuterJoinOrderTest, MainQuery)
 {
-    expectOrderIndependent(S::kRelatorio, {{"DATA_INICIAL", day("2024-03-01")},
-                                           {"DATA_FINAL", day("2024-03-31")},
-                                           {"ID_LINHA_PRODUCAO", 0.0},
-                                           {"FILTRAR_DATA_PRODUCAO", 1LL},
-                                           {"DATA_ABATE_INICIAL", day("2024-03-01")},
-                                           {"DATA_ABATE_FINAL", day("2024-03-31")},
-                                           {"FILTRAR_TIPO_PECA", 0LL},
-                                           {"FILTRAR_DESTINO", 0LL},
-                                           {"FILTRAR_DATA_ABATE", 0LL},
-                                           {"CODIGO_PRODUTO", 0.0},
-                                           {"AGRUPA_LOTE_EUA", 1LL}});
+    expectOrderIndependent(S::kRelatorio,
+        {{"DATA_INICIAL", day("2024-03-01")}, {"DATA_FINAL", day("2024-03-31")}, {"ID_LINHA_PRODUCAO", 0.0},
+            {"FILTRAR_DATA_PRODUCAO", 1LL}, {"DATA_ABATE_INICIAL", day("2024-03-01")},
+            {"DATA_ABATE_FINAL", day("2024-03-31")}, {"FILTRAR_TIPO_PECA", 0LL}, {"FILTRAR_DESTINO", 0LL},
+            {"FILTRAR_DATA_ABATE", 0LL}, {"CODIGO_PRODUTO", 0.0}, {"AGRUPA_LOTE_EUA", 1LL}});
 }
 
 Params entries(double agrupar)
 {
-    return {{"ID_LINHA_PRODUCAO", 0.0}, {"AGRUPAR_HABILITACAO", agrupar},    {"FILTRAR_DATA_ABATE", 0LL},
-            {"DATA_ABATE_INICIAL", day("2024-03-01")}, {"DATA_ABATE_FINAL", day("2024-03-31")}, {"FILTRAR_DESTINO", 0LL},
-            {"ID_TABELA_PCP", 100.0}, {"DATA_PRODUCAO", day("2024-03-05")}, {"CODIGO_PRODUTO", 0.0}};
+    return {{"ID_LINHA_PRODUCAO", 0.0}, {"AGRUPAR_HABILITACAO", agrupar}, {"FILTRAR_DATA_ABATE", 0LL},
+        {"DATA_ABATE_INICIAL", day("2024-03-01")}, {"DATA_ABATE_FINAL", day("2024-03-31")},
+        {"FILTRAR_DESTINO", 0LL}, {"ID_TABELA_PCP", 100.0}, {"DATA_PRODUCAO", day("2024-03-05")},
+        {"CODIGO_PRODUTO", 0.0}};
 }
 
 TEST_F(OuterJoinOrderTest, EntriesDetailed)
@@ -162,13 +160,14 @@ struct Term {
     bool blankMarker = false;
 };
 
-std::string colName(int t, int c) { return "T" + std::to_string(t) + "." + (c ? "B" : "A"); }
+std::string colName(int t, int c)
+{
+    return "T" + std::to_string(t) + "." + (c ? "B" : "A");
+}
 
 std::string termText(const Term &t)
 {
-    auto mark = [&](int table) {
-        return t.marked == table ? (t.blankMarker ? " ( + )" : "(+)") : "";
-    };
+    auto mark = [&](int table) { return t.marked == table ? (t.blankMarker ? " ( + )" : "(+)") : ""; };
     switch (t.kind) {
     case Term::Join: {
         std::string l = colName(t.t1, t.c1) + mark(t.t1), r = colName(t.t2, t.c2) + mark(t.t2);
@@ -245,7 +244,8 @@ Rows reference(const std::vector<Table> &tables, const std::vector<Term> &terms,
             for (const auto &r : tables[t].rows) {
                 Combo with = c;
                 with[t] = &r;
-                bool ok = std::all_of(on[t].begin(), on[t].end(), [&](const Term *x) { return eval(*x, with) == true; });
+                bool ok = std::all_of(
+                    on[t].begin(), on[t].end(), [&](const Term *x) { return eval(*x, with) == true; });
                 if (ok) {
                     next.push_back(with);
                     any = true;
@@ -276,7 +276,7 @@ TEST(OuterJoinReference, RandomFromListsAndMarkersGiveOraclesRows)
     FixtureCatalog catalog;
     for (int i = 0; i < 5; ++i)
         catalog.addTable({"QUELM", "R" + std::to_string(i), "quelm__r" + std::to_string(i),
-                          {{"A", "NUMBER(2)"}, {"B", "NUMBER(2)"}}});
+            {{"A", "NUMBER(2)"}, {"B", "NUMBER(2)"}}});
     FixtureDb db(catalog);
     std::mt19937 rng(20240315);
     auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
@@ -293,7 +293,8 @@ TEST(OuterJoinReference, RandomFromListsAndMarkersGiveOraclesRows)
                     c = pick(0, 4) == 0 ? Cell() : Cell(pick(0, 2));
                 tables[t].rows.push_back(row);
                 auto sqlv = [](Cell c) { return c ? std::to_string(*c) : std::string("NULL"); };
-                db.exec("INSERT INTO quelm__r" + std::to_string(t) + " VALUES (" + sqlv(row[0]) + ", " + sqlv(row[1]) + ")");
+                db.exec("INSERT INTO quelm__r" + std::to_string(t) + " VALUES (" + sqlv(row[0]) + ", "
+                    + sqlv(row[1]) + ")");
             }
         }
         // Each table after the first joins one written before it, inner or outer.
@@ -350,7 +351,8 @@ TEST(OuterJoinReference, RandomFromListsAndMarkersGiveOraclesRows)
             sql += std::string(t ? ", " : "") + colName(t, 0) + ", " + colName(t, 1);
         sql += " FROM ";
         for (int i = 0; i < n; ++i)
-            sql += std::string(i ? ", " : "") + "QUELM.R" + std::to_string(fromOrder[i]) + " T" + std::to_string(fromOrder[i]);
+            sql += std::string(i ? ", " : "") + "QUELM.R" + std::to_string(fromOrder[i]) + " T"
+                + std::to_string(fromOrder[i]);
         for (size_t i = 0; i < terms.size(); ++i)
             sql += (i ? " AND " : " WHERE ") + termText(terms[i]);
         Rows expected = reference(tables, terms, rng);

@@ -71,7 +71,8 @@ const Case kCases[] = {
     {"TO_DATE('31/12/2023 23:59:58', 'DD/MM/YYYY HH24:MI:SS')", "2023-12-31 23:59:58"},
     {"TO_DATE('05/03/2024')", "2024-03-05 00:00:00"},
     {"TO_DATE('5-3-24', 'DD/MM/RR')", "2024-03-05 00:00:00"},
-    {"TO_DATE('2024-02-30', 'YYYY-MM-DD')", "ORA-01847: day of month must be between 1 and last day of month"},
+    {"TO_DATE('2024-02-30', 'YYYY-MM-DD')",
+        "ORA-01847: day of month must be between 1 and last day of month"},
     {"TO_DATE('13/13/2024')", "ORA-01843: not a valid month"},
     {"TO_DATE('05/03/2024 10')", "ORA-01830: date format picture ends before converting entire input string"},
     {"TO_DATE('aa/03/2024')", "ORA-01858: a non-numeric character was found where a numeric was expected"},
@@ -103,7 +104,9 @@ const Case kCases[] = {
     {"CASE WHEN NULL LIKE '%' THEN 1 ELSE 0 END", "0"},
     {"CASE WHEN 'abcbc' LIKE 'a%bc' THEN 1 ELSE 0 END", "1"},
     {"CASE WHEN 'abc' LIKE '%%' THEN 1 ELSE 0 END", "1"},
-    {"CASE WHEN 'aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa' LIKE '%a%a%a%a%a%a%a%a%a%a%a%a%b' THEN 1 ELSE 0 END", "0"},
+    {"CASE WHEN 'aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa' LIKE '%a%a%a%a%a%a%a%a%a%a%a%a%b' THEN 1 ELSE 0 "
+     "END",
+        "0"},
     {"CASE WHEN 1 IN (1, NULL) THEN 1 ELSE 0 END", "1"},
     {"CASE WHEN 2 NOT IN (1, NULL) THEN 1 ELSE 0 END", "0"},
 };
@@ -133,17 +136,19 @@ TEST_F(SemanticsTest, NullsSortLastAscendingAndFirstDescending)
 {
     db.exec("INSERT INTO quelm_pcp__familia VALUES (1, 2), (2, NULL), (3, 1)");
     EXPECT_EQ(db.query("select id_familia from quelm_pcp.familia order by referencia_rastreabilidade"),
-              (Rows{"3", "1", "2"}));
+        (Rows{"3", "1", "2"}));
     EXPECT_EQ(db.query("select id_familia from quelm_pcp.familia order by referencia_rastreabilidade desc"),
-              (Rows{"2", "1", "3"}));
-    EXPECT_EQ(db.query("select id_familia from quelm_pcp.familia order by referencia_rastreabilidade desc nulls last"),
-              (Rows{"1", "3", "2"}));
+        (Rows{"2", "1", "3"}));
+    EXPECT_EQ(
+        db.query(
+            "select id_familia from quelm_pcp.familia order by referencia_rastreabilidade desc nulls last"),
+        (Rows{"1", "3", "2"}));
 }
 
 TEST_F(SemanticsTest, UnquotedNamesFoldToUpperCaseQuotedOnesKeepTheirText)
 {
     EXPECT_EQ(db.columnsOf("select 1 sel, 2 \"Sel\", 3 AS ativo, 4 \"Ordem de Produção\" from dual"),
-              (std::vector<std::string>{"SEL", "Sel", "ATIVO", "Ordem de Produção"}));
+        (std::vector<std::string>{"SEL", "Sel", "ATIVO", "Ordem de Produção"}));
     EXPECT_EQ(db.query("select \"Sel\" from (select 1 sel, 2 \"Sel\" from dual)"), Rows{"2"});
 }
 
@@ -154,7 +159,7 @@ TEST_F(SemanticsTest, CommentsAndBlanksInMarkers)
     EXPECT_EQ(db.query("select g.id_grupo, f.referencia_rastreabilidade -- fim\n"
                        "  from quelm_pcp.grupo g, /* famílias */ quelm_pcp.familia f\n"
                        " where g.id_familia = f.id_familia ( + ) order by 1"),
-              (Rows{"1|3", "2|~"}));
+        (Rows{"1|3", "2|~"}));
 }
 
 }  // namespace

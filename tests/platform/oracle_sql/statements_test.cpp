@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-
 namespace oracle_sql::testing {
 namespace {
 
@@ -62,32 +61,38 @@ TEST_F(StatementsTest, StagingProtocol)
     stage(1, {100.0, 101.0});
     stage(3, {std::string("MI")});
     db.execute(S::kInsereData, {{"CHAVE", 5LL}, {"DADOS", std::string("2024-03-05 00:00:00")}});
-    EXPECT_EQ(runSql(db.db(), "SELECT CHAVE, NUMERO, CARACTER, DATA FROM temp.quelm__clausula_in ORDER BY 1, 2"),
-              (Rows{"1|100|~|~", "1|101|~|~", "3|~|MI|~", "5|~|~|2024-03-05 00:00:00"}));
+    EXPECT_EQ(
+        runSql(db.db(), "SELECT CHAVE, NUMERO, CARACTER, DATA FROM temp.quelm__clausula_in ORDER BY 1, 2"),
+        (Rows{"1|100|~|~", "1|101|~|~", "3|~|MI|~", "5|~|~|2024-03-05 00:00:00"}));
     db.execute(S::kLimpaClausulaIn, {{"CHAVE", 1LL}});
     EXPECT_EQ(runSql(db.db(), "SELECT count(*) FROM temp.quelm__clausula_in"), Rows{"2"});
     // An empty text bound is NULL, as Oracle stores it.
     db.execute(S::kInsereCaracter, {{"CHAVE", 6LL}, {"DADOS", std::string("")}});
-    EXPECT_EQ(runSql(db.db(), "SELECT CARACTER IS NULL FROM temp.quelm__clausula_in WHERE CHAVE = 6"), Rows{"1"});
+    EXPECT_EQ(
+        runSql(db.db(), "SELECT CARACTER IS NULL FROM temp.quelm__clausula_in WHERE CHAVE = 6"), Rows{"1"});
 }
 
-
-Value date(const char *d) { return std::string(d) + " 00:00:00"; }
+Value date(const char *d)
+{
+    return std::string(d) + " 00:00:00";
+}
 
 TEST_F(StatementsTest, ProductionLineListSortsAllLinesFirst)
 {
-    EXPECT_EQ(db.query(S::kLinhaProducao), (Rows{"0|<Todas>", "10|10 - DESOSSA 1", "11|11 - DESOSSA 2", "12|12 - ABATE"}));
+    EXPECT_EQ(db.query(S::kLinhaProducao),
+        (Rows{"0|<Todas>", "10|10 - DESOSSA 1", "11|11 - DESOSSA 2", "12|12 - ABATE"}));
     EXPECT_EQ(db.columnsOf(S::kLinhaProducao), (std::vector<std::string>{"ID_LINHA_PRODUCAO", "DESCRICAO"}));
 }
 
 TEST_F(StatementsTest, OrderPickListComparesDateTextsInTheSessionFormat)
 {
-    EXPECT_EQ(db.query(S::pickOrdens("01/03/2024", "31/03/2024", "")), (Rows{"0|100|OP 100", "0|101|OP 101", "0|103|OP 103"}));
+    EXPECT_EQ(db.query(S::pickOrdens("01/03/2024", "31/03/2024", "")),
+        (Rows{"0|100|OP 100", "0|101|OP 101", "0|103|OP 103"}));
     EXPECT_EQ(db.query(S::pickOrdens("06/03/2024", "31/03/2024", "10")), (Rows{"0|103|OP 103"}));
     stage(1, {100LL});
     EXPECT_EQ(db.query(S::pickOrdens("01/03/2024", "31/03/2024", "10")), (Rows{"0|103|OP 103"}));
     EXPECT_EQ(db.columnsOf(S::pickOrdens("01/03/2024", "31/03/2024", "")),
-              (std::vector<std::string>{"SEL", "Ordem de Produção", "Descrição"}));
+        (std::vector<std::string>{"SEL", "Ordem de Produção", "Descrição"}));
     // A text that does not fit the format fails as Oracle fails.
     try {
         db.query(S::pickOrdens("31/02/2024", "31/03/2024", ""));
@@ -104,7 +109,8 @@ TEST_F(StatementsTest, OrderPickListComparesDateTextsInTheSessionFormat)
 TEST_F(StatementsTest, DestinationPickListLeavesOutStagedCodes)
 {
     EXPECT_EQ(db.query(S::kPickDestinos), (Rows{"0|CN|CHINA|1", "0|UE|UNIÃO EUROPEIA|0"}));
-    EXPECT_EQ(db.columnsOf(S::kPickDestinos), (std::vector<std::string>{"SEL", "Destino", "Descrição", "ATIVO"}));
+    EXPECT_EQ(
+        db.columnsOf(S::kPickDestinos), (std::vector<std::string>{"SEL", "Destino", "Descrição", "ATIVO"}));
     stage(3, {std::string("CN")});
     EXPECT_EQ(db.query(S::kPickDestinos), (Rows{"0|UE|UNIÃO EUROPEIA|0"}));
 }
@@ -117,29 +123,31 @@ TEST_F(StatementsTest, SearchDialogLinesForEachOperatorAndCaseMode)
         const char *value;
         Rows rows;
     } cases[] = {
-        {"WHERE Upper(\"Descrição\") LIKE :VALOR", "%ÚSC%", {"1003|MÚSCULO"}},        // Contendo, Maiúsculas
-        {"WHERE Upper(\"Descrição\") LIKE :VALOR", "AC%", {"1002|ACÉM"}},             // Iniciado
-        {"WHERE Upper(\"Descrição\") LIKE :VALOR", "%NHA", {"1001|PICANHA"}},         // Finalizado
-        {"WHERE Lower(\"Descrição\") LIKE :VALOR", "%acém%", {"1002|ACÉM"}},          // Minúsculas, over Unicode
-        {"WHERE \"Descrição\" LIKE :VALOR", "%picanha%", {}},                          // Idêntico is case-sensitive
+        {"WHERE Upper(\"Descrição\") LIKE :VALOR", "%ÚSC%", {"1003|MÚSCULO"}},  // Contendo, Maiúsculas
+        {"WHERE Upper(\"Descrição\") LIKE :VALOR", "AC%", {"1002|ACÉM"}},       // Iniciado
+        {"WHERE Upper(\"Descrição\") LIKE :VALOR", "%NHA", {"1001|PICANHA"}},   // Finalizado
+        {"WHERE Lower(\"Descrição\") LIKE :VALOR", "%acém%", {"1002|ACÉM"}},    // Minúsculas, over Unicode
+        {"WHERE \"Descrição\" LIKE :VALOR", "%picanha%", {}},                   // Idêntico is case-sensitive
         {"WHERE \"Descrição\" LIKE :VALOR", "%%", {"1001|PICANHA", "1002|ACÉM", "1003|MÚSCULO"}},
-        {"WHERE \"Código\" = :VALOR", "1002", {"1002|ACÉM"}},                          // text read as a number
+        {"WHERE \"Código\" = :VALOR", "1002", {"1002|ACÉM"}},  // text read as a number
         {"WHERE \"Código\" < :VALOR", "1002", {"1001|PICANHA"}},
         {"WHERE \"Código\" <= :VALOR", "1002", {"1001|PICANHA", "1002|ACÉM"}},
         {"WHERE \"Código\" > :VALOR", "1002", {"1003|MÚSCULO"}},
         {"WHERE \"Código\" >= :VALOR", " 1002 ", {"1002|ACÉM", "1003|MÚSCULO"}},
         {"WHERE \"Código\" <> :VALOR", "1002", {"1001|PICANHA", "1003|MÚSCULO"}},
         {"WHERE Upper(\"Código\") LIKE :VALOR", "%03", {"1003|MÚSCULO"}},
-        {"WHERE Upper(\"Descrição\") = :VALOR", "", {}},                               // '' is NULL: nothing equals it
-        {"WHERE \"Descrição\" LIKE :VALOR", "O'BRIEN%", {}},                           // a quote is just a character
+        {"WHERE Upper(\"Descrição\") = :VALOR", "", {}},      // '' is NULL: nothing equals it
+        {"WHERE \"Descrição\" LIKE :VALOR", "O'BRIEN%", {}},  // a quote is just a character
     };
     for (const Case &c : cases)
-        EXPECT_EQ(db.query(S::searchText(produtos, c.line, ""), {{"VALOR", std::string(c.value)}}), c.rows) << c.line;
+        EXPECT_EQ(db.query(S::searchText(produtos, c.line, ""), {{"VALOR", std::string(c.value)}}), c.rows)
+            << c.line;
     EXPECT_EQ(db.query(S::searchText(produtos, "", "ORDER BY \"Descrição\"")),
-              (Rows{"1002|ACÉM", "1003|MÚSCULO", "1001|PICANHA"}));
-    EXPECT_EQ(db.query(S::searchText(produtos, "WHERE Upper(\"Descrição\") LIKE :VALOR", "ORDER BY \"Descrição\""),
-                       {{"VALOR", std::string("%A%")}}),
-              (Rows{"1002|ACÉM", "1001|PICANHA"}));
+        (Rows{"1002|ACÉM", "1003|MÚSCULO", "1001|PICANHA"}));
+    EXPECT_EQ(
+        db.query(S::searchText(produtos, "WHERE Upper(\"Descrição\") LIKE :VALOR", "ORDER BY \"Descrição\""),
+            {{"VALOR", std::string("%A%")}}),
+        (Rows{"1002|ACÉM", "1001|PICANHA"}));
     // A text compared with a numeric column that is not a number: Oracle's error.
     try {
         db.query(S::searchText(produtos, "WHERE \"Código\" = :VALOR", ""), {{"VALOR", std::string("12a")}});
@@ -153,15 +161,16 @@ TEST_F(StatementsTest, MultiSelectionSearchWithTheActiveFilterLine)
 {
     const std::string line = "WHERE Upper(\"Descrição\") LIKE :VALOR";
     const Params all{{"VALOR", std::string("%%")}};
-    EXPECT_EQ(db.query(S::multiSearchText(S::kPickDestinos, line, " AND ATIVO = 1 "), all), (Rows{"0|CN|CHINA|1"}));
+    EXPECT_EQ(
+        db.query(S::multiSearchText(S::kPickDestinos, line, " AND ATIVO = 1 "), all), (Rows{"0|CN|CHINA|1"}));
     EXPECT_EQ(db.query(S::multiSearchText(S::kPickDestinos, line, " AND ATIVO = 0 "), all),
-              (Rows{"0|UE|UNIÃO EUROPEIA|0"}));
+        (Rows{"0|UE|UNIÃO EUROPEIA|0"}));
     EXPECT_EQ(db.query(S::multiSearchText(S::kPickDestinos, line, ""), all).size(), 2u);
     EXPECT_EQ(db.query(S::multiSearchText(S::pickOrdens("01/03/2024", "31/03/2024", ""), line, ""),
-                       {{"VALOR", std::string("%103%")}}),
-              (Rows{"0|103|OP 103"}));
+                  {{"VALOR", std::string("%103%")}}),
+        (Rows{"0|103|OP 103"}));
     EXPECT_EQ(db.query(S::multiSearchText(S::kPickProdutos, line, ""), {{"VALOR", std::string("%ÉM")}}),
-              (Rows{"1002|ACÉM"}));
+        (Rows{"1002|ACÉM"}));
 }
 
 TEST_F(StatementsTest, EmissionDateSetting)
@@ -172,8 +181,9 @@ TEST_F(StatementsTest, EmissionDateSetting)
 
 TEST_F(StatementsTest, OrdersByFilters)
 {
-    const Params dates{{"DATA_PRODUCAO_INICIAL", date("2024-03-01")}, {"DATA_PRODUCAO_FINAL", date("2024-03-10")},
-                       {"DATA_ABATE_INICIAL", date("2024-03-01")},    {"DATA_ABATE_FINAL", date("2024-03-31")}};
+    const Params dates{{"DATA_PRODUCAO_INICIAL", date("2024-03-01")},
+        {"DATA_PRODUCAO_FINAL", date("2024-03-10")}, {"DATA_ABATE_INICIAL", date("2024-03-01")},
+        {"DATA_ABATE_FINAL", date("2024-03-31")}};
     EXPECT_EQ(db.query(S::ordensFiltradas("", false, false)), (Rows{"100", "101"}));
     EXPECT_EQ(db.query(S::ordensFiltradas("11", false, false)), (Rows{"101"}));
     EXPECT_EQ(db.query(S::ordensFiltradas("", true, false), dates), (Rows{"100"}));
@@ -183,10 +193,9 @@ TEST_F(StatementsTest, OrdersByFilters)
 
 Params entradasSemSaidas(long long filtrarAbate)
 {
-    return {{"ID_LINHA_PRODUCAO", 0.0},          {"FILTRAR_DATA_ABATE", filtrarAbate},
-            {"DATA_ABATE_INICIAL", date("2024-03-04")}, {"DATA_ABATE_FINAL", date("2024-03-31")},
-            {"CODIGO_PRODUTO", 0.0},            {"DATA_INICIAL", date("2024-03-01")},
-            {"DATA_FINAL", date("2024-03-31")}};
+    return {{"ID_LINHA_PRODUCAO", 0.0}, {"FILTRAR_DATA_ABATE", filtrarAbate},
+        {"DATA_ABATE_INICIAL", date("2024-03-04")}, {"DATA_ABATE_FINAL", date("2024-03-31")},
+        {"CODIGO_PRODUTO", 0.0}, {"DATA_INICIAL", date("2024-03-01")}, {"DATA_FINAL", date("2024-03-31")}};
 }
 
 TEST_F(StatementsTest, OrdersWithoutOutput)
@@ -203,17 +212,11 @@ TEST_F(StatementsTest, OrdersWithoutOutput)
 
 Params relatorio(long long agrupaLoteEua)
 {
-    return {{"DATA_INICIAL", date("2024-03-01")},
-            {"DATA_FINAL", date("2024-03-31")},
-            {"ID_LINHA_PRODUCAO", 0.0},
-            {"FILTRAR_DATA_PRODUCAO", 1LL},
-            {"DATA_ABATE_INICIAL", date("2024-03-01")},
-            {"DATA_ABATE_FINAL", date("2024-03-31")},
-            {"FILTRAR_TIPO_PECA", 0LL},
-            {"FILTRAR_DESTINO", 0LL},
-            {"FILTRAR_DATA_ABATE", 0LL},
-            {"CODIGO_PRODUTO", 0.0},
-            {"AGRUPA_LOTE_EUA", agrupaLoteEua}};
+    return {{"DATA_INICIAL", date("2024-03-01")}, {"DATA_FINAL", date("2024-03-31")},
+        {"ID_LINHA_PRODUCAO", 0.0}, {"FILTRAR_DATA_PRODUCAO", 1LL},
+        {"DATA_ABATE_INICIAL", date("2024-03-01")}, {"DATA_ABATE_FINAL", date("2024-03-31")},
+        {"FILTRAR_TIPO_PECA", 0LL}, {"FILTRAR_DESTINO", 0LL}, {"FILTRAR_DATA_ABATE", 0LL},
+        {"CODIGO_PRODUTO", 0.0}, {"AGRUPA_LOTE_EUA", agrupaLoteEua}};
 }
 
 // Order 100: two lots sold to China through the sales order's destination (an
@@ -228,14 +231,20 @@ TEST_F(StatementsTest, MainQuery)
     const std::string desossa = "|D|Rastreabilidade - Síntese de Produção (Desossa)|OPERADOR|";
     // Separation lots not split: the China lots summed; 150 kg per piece does not fit "fm90.90".
     EXPECT_EQ(db.query(S::kRelatorio, relatorio(0)),
-              (Rows{head + "555 - SALA A|REF/R-1001|3|1|150|150|######|2024-03-05 00:00:00|1002|ACÉM|RESFRIADO|MI" +
-                        desossa + "1|100|MERCADO INTERNO|-",
-                    head + "555 - SALA A|RAST/1/555/2024-03-04|1|2|100.5r|50.25r|20,10|2024-03-05 00:00:00|1001|"
-                           "PICANHA|RESFRIADO|CHINA" + desossa + "5|100|CHINA|-",
-                    head + "100 - Goiânia-GO|RAST/1/100/2024-03-19|~|1|20|20|5,00|2024-03-20 00:00:00|1003|MÚSCULO|-|MI" +
-                        desossa + "4|101|MERCADO INTERNO|-",
-                    head + "100 - Goiânia-GO|RAST/1/100/2024-03-05|1|0|0|0|0,00|2024-03-06 00:00:00|1001|PICANHA|-|MI|~|"
-                           "Rastreabilidade - Síntese de Produção (Desossa)|OPERADOR|0|103|MERCADO INTERNO|-"}));
+        (Rows{head + "555 - SALA A|REF/R-1001|3|1|150|150|######|2024-03-05 00:00:00|1002|ACÉM|RESFRIADO|MI"
+                + desossa + "1|100|MERCADO INTERNO|-",
+            head
+                + "555 - SALA A|RAST/1/555/2024-03-04|1|2|100.5r|50.25r|20,10|2024-03-05 00:00:00|1001|"
+                  "PICANHA|RESFRIADO|CHINA"
+                + desossa + "5|100|CHINA|-",
+            head
+                + "100 - Goiânia-GO|RAST/1/100/2024-03-19|~|1|20|20|5,00|2024-03-20 "
+                  "00:00:00|1003|MÚSCULO|-|MI"
+                + desossa + "4|101|MERCADO INTERNO|-",
+            head
+                + "100 - Goiânia-GO|RAST/1/100/2024-03-05|1|0|0|0|0,00|2024-03-06 "
+                  "00:00:00|1001|PICANHA|-|MI|~|"
+                  "Rastreabilidade - Síntese de Produção (Desossa)|OPERADOR|0|103|MERCADO INTERNO|-"}));
     // Split by separation lot: lot 77 first, the lot without one (NULL) after it, as Oracle sorts NULLs last.
     Rows split = db.query(S::kRelatorio, relatorio(1));
     ASSERT_EQ(split.size(), 5u);
@@ -243,10 +252,10 @@ TEST_F(StatementsTest, MainQuery)
     EXPECT_EQ(split[1].substr(split[1].size() - 3), "|77");
     EXPECT_EQ(split[2].substr(split[2].size() - 2), "|-");
     EXPECT_EQ(db.columnsOf(S::kRelatorio),
-              (std::vector<std::string>{"SIF", "CODIGO_RASTREABILIDADE", "REFERENCIA_RASTREABILIDADE", "VOLUME", "PESO",
-                                        "MEDIA_VOLUME", "MEDIA_PECAS", "DATA_PRODUCAO", "CODIGO_PRODUTO",
-                                        "DESCRICAO_PRODUTO", "CONSERVACAO", "HABILITACAO", "TIPO_PROCESSO", "PROCESSO",
-                                        "NOME_USUARIO", "QUANTIDADE", "OP", "DESTINO", "ID_LOTE_SEPARACAO"}));
+        (std::vector<std::string>{"SIF", "CODIGO_RASTREABILIDADE", "REFERENCIA_RASTREABILIDADE", "VOLUME",
+            "PESO", "MEDIA_VOLUME", "MEDIA_PECAS", "DATA_PRODUCAO", "CODIGO_PRODUTO", "DESCRICAO_PRODUTO",
+            "CONSERVACAO", "HABILITACAO", "TIPO_PROCESSO", "PROCESSO", "NOME_USUARIO", "QUANTIDADE", "OP",
+            "DESTINO", "ID_LOTE_SEPARACAO"}));
     EXPECT_EQ(db.translator().translate(S::kRelatorio)->columnTypes[7], "DATE");
 }
 
@@ -284,15 +293,10 @@ TEST_F(StatementsTest, MainQueryRejectsAGroupWithoutPieces)
 
 Params entradas(double op, const char *dataProducao, double agrupar)
 {
-    return {{"ID_LINHA_PRODUCAO", 0.0},
-            {"AGRUPAR_HABILITACAO", agrupar},
-            {"FILTRAR_DATA_ABATE", 0LL},
-            {"DATA_ABATE_INICIAL", date("2024-03-01")},
-            {"DATA_ABATE_FINAL", date("2024-03-31")},
-            {"FILTRAR_DESTINO", 0LL},
-            {"ID_TABELA_PCP", op},
-            {"DATA_PRODUCAO", date(dataProducao)},
-            {"CODIGO_PRODUTO", 0.0}};
+    return {{"ID_LINHA_PRODUCAO", 0.0}, {"AGRUPAR_HABILITACAO", agrupar}, {"FILTRAR_DATA_ABATE", 0LL},
+        {"DATA_ABATE_INICIAL", date("2024-03-01")}, {"DATA_ABATE_FINAL", date("2024-03-31")},
+        {"FILTRAR_DESTINO", 0LL}, {"ID_TABELA_PCP", op}, {"DATA_PRODUCAO", date(dataProducao)},
+        {"CODIGO_PRODUTO", 0.0}};
 }
 
 TEST_F(StatementsTest, EntriesDetailed)
@@ -302,14 +306,17 @@ TEST_F(StatementsTest, EntriesDetailed)
     stage(4, {103.0});
     // Quartered lot 5000 under its quarter name; lot 5001 (not quartered) under the product.
     EXPECT_EQ(db.query(S::kRelEntradas, entradas(100, "2024-03-05", 0)),
-              (Rows{"1001 - PICANHA|100|RAST/1/555/2024-03-02|2024-03-02 00:00:00|2024-03-05 00:00:00|CERT-A|1|30|100",
-                    "1003 - MÚSCULO|100|RAST/1/555/2024-03-04|2024-03-04 00:00:00|2024-03-05 00:00:00|CERT-A|1|12|100",
-                    "TRASEIRO|100|RAST/1/555/2024-03-03|2024-03-03 00:00:00|2024-03-05 00:00:00|CERT-A|1|45|100",
-                    "TRASEIRO|100|RAST/1/555/2024-03-04|2024-03-04 00:00:00|2024-03-05 00:00:00|CERT-A|2|100|100"}));
+        (Rows{"1001 - PICANHA|100|RAST/1/555/2024-03-02|2024-03-02 00:00:00|2024-03-05 "
+              "00:00:00|CERT-A|1|30|100",
+            "1003 - MÚSCULO|100|RAST/1/555/2024-03-04|2024-03-04 00:00:00|2024-03-05 "
+            "00:00:00|CERT-A|1|12|100",
+            "TRASEIRO|100|RAST/1/555/2024-03-03|2024-03-03 00:00:00|2024-03-05 00:00:00|CERT-A|1|45|100",
+            "TRASEIRO|100|RAST/1/555/2024-03-04|2024-03-04 00:00:00|2024-03-05 00:00:00|CERT-A|2|100|100"}));
     EXPECT_EQ(db.query(S::kRelEntradas, entradas(100, "2024-03-05", 1)), Rows{});
     EXPECT_EQ(db.query(S::kRelEntradas, entradas(100, "2024-03-06", 0)), Rows{});  // no lot that day
     EXPECT_EQ(db.query(S::kRelEntradas, entradas(103, "2024-03-06", 1)),
-              (Rows{"1001 - PICANHA|103|RAST/1/555/2024-03-05|2024-03-05 00:00:00|2024-03-06 00:00:00|CERT-C|1|33|100"}));
+        (Rows{"1001 - PICANHA|103|RAST/1/555/2024-03-05|2024-03-05 00:00:00|2024-03-06 "
+              "00:00:00|CERT-C|1|33|100"}));
     EXPECT_EQ(db.translator().translate(S::kRelEntradas)->columnTypes[4], "DATE");
 }
 
@@ -325,21 +332,25 @@ TEST_F(StatementsTest, EntriesTotalledByCertification)
     stage(4, {103.0});
     // The branch of orders without output names no order parameter: order 103's
     // weighing comes back whatever order is bound, as the text says.
-    const std::string orfa = "TRASEIRO|RAST/1/555/2024-03-05|2024-03-05 00:00:00|2024-03-05 00:00:00|CERT-C|CN|1|33|100";
+    const std::string orfa
+        = "TRASEIRO|RAST/1/555/2024-03-05|2024-03-05 00:00:00|2024-03-05 00:00:00|CERT-C|CN|1|33|100";
     EXPECT_EQ(db.query(S::kRelEntrTotalPorHabilit, entradas(100, "2024-03-05", 1)),
-              (Rows{"TRASEIRO|RAST/1/555/2024-03-03|2024-03-03 00:00:00|2024-03-05 00:00:00|CERT-A|UE|1|45|100", orfa,
-                    "TRASEIRO MATURADO|RAST/1/555/2024-03-04|2024-03-04 00:00:00|2024-03-05 00:00:00|CERT-A|CN|2|100|100"}));
+        (Rows{"TRASEIRO|RAST/1/555/2024-03-03|2024-03-03 00:00:00|2024-03-05 00:00:00|CERT-A|UE|1|45|100",
+            orfa,
+            "TRASEIRO MATURADO|RAST/1/555/2024-03-04|2024-03-04 00:00:00|2024-03-05 "
+            "00:00:00|CERT-A|CN|2|100|100"}));
     EXPECT_EQ(db.query(S::kRelEntrTotalPorHabilit, entradas(100, "2024-03-05", 0)), Rows{orfa});
     EXPECT_EQ(db.query(S::kRelEntrTotalPorHabilit, entradas(103, "2024-03-06", 0)),
-              (Rows{"TRASEIRO|RAST/1/555/2024-03-05|2024-03-05 00:00:00|2024-03-06 00:00:00|CERT-C|CN|1|33|100"}));
+        (Rows{"TRASEIRO|RAST/1/555/2024-03-05|2024-03-05 00:00:00|2024-03-06 00:00:00|CERT-C|CN|1|33|100"}));
     EXPECT_EQ(db.columnsOf(S::kRelEntrTotalPorHabilit),
-              (std::vector<std::string>{"DESCRICAO", "RASTREABILIDADE", "DATA_ABATE", "DATA_PRODUCAO",
-                                        "CERTIFICADO_SANITARIO", "HABILITACAO", "TOTAL", "PESO", "SIF"}));
+        (std::vector<std::string>{"DESCRICAO", "RASTREABILIDADE", "DATA_ABATE", "DATA_PRODUCAO",
+            "CERTIFICADO_SANITARIO", "HABILITACAO", "TOTAL", "PESO", "SIF"}));
     // Without the plant parameters, side 1 no longer picks PROCEDENCIA_FINAL_B's rule.
     db.exec("UPDATE quelm_pec__parametros SET UTILIZA_DESCLASSIFICACAO_BANDA = 0");
-    db.exec("UPDATE quelm_pec__registro_abate SET PROCEDENCIA_FINAL = 1, PROCEDENCIA_FINAL_B = 2 WHERE ID_REGISTRO_ABATE = 401");
+    db.exec("UPDATE quelm_pec__registro_abate SET PROCEDENCIA_FINAL = 1, PROCEDENCIA_FINAL_B = 2 WHERE "
+            "ID_REGISTRO_ABATE = 401");
     EXPECT_EQ(db.query(S::kRelEntrTotalPorHabilit, entradas(100, "2024-03-05", 1))[0],
-              "TRASEIRO|RAST/1/555/2024-03-03|2024-03-03 00:00:00|2024-03-05 00:00:00|CERT-A|CN|1|45|100");
+        "TRASEIRO|RAST/1/555/2024-03-03|2024-03-03 00:00:00|2024-03-05 00:00:00|CERT-A|CN|1|45|100");
 }
 
 }  // namespace

@@ -33,8 +33,10 @@ TEST_F(TranslatorTest, ResultColumnsAreNamedAsOracleNamesThem)
         "select t.id_tabela_pcp, t.descricao \"Descrição\", 0 sel, t.Data_Programacao as data, count(1) "
         "from quelm_pcp.tabela_pcp t group by t.id_tabela_pcp, t.descricao, t.Data_Programacao");
     EXPECT_EQ(t->kind, StatementKind::Query);
-    EXPECT_EQ(t->columns, (std::vector<std::string>{"ID_TABELA_PCP", "Descrição", "SEL", "DATA", "COUNT(1)"}));
-    EXPECT_EQ(t->columnTypes, (std::vector<std::string>{"NUMBER(10)", "VARCHAR2(60)", "NUMBER", "DATE", "NUMBER"}));
+    EXPECT_EQ(
+        t->columns, (std::vector<std::string>{"ID_TABELA_PCP", "Descrição", "SEL", "DATA", "COUNT(1)"}));
+    EXPECT_EQ(
+        t->columnTypes, (std::vector<std::string>{"NUMBER(10)", "VARCHAR2(60)", "NUMBER", "DATE", "NUMBER"}));
 }
 
 TEST_F(TranslatorTest, NamedParametersUsedSeveralTimesTakeOneSlot)
@@ -49,18 +51,20 @@ TEST_F(TranslatorTest, NamedParametersUsedSeveralTimesTakeOneSlot)
 TEST_F(TranslatorTest, StarExpandsToTheSourcesColumns)
 {
     EXPECT_EQ(db.columnsOf("select * from quelm_pcp.familia"),
-              (std::vector<std::string>{"ID_FAMILIA", "REFERENCIA_RASTREABILIDADE"}));
-    EXPECT_EQ(db.columnsOf("SELECT T.*  FROM (select 0 SEL, f.id_familia \"Família\" from quelm_pcp.familia f) T"),
-              (std::vector<std::string>{"SEL", "Família"}));
+        (std::vector<std::string>{"ID_FAMILIA", "REFERENCIA_RASTREABILIDADE"}));
+    EXPECT_EQ(
+        db.columnsOf("SELECT T.*  FROM (select 0 SEL, f.id_familia \"Família\" from quelm_pcp.familia f) T"),
+        (std::vector<std::string>{"SEL", "Família"}));
 }
 
 TEST_F(TranslatorTest, RowidIsNamedButNeverPartOfAStar)
 {
     db.exec("INSERT INTO quelm_pcp__familia VALUES (7, 1), (8, 2)");
-    EXPECT_EQ(db.query("SELECT * FROM (select f.rowid, f.id_familia from quelm_pcp.familia f) where ROWID = 2"),
-              Rows{"2|8"});
+    EXPECT_EQ(
+        db.query("SELECT * FROM (select f.rowid, f.id_familia from quelm_pcp.familia f) where ROWID = 2"),
+        Rows{"2|8"});
     EXPECT_EQ(db.columnsOf("select * from quelm_pcp.familia"),
-              (std::vector<std::string>{"ID_FAMILIA", "REFERENCIA_RASTREABILIDADE"}));
+        (std::vector<std::string>{"ID_FAMILIA", "REFERENCIA_RASTREABILIDADE"}));
     EXPECT_EQ(db.execute("DELETE QUELM_PCP.FAMILIA WHERE ROWID = :r", {{"R", 1LL}}), 1);
 }
 
@@ -75,19 +79,22 @@ TEST_F(TranslatorTest, ErrorsInOraclesWords)
         {"select nada from quelm_pcp.familia", 904, "ORA-00904: \"NADA\": invalid identifier"},
         {"select f.nada from quelm_pcp.familia f", 904, "ORA-00904: \"F\".\"NADA\": invalid identifier"},
         {"select descricao from quelm_pcp.linha_producao, quelm_pcp.tabela_pcp", 918,
-         "ORA-00918: column ambiguously defined"},
+            "ORA-00918: column ambiguously defined"},
         {"select nvl(1) from dual", 909, "ORA-00909: invalid number of arguments"},
-        {"select quelm.pkg_nada.f(1) from dual", 904, "ORA-00904: \"QUELM\".\"PKG_NADA\".\"F\": invalid identifier"},
+        {"select quelm.pkg_nada.f(1) from dual", 904,
+            "ORA-00904: \"QUELM\".\"PKG_NADA\".\"F\": invalid identifier"},
         {"select 1 from quelm_pcp.grupo g, quelm_pcp.familia f where g.id_familia(+) = f.id_familia and "
          "f.id_familia(+) = g.id_familia",
-         1416, "ORA-01416: two tables cannot be outer-joined to each other"},
+            1416, "ORA-01416: two tables cannot be outer-joined to each other"},
         {"select 1 from quelm_pcp.grupo g, quelm_pcp.familia f where g.id_familia(+) = f.id_familia(+)", 1468,
-         "ORA-01468: a predicate may reference only one outer-joined table"},
-        {"select 1 from quelm_pcp.grupo g, quelm_pcp.familia f where g.id_familia(+) = f.id_familia or g.id_grupo = 1",
-         1719, "ORA-01719: outer join operator (+) not allowed in operand of OR or IN"},
+            "ORA-01468: a predicate may reference only one outer-joined table"},
+        {"select 1 from quelm_pcp.grupo g, quelm_pcp.familia f where g.id_familia(+) = f.id_familia or "
+         "g.id_grupo = 1",
+            1719, "ORA-01719: outer join operator (+) not allowed in operand of OR or IN"},
         {"select g.id_familia(+) from quelm_pcp.grupo g", 30563,
-         "ORA-30563: outer join operator (+) is not allowed here"},
-        {"BEGIN QUELM.NAO_EXISTE; END;", 6550, "ORA-06550: PLS-00201: identifier 'QUELM.NAO_EXISTE' must be declared"},
+            "ORA-30563: outer join operator (+) is not allowed here"},
+        {"BEGIN QUELM.NAO_EXISTE; END;", 6550,
+            "ORA-06550: PLS-00201: identifier 'QUELM.NAO_EXISTE' must be declared"},
     };
     for (const Case &c : cases) {
         int code = -1;
@@ -100,14 +107,16 @@ TEST_F(TranslatorTest, ParseErrorsNameLineColumnAndToken)
 {
     int code = -1;
     EXPECT_EQ(errorOf("select 1\n  from dual\n where ) x", &code),
-              "Erro de sintaxe SQL na linha 3, coluna 8, em \")\": esperada uma expressão");
+        "Erro de sintaxe SQL na linha 3, coluna 8, em \")\": esperada uma expressão");
     EXPECT_EQ(code, 0);
-    EXPECT_EQ(errorOf("select 'abc from dual"), "Erro de sintaxe SQL na linha 1, coluna 8, em \"'\": símbolo inválido");
+    EXPECT_EQ(errorOf("select 'abc from dual"),
+        "Erro de sintaxe SQL na linha 1, coluna 8, em \"'\": símbolo inválido");
     EXPECT_EQ(errorOf("select 1 from dual where 1 = 1 @"),
-              "Erro de sintaxe SQL na linha 1, coluna 32, em \"@\": símbolo inválido");
-    EXPECT_EQ(errorOf("select a from"), "Erro de sintaxe SQL na linha 1, coluna 14, em fim do comando: esperado nome de tabela");
+        "Erro de sintaxe SQL na linha 1, coluna 32, em \"@\": símbolo inválido");
+    EXPECT_EQ(errorOf("select a from"),
+        "Erro de sintaxe SQL na linha 1, coluna 14, em fim do comando: esperado nome de tabela");
     EXPECT_EQ(errorOf("select 1 from dual /* sem fim"),
-              "Erro de sintaxe SQL na linha 1, coluna 20, em \"/*\": símbolo inválido");
+        "Erro de sintaxe SQL na linha 1, coluna 20, em \"/*\": símbolo inválido");
 }
 
 std::string repeat(const std::string &text, int times)
@@ -155,18 +164,54 @@ TEST_F(TranslatorTest, TheNestingBoundIsBelowSqlitesParserLimit)
         const char *name;
         std::string (*build)(int depth);
     } shapes[] = {
-        {"parenthesised sums", [](int n) { return "select " + repeat("1 + (", n) + "1" + std::string(n, ')') + " x from dual"; }},
-        {"function arguments", [](int n) { return "select " + repeat("NVL(", n) + "1" + repeat(", 0)", n) + " x from dual"; }},
-        {"divisions", [](int n) { return "select " + std::string(n, '(') + "1" + repeat(" / 1)", n) + " x from dual"; }},
-        {"scalar sub-selects", [](int n) { return "select " + repeat("(select ", n) + "1" + repeat(" from dual)", n) + " x from dual"; }},
-        {"IN sub-selects", [](int n) { return "select 1 x from dual where " + repeat("1 in (select 1 from dual where ", n) + "1 = 1" + std::string(n, ')'); }},
-        {"CASE", [](int n) { return "select " + repeat("case when 1 = 1 then ", n) + "1" + repeat(" end", n) + " x from dual"; }},
-        {"NOT", [](int n) { return "select 1 x from dual where " + repeat("not (", n) + "1 = 0" + std::string(n, ')'); }},
-        {"bound comparisons", [](int n) { return "select 1 x from dual where " + repeat("(:p = 1 and ", n) + "1 = 1" + std::string(n, ')'); }},
-        {"inline views", [](int n) { return repeat("select * from (", n) + "select 1 x from dual" + std::string(n, ')'); }},
-        {"EXISTS", [](int n) { return "select 1 x from dual where " + repeat("exists (select 1 from dual where ", n) + "1 = 1" + std::string(n, ')'); }},
-        {"IN lists", [](int n) { return "select 1 x from dual where " + repeat("1 in (1, ", n) + "1" + std::string(n, ')'); }},
-        {"unary minus", [](int n) { return "select " + repeat("-(", n) + "1" + std::string(n, ')') + " x from dual"; }},
+        {"parenthesised sums",
+            [](int n) {
+                return "select " + repeat("1 + (", n) + "1" + std::string(n, ')') + " x from dual";
+            }},
+        {"function arguments",
+            [](int n) { return "select " + repeat("NVL(", n) + "1" + repeat(", 0)", n) + " x from dual"; }},
+        {"divisions",
+            [](int n) {
+                return "select " + std::string(n, '(') + "1" + repeat(" / 1)", n) + " x from dual";
+            }},
+        {"scalar sub-selects",
+            [](int n) {
+                return "select " + repeat("(select ", n) + "1" + repeat(" from dual)", n) + " x from dual";
+            }},
+        {"IN sub-selects",
+            [](int n) {
+                return "select 1 x from dual where " + repeat("1 in (select 1 from dual where ", n) + "1 = 1"
+                    + std::string(n, ')');
+            }},
+        {"CASE",
+            [](int n) {
+                return "select " + repeat("case when 1 = 1 then ", n) + "1" + repeat(" end", n)
+                    + " x from dual";
+            }},
+        {"NOT",
+            [](int n) {
+                return "select 1 x from dual where " + repeat("not (", n) + "1 = 0" + std::string(n, ')');
+            }},
+        {"bound comparisons",
+            [](int n) {
+                return "select 1 x from dual where " + repeat("(:p = 1 and ", n) + "1 = 1"
+                    + std::string(n, ')');
+            }},
+        {"inline views",
+            [](int n) {
+                return repeat("select * from (", n) + "select 1 x from dual" + std::string(n, ')');
+            }},
+        {"EXISTS",
+            [](int n) {
+                return "select 1 x from dual where " + repeat("exists (select 1 from dual where ", n)
+                    + "1 = 1" + std::string(n, ')');
+            }},
+        {"IN lists",
+            [](int n) {
+                return "select 1 x from dual where " + repeat("1 in (1, ", n) + "1" + std::string(n, ')');
+            }},
+        {"unary minus",
+            [](int n) { return "select " + repeat("-(", n) + "1" + std::string(n, ')') + " x from dual"; }},
     };
     for (const auto &shape : shapes) {
         SCOPED_TRACE(shape.name);
@@ -214,10 +259,10 @@ TEST_F(TranslatorTest, CallsBecomeOneSelectOfTheRoutines)
 TEST_F(TranslatorTest, DmlWithoutFromAndInsertValues)
 {
     EXPECT_EQ(db.sqlOf("DELETE QUELM.CLAUSULA_IN WHERE CHAVE = :Chave"),
-              "DELETE FROM temp.quelm__clausula_in WHERE (\"CHAVE\" = ORA_NUMBER_ARG(NULLIF(?1, '')))");
+        "DELETE FROM temp.quelm__clausula_in WHERE (\"CHAVE\" = ORA_NUMBER_ARG(NULLIF(?1, '')))");
     EXPECT_EQ(db.sqlOf("INSERT INTO QUELM.CLAUSULA_IN ( CHAVE , \nDATA )\nVALUES ( :CHAVE , :DADOS )"),
-              "INSERT INTO temp.quelm__clausula_in (\"CHAVE\", \"DATA\") VALUES (ORA_NUMBER_ARG(NULLIF(?1, '')), "
-              "ORA_DATE_ARG(NULLIF(?2, '')))");
+        "INSERT INTO temp.quelm__clausula_in (\"CHAVE\", \"DATA\") VALUES (ORA_NUMBER_ARG(NULLIF(?1, '')), "
+        "ORA_DATE_ARG(NULLIF(?2, '')))");
 }
 
 // The printed translation is one statement, one clause a line: plain items
@@ -225,33 +270,37 @@ TEST_F(TranslatorTest, DmlWithoutFromAndInsertValues)
 // in dependency order (D after O, O after I), whatever order they are written in.
 TEST_F(TranslatorTest, OuterJoinChainTranslation)
 {
-    EXPECT_EQ(db.sqlOf("select i.id_item_tabela_pcp, nvl(d.sigla, 'MI') sigla\n"
-                       "  from quelm_pec.destino_abate d, quelm_ven.ordem_venda o, quelm_pcp.item_tabela_pcp i\n"
-                       " where d.id_destino_abate(+) = o.id_destino_abate\n"
-                       "   and o.id_ordem_venda (+) = i.id_ordem_venda\n"
-                       "   and i.id_tabela_pcp = :op\n"
-                       " order by 2"),
-              "SELECT \"I\".\"ID_ITEM_TABELA_PCP\" AS \"ID_ITEM_TABELA_PCP\", ORA_NVL(\"D\".\"SIGLA\", 'MI') AS \"SIGLA\"\n"
-              "FROM quelm_pcp__item_tabela_pcp AS \"I\"\n"
-              "LEFT JOIN quelm_ven__ordem_venda AS \"O\" ON (\"O\".\"ID_ORDEM_VENDA\" = \"I\".\"ID_ORDEM_VENDA\")\n"
-              "LEFT JOIN quelm_pec__destino_abate AS \"D\" ON (\"D\".\"ID_DESTINO_ABATE\" = \"O\".\"ID_DESTINO_ABATE\")\n"
-              "WHERE (\"I\".\"ID_TABELA_PCP\" = ORA_NUMBER_ARG(NULLIF(?1, '')))\n"
-              "ORDER BY 2 ASC NULLS LAST");
+    EXPECT_EQ(
+        db.sqlOf("select i.id_item_tabela_pcp, nvl(d.sigla, 'MI') sigla\n"
+                 "  from quelm_pec.destino_abate d, quelm_ven.ordem_venda o, quelm_pcp.item_tabela_pcp i\n"
+                 " where d.id_destino_abate(+) = o.id_destino_abate\n"
+                 "   and o.id_ordem_venda (+) = i.id_ordem_venda\n"
+                 "   and i.id_tabela_pcp = :op\n"
+                 " order by 2"),
+        "SELECT \"I\".\"ID_ITEM_TABELA_PCP\" AS \"ID_ITEM_TABELA_PCP\", ORA_NVL(\"D\".\"SIGLA\", 'MI') AS "
+        "\"SIGLA\"\n"
+        "FROM quelm_pcp__item_tabela_pcp AS \"I\"\n"
+        "LEFT JOIN quelm_ven__ordem_venda AS \"O\" ON (\"O\".\"ID_ORDEM_VENDA\" = \"I\".\"ID_ORDEM_VENDA\")\n"
+        "LEFT JOIN quelm_pec__destino_abate AS \"D\" ON (\"D\".\"ID_DESTINO_ABATE\" = "
+        "\"O\".\"ID_DESTINO_ABATE\")\n"
+        "WHERE (\"I\".\"ID_TABELA_PCP\" = ORA_NUMBER_ARG(NULLIF(?1, '')))\n"
+        "ORDER BY 2 ASC NULLS LAST");
 }
 
 TEST_F(TranslatorTest, AnInnerTableJoinedOnlyThroughOuterJoinedOnesFollowsThem)
 {
     // D can only be looked up once L is known, and SQLite never moves a table
     // across a LEFT JOIN, so D is written after it.
-    EXPECT_EQ(db.sqlOf("select r.id_registro_abate, d.sigla\n"
-                       "  from quelm_pec.destino_abate d, quelm_pec.registro_abate r, quelm_pec.lote_abate l\n"
-                       " where r.id_lote_abate = l.id_lote_abate(+)\n"
-                       "   and nvl(l.id_destino_abate, 6) = d.id_destino_abate"),
-              "SELECT \"R\".\"ID_REGISTRO_ABATE\" AS \"ID_REGISTRO_ABATE\", \"D\".\"SIGLA\" AS \"SIGLA\"\n"
-              "FROM quelm_pec__registro_abate AS \"R\"\n"
-              "LEFT JOIN quelm_pec__lote_abate AS \"L\" ON (\"R\".\"ID_LOTE_ABATE\" = \"L\".\"ID_LOTE_ABATE\")\n"
-              "JOIN quelm_pec__destino_abate AS \"D\"\n"
-              "WHERE (ORA_NVL(\"L\".\"ID_DESTINO_ABATE\", 6) = \"D\".\"ID_DESTINO_ABATE\")");
+    EXPECT_EQ(
+        db.sqlOf("select r.id_registro_abate, d.sigla\n"
+                 "  from quelm_pec.destino_abate d, quelm_pec.registro_abate r, quelm_pec.lote_abate l\n"
+                 " where r.id_lote_abate = l.id_lote_abate(+)\n"
+                 "   and nvl(l.id_destino_abate, 6) = d.id_destino_abate"),
+        "SELECT \"R\".\"ID_REGISTRO_ABATE\" AS \"ID_REGISTRO_ABATE\", \"D\".\"SIGLA\" AS \"SIGLA\"\n"
+        "FROM quelm_pec__registro_abate AS \"R\"\n"
+        "LEFT JOIN quelm_pec__lote_abate AS \"L\" ON (\"R\".\"ID_LOTE_ABATE\" = \"L\".\"ID_LOTE_ABATE\")\n"
+        "JOIN quelm_pec__destino_abate AS \"D\"\n"
+        "WHERE (ORA_NVL(\"L\".\"ID_DESTINO_ABATE\", 6) = \"D\".\"ID_DESTINO_ABATE\")");
 }
 
 TEST_F(TranslatorTest, TheColumnsOfAJoinedDistinctBranchAreOnlyRead)
@@ -262,29 +311,30 @@ TEST_F(TranslatorTest, TheColumnsOfAJoinedDistinctBranchAreOnlyRead)
                        " where r.id_lote_abate = l.id_lote_abate\n"
                        "union all\n"
                        "select 1, 2 from dual"),
-              "SELECT DISTINCT +\"R\".\"ID_REGISTRO_ABATE\" AS \"ID_REGISTRO_ABATE\", "
-              "+\"L\".\"ID_DESTINO_ABATE\" AS \"ID_DESTINO_ABATE\"\n"
-              "FROM quelm_pec__registro_abate AS \"R\", quelm_pec__lote_abate AS \"L\"\n"
-              "WHERE (\"R\".\"ID_LOTE_ABATE\" = \"L\".\"ID_LOTE_ABATE\")\n"
-              "UNION ALL\n"
-              "SELECT ORA_NUMBER_OUT(1) AS \"1\", ORA_NUMBER_OUT(2) AS \"2\"\n"
-              "FROM (SELECT 'X' AS \"DUMMY\") AS \"DUAL\"");
+        "SELECT DISTINCT +\"R\".\"ID_REGISTRO_ABATE\" AS \"ID_REGISTRO_ABATE\", "
+        "+\"L\".\"ID_DESTINO_ABATE\" AS \"ID_DESTINO_ABATE\"\n"
+        "FROM quelm_pec__registro_abate AS \"R\", quelm_pec__lote_abate AS \"L\"\n"
+        "WHERE (\"R\".\"ID_LOTE_ABATE\" = \"L\".\"ID_LOTE_ABATE\")\n"
+        "UNION ALL\n"
+        "SELECT ORA_NUMBER_OUT(1) AS \"1\", ORA_NUMBER_OUT(2) AS \"2\"\n"
+        "FROM (SELECT 'X' AS \"DUMMY\") AS \"DUAL\"");
     // Outside a compound query the columns keep their affinity (a derived
     // table joined on them can be looked up), and one table keeps its index.
     EXPECT_EQ(db.sqlOf("select distinct r.id_registro_abate, l.id_destino_abate\n"
                        "  from quelm_pec.registro_abate r, quelm_pec.lote_abate l\n"
                        " where r.id_lote_abate = l.id_lote_abate"),
-              "SELECT DISTINCT \"R\".\"ID_REGISTRO_ABATE\" AS \"ID_REGISTRO_ABATE\", "
-              "\"L\".\"ID_DESTINO_ABATE\" AS \"ID_DESTINO_ABATE\"\n"
-              "FROM quelm_pec__registro_abate AS \"R\", quelm_pec__lote_abate AS \"L\"\n"
-              "WHERE (\"R\".\"ID_LOTE_ABATE\" = \"L\".\"ID_LOTE_ABATE\")");
+        "SELECT DISTINCT \"R\".\"ID_REGISTRO_ABATE\" AS \"ID_REGISTRO_ABATE\", "
+        "\"L\".\"ID_DESTINO_ABATE\" AS \"ID_DESTINO_ABATE\"\n"
+        "FROM quelm_pec__registro_abate AS \"R\", quelm_pec__lote_abate AS \"L\"\n"
+        "WHERE (\"R\".\"ID_LOTE_ABATE\" = \"L\".\"ID_LOTE_ABATE\")");
 }
 
 TEST_F(TranslatorTest, PrintedTreeParsesBackToTheSameTranslation)
 {
-    const char *sql = "select a.id_grupo, nvl(f.referencia_rastreabilidade, 0) r from quelm_pcp.grupo a, "
-                      "quelm_pcp.familia f where a.id_familia = f.id_familia ( + ) and f.id_familia in (1, 2) "
-                      "and not exists (select 1 from dual where a.id_grupo between 1 and 3) order by 2 desc";
+    const char *sql
+        = "select a.id_grupo, nvl(f.referencia_rastreabilidade, 0) r from quelm_pcp.grupo a, "
+          "quelm_pcp.familia f where a.id_familia = f.id_familia ( + ) and f.id_familia in (1, 2) "
+          "and not exists (select 1 from dual where a.id_grupo between 1 and 3) order by 2 desc";
     std::string printed = parseStatement(sql).toString();
     EXPECT_EQ(db.sqlOf(printed), db.sqlOf(sql)) << printed;
     const char *quoted = "select 1 \"FROM\", 2 \"select\", 3 \"A\"\"B\" from dual";

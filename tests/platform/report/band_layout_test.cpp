@@ -13,11 +13,11 @@ namespace {
 
 constexpr double kMargin = 12.7;
 
-std::vector<const BoxItem*> boxesOf(const PageModel& m, int page, const QString& object)
+std::vector<const BoxItem *> boxesOf(const PageModel &m, int page, const QString &object)
 {
-    std::vector<const BoxItem*> out;
-    for (const auto& item : m.page(page).items)
-        if (const auto* b = std::get_if<BoxItem>(&item); b && b->objectName == object)
+    std::vector<const BoxItem *> out;
+    for (const auto &item : m.page(page).items)
+        if (const auto *b = std::get_if<BoxItem>(&item); b && b->objectName == object)
             out.push_back(b);
     return out;
 }
@@ -32,19 +32,21 @@ ReportDefinition stretchDefinition()
     fundo.stretchWithParent = true;
     ReportObject cinza = ReportObject::box("boxCinza", QRectF(0, 2.5, 184.6, 7), QColor(239, 239, 239));
     cinza.stretchWithParent = true;
-    d.detail = Band{"detalhe", 14, true, true, {
-        fundo,
-        ReportObject::region("rgn", QRectF(0, 2, 184.6, 8), {
-            cinza,
-            ReportObject::dataMemo("memo", "TEXTO", QRectF(2, 3, 40, 4), {"Arial", 10, false, false}),
-        }),
-        ReportObject::label("lblAbaixo", "abaixo", QRectF(2, 11, 30, 3)),
-    }};
+    d.detail = Band{"detalhe", 14, true, true,
+        {
+            fundo,
+            ReportObject::region("rgn", QRectF(0, 2, 184.6, 8),
+                {
+                    cinza,
+                    ReportObject::dataMemo("memo", "TEXTO", QRectF(2, 3, 40, 4), {"Arial", 10, false, false}),
+                }),
+            ReportObject::label("lblAbaixo", "abaixo", QRectF(2, 11, 30, 3)),
+        }};
     return d;
 }
 
 struct StretchCase {
-    const char* name;
+    const char *name;
     int lines;
 };
 
@@ -79,21 +81,21 @@ TEST_P(BoxStretch, BoxFollowsTheFinalHeightOfItsRegionAndBand)
     EXPECT_EQ(cinza[0]->fill, QColor(239, 239, 239));
     EXPECT_FALSE(cinza[0]->outline);
 
-    const TextRun* abaixo = testutil::firstRun(*m, 0, "lblAbaixo");
+    const TextRun *abaixo = testutil::firstRun(*m, 0, "lblAbaixo");
     ASSERT_NE(abaixo, nullptr);
     EXPECT_NEAR(abaixo->rect.top(), bandTop + 11 + growth, 1e-6);
     // The band-wide box ends where the band ends: where the next row starts.
     EXPECT_NEAR(fundo[0]->rect.top(), bandTop, 1e-6);
     EXPECT_NEAR(fundo[0]->rect.bottom(), fundo[1]->rect.top(), 1e-6);
-    EXPECT_NEAR(fundo[0]->rect.height(), 14 + growth, 1e-6); // the label 3 mm high ends the band
+    EXPECT_NEAR(fundo[0]->rect.height(), 14 + growth, 1e-6);  // the label 3 mm high ends the band
     // The second row has one line: design sizes.
     EXPECT_NEAR(cinza[1]->rect.height(), 7, 1e-6);
     EXPECT_NEAR(fundo[1]->rect.height(), 14, 1e-6);
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, BoxStretch,
-                         ::testing::Values(StretchCase{"OneLine", 1}, StretchCase{"SixLines", 6}, StretchCase{"TwentyLines", 20}),
-                         [](const auto& info) { return std::string(info.param.name); });
+    ::testing::Values(StretchCase{"OneLine", 1}, StretchCase{"SixLines", 6}, StretchCase{"TwentyLines", 20}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST(BoxStretch, UnflaggedBoxKeepsItsDesignHeight)
 {
@@ -119,8 +121,10 @@ TEST(RegionContinued, BoxIsDrawnAgainOnEveryPartOfTheRegion)
     rows.append({lines.join('\n')});
     rows.append({QStringLiteral("depois")});
     ReportDefinition d = stretchDefinition();
-    d.pageHeader = Band{"cabecalho", 8, true, true, {ReportObject::label("lblTitulo", "Título", QRectF(0, 1, 50, 4))}};
-    d.pageFooter = Band{"rodape", 10, false, true, {ReportObject::systemVariable("varPagina", SystemVariable::PageNumber, QRectF(0, 1, 20, 4))}};
+    d.pageHeader
+        = Band{"cabecalho", 8, true, true, {ReportObject::label("lblTitulo", "Título", QRectF(0, 1, 50, 4))}};
+    d.pageFooter = Band{"rodape", 10, false, true,
+        {ReportObject::systemVariable("varPagina", SystemVariable::PageNumber, QRectF(0, 1, 20, 4))}};
     Report r(std::move(d));
     r.setPipeline("P", &rows);
     r.generate();
@@ -133,12 +137,12 @@ TEST(RegionContinued, BoxIsDrawnAgainOnEveryPartOfTheRegion)
         const auto cinza = boxesOf(*m, p, "boxCinza");
         ASSERT_FALSE(memo.empty()) << "page " << p + 1;
         ASSERT_FALSE(cinza.empty()) << "page " << p + 1;
-        for (const auto* t : memo)
+        for (const auto *t : memo)
             printed << t->text;
         const bool lastPage = p == m->pageCount() - 1;
         // On the last page the second row has its own box below the continued one.
         EXPECT_EQ(cinza.size(), lastPage ? 2u : 1u) << "page " << p + 1;
-        const BoxItem& box = *cinza.front();
+        const BoxItem &box = *cinza.front();
         EXPECT_NEAR(box.rect.top(), p == 0 ? bodyTop + 2.5 : bodyTop, 1e-6) << "page " << p + 1;
         EXPECT_LE(box.rect.top(), memo.front()->rect.top()) << "page " << p + 1;
         EXPECT_LE(box.rect.bottom(), bodyBottom + 1e-6) << "page " << p + 1;
@@ -150,7 +154,8 @@ TEST(RegionContinued, BoxIsDrawnAgainOnEveryPartOfTheRegion)
     // The continued region ends 2.5 mm below its last line, like a region on one page.
     const int last = m->pageCount() - 1;
     const auto lastLines = m->textsOf(last, "memo");
-    EXPECT_NEAR(boxesOf(*m, last, "boxCinza").front()->rect.bottom(), lastLines[lastLines.size() - 2]->rect.bottom() + 2.5, 1e-6);
+    EXPECT_NEAR(boxesOf(*m, last, "boxCinza").front()->rect.bottom(),
+        lastLines[lastLines.size() - 2]->rect.bottom() + 2.5, 1e-6);
 }
 
 // A row longer than a page: the flagged object prints again at the top of each continuation.
@@ -164,15 +169,17 @@ TEST(BandContinued, FlaggedObjectsAreRepeatedOthersPrintOnce)
     rows.append({5678, QStringLiteral("curta")});
     ReportDefinition d;
     d.pipeline = "P";
-    d.pageHeader = Band{"cabecalho", 8, true, true, {ReportObject::label("lblTitulo", "Título", QRectF(0, 1, 50, 4))}};
+    d.pageHeader
+        = Band{"cabecalho", 8, true, true, {ReportObject::label("lblTitulo", "Título", QRectF(0, 1, 50, 4))}};
     d.pageFooter = Band{"rodape", 10, false, true, {}};
     ReportObject op = ReportObject::dataText("txtOP", "OP", QRectF(40, 0.3, 12.4, 3.2), {}, Align::Right);
     op.reprintOnOverflow = true;
-    d.detail = Band{"detalhe", 4.2, true, true, {
-        ReportObject::dataMemo("memo", "TEXTO", QRectF(0.3, 0.3, 36.8, 3.2), {"Arial", 8, true, false}),
-        op,
-        ReportObject::dataText("txtOPUmaVez", "OP", QRectF(60, 0.3, 12.4, 3.2), {}, Align::Right),
-    }};
+    d.detail = Band{"detalhe", 4.2, true, true,
+        {
+            ReportObject::dataMemo("memo", "TEXTO", QRectF(0.3, 0.3, 36.8, 3.2), {"Arial", 8, true, false}),
+            op,
+            ReportObject::dataText("txtOPUmaVez", "OP", QRectF(60, 0.3, 12.4, 3.2), {}, Align::Right),
+        }};
     Report r(std::move(d));
     r.setPipeline("P", &rows);
     r.generate();
@@ -182,16 +189,22 @@ TEST(BandContinued, FlaggedObjectsAreRepeatedOthersPrintOnce)
     QStringList printed;
     for (int p = 0; p < m->pageCount(); ++p) {
         const auto memo = m->textsOf(p, "memo");
-        for (const auto* t : memo)
+        for (const auto *t : memo)
             printed << t->text;
         const bool lastPage = p == m->pageCount() - 1;
-        EXPECT_EQ(testutil::textsOf(*m, p, "txtOP"), lastPage ? QStringList({"1234", "5678"}) : QStringList{"1234"}) << "page " << p + 1;
-        const TextRun* first = testutil::firstRun(*m, p, "txtOP");
+        EXPECT_EQ(
+            testutil::textsOf(*m, p, "txtOP"), lastPage ? QStringList({"1234", "5678"}) : QStringList{"1234"})
+            << "page " << p + 1;
+        const TextRun *first = testutil::firstRun(*m, p, "txtOP");
         ASSERT_NE(first, nullptr);
         EXPECT_NEAR(first->rect.top(), bodyTop + 0.3, 1e-6) << "page " << p + 1;
         EXPECT_EQ(first->rect.left(), kMargin + 40);
         EXPECT_EQ(first->align, Align::Right);
-        EXPECT_EQ(testutil::textsOf(*m, p, "txtOPUmaVez"), p == 0 ? QStringList{"1234"} : lastPage ? QStringList{"5678"} : QStringList{}) << "page " << p + 1;
+        EXPECT_EQ(testutil::textsOf(*m, p, "txtOPUmaVez"),
+            p == 0         ? QStringList{"1234"}
+                : lastPage ? QStringList{"5678"}
+                           : QStringList{})
+            << "page " << p + 1;
     }
     EXPECT_EQ(printed, lines + QStringList{"curta"});
 }
@@ -222,7 +235,7 @@ TEST(BandContinued, BandMovedWholeIsNotRepeated)
 
 // Labels in three columns: rows left to right, then down; header, summary and footer span the page.
 struct ColumnsCase {
-    const char* name;
+    const char *name;
     int columns;
     int rows;
 };
@@ -238,13 +251,15 @@ TEST_P(PageColumns, DetailBandsFillTheColumnsLeftToRightThenDown)
     ReportDefinition d;
     d.pipeline = "P";
     d.page.columns = columns;
-    d.pageHeader = Band{"cabecalho", 8, true, true, {ReportObject::label("lblTitulo", "Etiquetas", QRectF(100, 1, 50, 4))}};
-    d.pageFooter = Band{"rodape", 10, false, true, {
-        ReportObject::systemVariable("varPagina", SystemVariable::PageNumber, QRectF(150, 1, 20, 4))}};
-    d.detail = Band{"detalhe", 20, true, true, {
-        ReportObject::dataText("txtCodigo", "CODIGO", QRectF(2, 1, 20, 4)),
-        ReportObject::line("linBase", QRectF(0, 19, 50, 0)),
-    }};
+    d.pageHeader = Band{
+        "cabecalho", 8, true, true, {ReportObject::label("lblTitulo", "Etiquetas", QRectF(100, 1, 50, 4))}};
+    d.pageFooter = Band{"rodape", 10, false, true,
+        {ReportObject::systemVariable("varPagina", SystemVariable::PageNumber, QRectF(150, 1, 20, 4))}};
+    d.detail = Band{"detalhe", 20, true, true,
+        {
+            ReportObject::dataText("txtCodigo", "CODIGO", QRectF(2, 1, 20, 4)),
+            ReportObject::line("linBase", QRectF(0, 19, 50, 0)),
+        }};
     d.summary = Band{"resumo", 6, true, true, {ReportObject::label("lblFim", "Fim", QRectF(0, 1, 30, 4))}};
     Report r(std::move(d));
     r.setPipeline("P", &rows);
@@ -260,7 +275,8 @@ TEST_P(PageColumns, DetailBandsFillTheColumnsLeftToRightThenDown)
     int n = 0;
     for (int p = 0; p < m->pageCount(); ++p) {
         const auto codes = m->textsOf(p, "txtCodigo");
-        ASSERT_EQ(static_cast<int>(codes.size()), std::min(perPage, GetParam().rows - p * perPage)) << "page " << p + 1;
+        ASSERT_EQ(static_cast<int>(codes.size()), std::min(perPage, GetParam().rows - p * perPage))
+            << "page " << p + 1;
         for (std::size_t k = 0; k < codes.size(); ++k, ++n) {
             const int col = static_cast<int>(k) % columns, line = static_cast<int>(k) / columns;
             EXPECT_EQ(codes[k]->text, QString::number(n + 1));
@@ -269,7 +285,7 @@ TEST_P(PageColumns, DetailBandsFillTheColumnsLeftToRightThenDown)
         }
         // Bands around the detail span the page, unshifted.
         EXPECT_NEAR(testutil::firstRun(*m, p, "lblTitulo")->rect.left(), kMargin + 100, 1e-6);
-        const TextRun* number = testutil::firstRun(*m, p, "varPagina");
+        const TextRun *number = testutil::firstRun(*m, p, "varPagina");
         ASSERT_NE(number, nullptr);
         EXPECT_NEAR(number->rect.left(), kMargin + 150, 1e-6);
         EXPECT_NEAR(number->rect.top(), bodyBottom + 1, 1e-6);
@@ -277,16 +293,16 @@ TEST_P(PageColumns, DetailBandsFillTheColumnsLeftToRightThenDown)
     // The summary starts below the last row of labels, at the left margin.
     const int last = m->pageCount() - 1;
     const int onLast = GetParam().rows - last * perPage;
-    const TextRun* fim = testutil::firstRun(*m, last, "lblFim");
+    const TextRun *fim = testutil::firstRun(*m, last, "lblFim");
     ASSERT_NE(fim, nullptr);
     EXPECT_NEAR(fim->rect.left(), kMargin, 1e-6);
     EXPECT_NEAR(fim->rect.top(), bodyTop + ((onLast + columns - 1) / columns) * 20 + 1, 1e-6);
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, PageColumns,
-                         ::testing::Values(ColumnsCase{"OneColumn", 1, 5}, ColumnsCase{"ThreeColumnsPartRow", 3, 10},
-                                           ColumnsCase{"TwoColumnsManyPages", 2, 70}),
-                         [](const auto& info) { return std::string(info.param.name); });
+    ::testing::Values(ColumnsCase{"OneColumn", 1, 5}, ColumnsCase{"ThreeColumnsPartRow", 3, 10},
+        ColumnsCase{"TwoColumnsManyPages", 2, 70}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST(PageColumns, GroupBandsSpanThePageAndRestartTheColumns)
 {
@@ -299,10 +315,12 @@ TEST(PageColumns, GroupBandsSpanThePageAndRestartTheColumns)
     Group g;
     g.name = "grupo";
     g.breakField = "GRUPO";
-    g.header = Band{"cabGrupo", 6, true, true, {ReportObject::dataText("txtGrupo", "GRUPO", QRectF(0, 1, 30, 4))}};
+    g.header
+        = Band{"cabGrupo", 6, true, true, {ReportObject::dataText("txtGrupo", "GRUPO", QRectF(0, 1, 30, 4))}};
     g.footer = Band{"rodGrupo", 4, true, true, {}};
     d.groups.push_back(g);
-    d.detail = Band{"detalhe", 20, true, true, {ReportObject::dataText("txtCodigo", "CODIGO", QRectF(2, 1, 20, 4))}};
+    d.detail = Band{
+        "detalhe", 20, true, true, {ReportObject::dataText("txtCodigo", "CODIGO", QRectF(2, 1, 20, 4))}};
     Report r(std::move(d));
     r.setPipeline("P", &rows);
     r.generate();
@@ -340,20 +358,22 @@ TEST_P(SubReportRegion, ObjectsBelowMoveDownByTheSubReportsGrowth)
     auto sub = std::make_shared<SubReportDefinition>();
     sub->name = "sub";
     sub->pipeline = "I";
-    sub->detail = Band{"subDetalhe", 4, false, true, {ReportObject::dataText("txtN", "N", QRectF(0, 0, 20, 3.5))}};
+    sub->detail
+        = Band{"subDetalhe", 4, false, true, {ReportObject::dataText("txtN", "N", QRectF(0, 0, 20, 3.5))}};
     ReportDefinition d;
     d.pipeline = "P";
-    d.detail = Band{"detalhe", 12, true, true, {
-        ReportObject::label("lblAcima", "acima", QRectF(2, 0, 30, 1.5)),
-        ReportObject::region("rgn", QRectF(0, 1, 184.6, 6), {
-            ReportObject::subReportObject("sub", QRectF(0, 2, 184.6, 3), sub)}),
-        ReportObject::label("lblAbaixo", "abaixo", QRectF(2, 8, 30, 3)),
-    }};
+    d.detail = Band{"detalhe", 12, true, true,
+        {
+            ReportObject::label("lblAcima", "acima", QRectF(2, 0, 30, 1.5)),
+            ReportObject::region("rgn", QRectF(0, 1, 184.6, 6),
+                {ReportObject::subReportObject("sub", QRectF(0, 2, 184.6, 3), sub)}),
+            ReportObject::label("lblAbaixo", "abaixo", QRectF(2, 8, 30, 3)),
+        }};
     Report r(std::move(d));
     r.setPipeline("P", &main);
     r.setPipeline("I", &items);
     r.generate();
-    const PageModel& m = *r.pages();
+    const PageModel &m = *r.pages();
     const auto printed = m.textsOf(0, "txtN");
     ASSERT_EQ(static_cast<int>(printed.size()), rows);
     EXPECT_NEAR(printed.front()->rect.top(), kMargin + 2, 1e-6);
@@ -374,19 +394,19 @@ TEST(HiddenAtRunTime, ObjectsGoTheBandKeepsItsHeight)
         rows.append({i});
     ReportDefinition d;
     d.pipeline = "P";
-    d.pageFooter = Band{"rodape", 20, false, true, {
-        ReportObject::line("linAssinatura", QRectF(0, 6, 60, 0)),
-        ReportObject::label("lblAssinatura", "Inspetor", QRectF(0, 7, 60, 4)),
-        ReportObject::label("lblRodape", "Rodapé", QRectF(0, 14, 60, 4))}};
-    d.detail = Band{"detalhe", 10, true, true, {
-        ReportObject::dataText("txtCodigo", "CODIGO", QRectF(0, 0, 20, 4)),
-        ReportObject::label("lblObs", "Observação", QRectF(0, 6, 40, 4))}};
+    d.pageFooter = Band{"rodape", 20, false, true,
+        {ReportObject::line("linAssinatura", QRectF(0, 6, 60, 0)),
+            ReportObject::label("lblAssinatura", "Inspetor", QRectF(0, 7, 60, 4)),
+            ReportObject::label("lblRodape", "Rodapé", QRectF(0, 14, 60, 4))}};
+    d.detail = Band{"detalhe", 10, true, true,
+        {ReportObject::dataText("txtCodigo", "CODIGO", QRectF(0, 0, 20, 4)),
+            ReportObject::label("lblObs", "Observação", QRectF(0, 6, 40, 4))}};
     Report r(std::move(d));
     r.setPipeline("P", &rows);
-    r.setBandBeforePrint("detalhe", [&rows](Report& rep, Band&) {
+    r.setBandBeforePrint("detalhe", [&rows](Report &rep, Band &) {
         rep.definition().object("lblObs").visible = rows.value("CODIGO").toInt() % 2 == 0;
     });
-    r.setBandBeforePrint("rodape", [](Report& rep, Band&) {
+    r.setBandBeforePrint("rodape", [](Report &rep, Band &) {
         rep.definition().object("linAssinatura").visible = false;
         rep.definition().object("lblAssinatura").visible = false;
     });
@@ -400,9 +420,9 @@ TEST(HiddenAtRunTime, ObjectsGoTheBandKeepsItsHeight)
     EXPECT_EQ(m->textsOf(0, "lblObs").size(), 3u);
     EXPECT_TRUE(testutil::pagesWith(*m, "linAssinatura").empty());
     EXPECT_TRUE(m->textsOf(0, "lblAssinatura").empty());
-    const TextRun* footer = testutil::firstRun(*m, 0, "lblRodape");
+    const TextRun *footer = testutil::firstRun(*m, 0, "lblRodape");
     ASSERT_NE(footer, nullptr);
     EXPECT_NEAR(footer->rect.top(), 297.0 - kMargin - 20 + 14, 1e-6);
 }
 
-} // namespace
+}  // namespace

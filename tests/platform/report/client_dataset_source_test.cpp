@@ -23,9 +23,10 @@ public:
     explicit RowsCursor(int rows) : m_rows(rows) {}
     QList<db::FieldDef> fields() const override
     {
-        return {{"GRUPO", db::FieldType::String, "VARCHAR2(10)"}, {"PESO", db::FieldType::Double, "NUMBER(10,3)"}};
+        return {{"GRUPO", db::FieldType::String, "VARCHAR2(10)"},
+            {"PESO", db::FieldType::Double, "NUMBER(10,3)"}};
     }
-    bool fetch(QList<QVariant>& row) override
+    bool fetch(QList<QVariant> &row) override
     {
         if (m_next >= m_rows)
             return false;
@@ -41,19 +42,22 @@ private:
 
 class RowsSession final : public db::DriverSession {
 public:
-    std::unique_ptr<db::DriverCursor> openCursor(const QString&, const db::Params& params) override
+    std::unique_ptr<db::DriverCursor> openCursor(const QString &, const db::Params &params) override
     {
         return std::make_unique<RowsCursor>(static_cast<int>(params.value("N").toInt64()));
     }
-    qint64 execute(const QString&, const db::Params&) override { return 0; }
-    QString nativeSql(const QString& s) override { return s; }
+    qint64 execute(const QString &, const db::Params &) override { return 0; }
+    QString nativeSql(const QString &s) override { return s; }
 };
 
 class RowsDriver final : public db::Driver {
 public:
     QString driverId() const override { return QStringLiteral("ReportRows"); }
-    bool accepts(const db::ConnectionParams&) const override { return true; }
-    std::unique_ptr<db::DriverSession> connect(const db::ConnectionParams&) override { return std::make_unique<RowsSession>(); }
+    bool accepts(const db::ConnectionParams &) const override { return true; }
+    std::unique_ptr<db::DriverSession> connect(const db::ConnectionParams &) override
+    {
+        return std::make_unique<RowsSession>();
+    }
 };
 
 class DatasetReport : public ::testing::Test {
@@ -70,15 +74,17 @@ protected:
         Group g;
         g.name = "gGrupo";
         g.breakField = "GRUPO";
-        g.footer = Band{"rodGrupo", 5, true, true, {
-            ReportObject::total("totGrupo", "PESO", QRectF(50, 0, 30, 4), {}, Align::Right, "#,0.000;-#,0.000", "gGrupo")}};
+        g.footer = Band{"rodGrupo", 5, true, true,
+            {ReportObject::total(
+                "totGrupo", "PESO", QRectF(50, 0, 30, 4), {}, Align::Right, "#,0.000;-#,0.000", "gGrupo")}};
         d.groups = {g};
-        d.detail = Band{"detalhe", 5, true, true, {ReportObject::dataText("txtGrupo", "GRUPO", QRectF(0, 0, 20, 4))}};
+        d.detail = Band{
+            "detalhe", 5, true, true, {ReportObject::dataText("txtGrupo", "GRUPO", QRectF(0, 0, 20, 4))}};
         report = std::make_unique<Report>(std::move(d));
         report->setLocale(QLocale(QLocale::Portuguese, QLocale::Brazil));
         source = std::make_unique<ClientDatasetSource>(*cds);
         report->setPipeline("Dados", source.get());
-        report->setBandBeforePrint("detalhe", [this](Report&, Band&) { seenRecNo << cds->recNo(); });
+        report->setBandBeforePrint("detalhe", [this](Report &, Band &) { seenRecNo << cds->recNo(); });
     }
     db::Connection conn;
     std::unique_ptr<db::Query> query;
@@ -97,7 +103,7 @@ TEST_F(DatasetReport, WalksTheDatasetStandingOnTheRowBeingGenerated)
     ASSERT_EQ(m->pageCount(), 1);
     EXPECT_EQ(seenRecNo, (QList<int>{1, 2, 3, 4, 5}));
     QStringList totals;
-    for (const auto* t : m->textsOf(0, "totGrupo"))
+    for (const auto *t : m->textsOf(0, "totGrupo"))
         totals << t->text;
     // A: 1000,5 + 2001; B: 3001,5 + 4002 + 5002,5.
     EXPECT_EQ(totals, (QStringList{"3.001,500", "12.006,000"}));
@@ -106,10 +112,10 @@ TEST_F(DatasetReport, WalksTheDatasetStandingOnTheRowBeingGenerated)
 
 TEST_F(DatasetReport, EmptyOrClosedDatasetGivesTheBlankPage)
 {
-    report->generate();           // closed
+    report->generate();  // closed
     EXPECT_TRUE(report->pages()->isBlank());
     query->params().setInt32("N", 0);
-    cds->open();                  // open, no rows
+    cds->open();  // open, no rows
     report->generate();
     EXPECT_TRUE(report->pages()->isBlank());
     EXPECT_TRUE(seenRecNo.isEmpty());
@@ -123,9 +129,9 @@ TEST_F(DatasetReport, UnknownFieldCarriesTheDatasetError)
     EXPECT_THROW(report->generate(), db::DbError);
 }
 
-} // namespace
+}  // namespace
 
-int main(int argc, char** argv)
+int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

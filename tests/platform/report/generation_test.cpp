@@ -26,10 +26,10 @@ protected:
         ASSERT_TRUE(m);
     }
     // Page (0-based) where the first text starting with `text` of the object stands.
-    int pageOfText(const QString& object, const QString& text) const
+    int pageOfText(const QString &object, const QString &text) const
     {
         for (int p = 0; p < m->pageCount(); ++p)
-            for (const auto* t : m->textsOf(p, object))
+            for (const auto *t : m->textsOf(p, object))
                 if (t->text.startsWith(text))
                     return p;
         return -1;
@@ -44,17 +44,17 @@ TEST_F(SalesReportTest, PageContentMatchesTheRecordedPages)
     testutil::expectGolden(QStringLiteral("sales.pages"), testutil::dump(*m));
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 
-constexpr double kFooterTop = 297.0 - 12.7 - 10.0;   // fixed footer band at the page bottom
+constexpr double kFooterTop = 297.0 - 12.7 - 10.0;  // fixed footer band at the page bottom
 
 TEST_F(SalesReportTest, FooterAtTheBottomOfEveryPageWithItsNumber)
 {
     ASSERT_EQ(m->pageCount(), 5);
     for (int p = 0; p < m->pageCount(); ++p) {
-        const TextRun* number = firstRun(*m, p, "varPagina");
+        const TextRun *number = firstRun(*m, p, "varPagina");
         ASSERT_NE(number, nullptr) << "page " << p + 1;
         EXPECT_EQ(number->text, QString::number(p + 1));
         EXPECT_NEAR(number->rect.top(), kFooterTop + 2.0, 0.01);
@@ -67,10 +67,11 @@ TEST_F(SalesReportTest, FooterAtTheBottomOfEveryPageWithItsNumber)
 TEST_F(SalesReportTest, NoBodyTextRunsIntoTheFooter)
 {
     for (int p = 0; p < m->pageCount(); ++p)
-        for (const auto* t : m->texts(p)) {
+        for (const auto *t : m->texts(p)) {
             if (QStringList{"varPagina", "varData", "lblPagina"}.contains(t->objectName))
                 continue;
-            EXPECT_LE(t->rect.bottom(), kFooterTop + 0.01) << qPrintable(t->objectName) << " on page " << p + 1;
+            EXPECT_LE(t->rect.bottom(), kFooterTop + 0.01)
+                << qPrintable(t->objectName) << " on page " << p + 1;
         }
 }
 
@@ -99,7 +100,7 @@ TEST_F(SalesReportTest, ClientThatDoesNotFitMovesWholeToTheNextPage)
     const int p = pageOfText("txtCliente", "Mercado Estrela");
     EXPECT_EQ(p, 1);
     EXPECT_NEAR(firstRun(*m, p, "txtCliente")->rect.top(), 12.7 + 20.0 + 0.5, 0.01);
-    const auto& b = m->pageBreaks().front();
+    const auto &b = m->pageBreaks().front();
     EXPECT_EQ(b.reason, QStringLiteral("keepTogether"));
     EXPECT_EQ(b.band, QStringLiteral("cabCliente"));
 }
@@ -148,8 +149,8 @@ TEST_F(SalesReportTest, MasksPrintGroupingDecimalsAndSign)
 TEST_F(SalesReportTest, MemoWrapsAndGrowsTheRow)
 {
     const auto runs = m->textsOf(0, "memoDescricao");
-    std::vector<const TextRun*> alcatra;
-    for (const auto* r : runs)
+    std::vector<const TextRun *> alcatra;
+    for (const auto *r : runs)
         if (r->rect.top() >= 0 && (alcatra.empty() ? r->text.startsWith("Alcatra") : true))
             if (!alcatra.empty() || r->text.startsWith("Alcatra"))
                 alcatra.push_back(r);
@@ -157,14 +158,15 @@ TEST_F(SalesReportTest, MemoWrapsAndGrowsTheRow)
     const double lineHeight = alcatra[1]->rect.top() - alcatra[0]->rect.top();
     EXPECT_GT(lineHeight, 2.0);
     // Every wrapped line fits the memo's width, measured with the same layout that draws it.
-    TextEngine& engine = TextEngine::instance();
-    for (const auto* r : runs)
+    TextEngine &engine = TextEngine::instance();
+    for (const auto *r : runs)
         EXPECT_LE(engine.widthMm(r->text, m->font(r->font)), 40.0 + 1e-6) << qPrintable(r->text);
     // The words of the description are all there, in order, none cut.
     QStringList words;
     for (std::size_t i = 0; i < 3; ++i)
         words << alcatra[i]->text;
-    EXPECT_EQ(words.join(' '), QStringLiteral("Alcatra em peças com descrição bastante longa para quebrar em várias linhas"));
+    EXPECT_EQ(words.join(' '),
+        QStringLiteral("Alcatra em peças com descrição bastante longa para quebrar em várias linhas"));
     // The next row starts below the last line of the grown row.
     const auto products = m->textsOf(0, "txtProduto");
     EXPECT_EQ(products[2]->text, QStringLiteral("103"));
@@ -174,7 +176,7 @@ TEST_F(SalesReportTest, MemoWrapsAndGrowsTheRow)
 TEST_F(SalesReportTest, MemoKeepsEmptyLines)
 {
     const auto runs = m->textsOf(0, "memoDescricao");
-    auto it = std::find_if(runs.begin(), runs.end(), [](const TextRun* r) { return r->text == "Maminha"; });
+    auto it = std::find_if(runs.begin(), runs.end(), [](const TextRun *r) { return r->text == "Maminha"; });
     ASSERT_NE(it, runs.end());
     ASSERT_NE(it + 1, runs.end());
     EXPECT_EQ((*(it + 1))->text, QStringLiteral("linha após uma vazia"));
@@ -190,9 +192,10 @@ TEST_F(SalesReportTest, HiddenObjectsAndBandsTakeNoSpace)
     for (int p = 0; p < m->pageCount(); ++p)
         EXPECT_FALSE(textsOf(*m, p, "txtProduto").contains("104"));
     const auto products = m->textsOf(0, "txtProduto");
-    const auto maminha = std::find_if(products.begin(), products.end(), [](const TextRun* r) { return r->text == "103"; });
+    const auto maminha
+        = std::find_if(products.begin(), products.end(), [](const TextRun *r) { return r->text == "103"; });
     ASSERT_NE(maminha, products.end());
-    const TextRun* total = firstRun(*m, 0, "lblTotCliente");
+    const TextRun *total = firstRun(*m, 0, "lblTotCliente");
     // Row 103 holds three memo lines; the client footer comes right after them.
     EXPECT_NEAR(total->rect.top() - 0.5, (*maminha)->rect.top() + 3 * (*maminha)->rect.height(), 0.01);
 }
@@ -222,7 +225,8 @@ TEST_F(SalesReportTest, SubReportPrintsInlineWithTitleGroupsAndSummary)
     // keep their design distance (1.5 mm) to the sub-report's bottom, which is now its top.
     EXPECT_TRUE(textsOf(*m, 4, "lblMetas").isEmpty());
     EXPECT_TRUE(textsOf(*m, 4, "totMetas").isEmpty());
-    EXPECT_NEAR(firstRun(*m, 4, "lblColProduto")->rect.top() - firstRun(*m, 4, "txtRegiao")->rect.top(), 5.5 + 1.5, 0.01);
+    EXPECT_NEAR(firstRun(*m, 4, "lblColProduto")->rect.top() - firstRun(*m, 4, "txtRegiao")->rect.top(),
+        5.5 + 1.5, 0.01);
 }
 
 TEST(SubReportContinuation, TitleIsNotRepeatedOnTheNextPage)
@@ -259,9 +263,9 @@ TEST(EmptyDataset, GivesOneBlankPageAndNothingToPrint)
 TEST(Definition, ObjectsAndBandsReachableByName)
 {
     auto s = sample::makeSalesReport(sample::standardSales(), {});
-    ReportDefinition& d = s->report->definition();
-    EXPECT_EQ(d.object("totMetas").kind, ObjectKind::Total);        // inside a sub-report
-    EXPECT_EQ(d.object("lblColQtd").caption, QStringLiteral("Qtd")); // inside a region
+    ReportDefinition &d = s->report->definition();
+    EXPECT_EQ(d.object("totMetas").kind, ObjectKind::Total);          // inside a sub-report
+    EXPECT_EQ(d.object("lblColQtd").caption, QStringLiteral("Qtd"));  // inside a region
     EXPECT_EQ(d.band("subResumo").heightMm, 5.0);
     EXPECT_NE(d.findGroup("gMetaTipo"), nullptr);
     EXPECT_EQ(d.findObject("naoExiste"), nullptr);
@@ -314,9 +318,10 @@ TEST(Generation, AutoSizeGrowsRightwardsFromTheLeftEdge)
 {
     auto s = sample::makeSalesReport(sample::standardSales(), {});
     s->report->generate();
-    const TextRun* filter = firstRun(*s->report->pages(), 0, "lblFiltro");
+    const TextRun *filter = firstRun(*s->report->pages(), 0, "lblFiltro");
     EXPECT_NEAR(filter->rect.left(), 12.7, 1e-6);
-    EXPECT_NEAR(filter->rect.width(), TextEngine::instance().widthMm(filter->text, s->report->pages()->font(filter->font)), 1e-6);
+    EXPECT_NEAR(filter->rect.width(),
+        TextEngine::instance().widthMm(filter->text, s->report->pages()->font(filter->font)), 1e-6);
     EXPECT_GT(filter->rect.width(), 30.0);
 }
 
@@ -324,26 +329,28 @@ TEST(Fonts, ArialResolvesToLiberationSans)
 {
     auto s = sample::makeListReport(3);
     s->report->generate();
-    for (const auto& f : s->report->pages()->fonts())
+    for (const auto &f : s->report->pages()->fonts())
         EXPECT_EQ(f.family, QStringLiteral("Liberation Sans"));
-    EXPECT_EQ(QFontInfo(TextEngine::instance().layoutFont(resolveFont({"Arial", 8, false, false}))).family(), QStringLiteral("Liberation Sans"));
+    EXPECT_EQ(QFontInfo(TextEngine::instance().layoutFont(resolveFont({"Arial", 8, false, false}))).family(),
+        QStringLiteral("Liberation Sans"));
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 
 TEST(Events, FontSizeSetBeforeEachRowAppliesToThatRowOnly)
 {
     auto s = sample::makeSalesReport(sample::standardSales(), sample::standardTargets());
-    sample::SalesReport* state = s.get();
-    s->report->setBandBeforePrint("subDetalhe", [state](Report& r, Band&) {
-        r.definition().object("txtMes").font.pointSize = state->targets.value("MES").toString() == "Fev" ? 6 : 8;
+    sample::SalesReport *state = s.get();
+    s->report->setBandBeforePrint("subDetalhe", [state](Report &r, Band &) {
+        r.definition().object("txtMes").font.pointSize
+            = state->targets.value("MES").toString() == "Fev" ? 6 : 8;
     });
     s->report->generate();
     auto m = s->report->pages();
     QStringList sizes;
-    for (const auto* t : m->textsOf(0, "txtMes"))
+    for (const auto *t : m->textsOf(0, "txtMes"))
         sizes << QStringLiteral("%1:%2").arg(t->text).arg(m->font(t->font).pointSize);
     EXPECT_EQ(sizes, (QStringList{"Jan:8", "Fev:6", "Mar:8", "Jan:8", "Fev:6"}));
 }
@@ -354,15 +361,16 @@ TEST(Events, AnErrorEndsTheGenerationAndKeepsThePreviousPages)
     s->report->generate();
     const auto before = s->report->pages();
     QStringList failures;
-    QObject::connect(s->report.get(), &Report::generationFailed, [&](const QString& m) { failures << m; });
-    s->report->setBeforeGenerate("cabRegiao", [](Report&, Band&) { throw std::runtime_error("ORA-00942: tabela ou visão não existe"); });
+    QObject::connect(s->report.get(), &Report::generationFailed, [&](const QString &m) { failures << m; });
+    s->report->setBeforeGenerate("cabRegiao",
+        [](Report &, Band &) { throw std::runtime_error("ORA-00942: tabela ou visão não existe"); });
     EXPECT_THROW(s->report->generate(), std::runtime_error);
     EXPECT_EQ(s->report->pages(), before);
     EXPECT_EQ(failures, QStringList{"ORA-00942: tabela ou visão não existe"});
     EXPECT_FALSE(s->report->isGenerating());
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 
@@ -376,8 +384,10 @@ TEST(TallBand, MemoLongerThanAPageSplitsBetweenLinesAndLosesNone)
     rows.append({QStringLiteral("depois")});
     ReportDefinition d;
     d.pipeline = "P";
-    d.pageFooter = Band{"rodape", 10, false, true, {ReportObject::systemVariable("varPagina", SystemVariable::PageNumber, QRectF(0, 1, 20, 4))}};
-    d.detail = Band{"detalhe", 5, true, true, {ReportObject::dataMemo("memo", "TEXTO", QRectF(0, 0, 100, 4), {"Arial", 10, false, false})}};
+    d.pageFooter = Band{"rodape", 10, false, true,
+        {ReportObject::systemVariable("varPagina", SystemVariable::PageNumber, QRectF(0, 1, 20, 4))}};
+    d.detail = Band{"detalhe", 5, true, true,
+        {ReportObject::dataMemo("memo", "TEXTO", QRectF(0, 0, 100, 4), {"Arial", 10, false, false})}};
     Report r(std::move(d));
     r.setPipeline("P", &rows);
     r.generate();
@@ -385,7 +395,7 @@ TEST(TallBand, MemoLongerThanAPageSplitsBetweenLinesAndLosesNone)
     ASSERT_GE(m->pageCount(), 2);
     QStringList printed;
     for (int p = 0; p < m->pageCount(); ++p) {
-        for (const auto* t : m->textsOf(p, "memo")) {
+        for (const auto *t : m->textsOf(p, "memo")) {
             printed << t->text;
             EXPECT_LE(t->rect.bottom(), 297 - 12.7 - 10 + 1e-6);
             EXPECT_GE(t->rect.top(), 12.7 - 1e-6);
@@ -393,11 +403,11 @@ TEST(TallBand, MemoLongerThanAPageSplitsBetweenLinesAndLosesNone)
         EXPECT_EQ(testutil::textsOf(*m, p, "varPagina"), QStringList{QString::number(p + 1)});
     }
     EXPECT_EQ(printed, lines + QStringList{"depois"});
-    for (const auto& b : m->pageBreaks())
+    for (const auto &b : m->pageBreaks())
         EXPECT_EQ(b.reason, QStringLiteral("overflow"));
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 
@@ -406,9 +416,10 @@ TEST(Primitives, PictureOnEveryPageIsStoredOnceAndBoxesAndRulesKeepTheirPlace)
     auto s = sample::makeListReport(200);
     QImage logo(40, 20, QImage::Format_RGB32);
     logo.fill(Qt::red);
-    ReportDefinition& d = s->report->definition();
+    ReportDefinition &d = s->report->definition();
     d.pageHeader.objects.push_back(ReportObject::image("imgLogo", QRectF(120, 1, 47.9, 8), logo));
-    d.pageHeader.objects.push_back(ReportObject::box("boxCab", QRectF(0, 8, 184.6, 1.5), QColor(238, 238, 238)));
+    d.pageHeader.objects.push_back(
+        ReportObject::box("boxCab", QRectF(0, 8, 184.6, 1.5), QColor(238, 238, 238)));
     d.pageHeader.objects.push_back(ReportObject::line("linCab", QRectF(0, 9.8, 184.6, 0)));
     d.page.landscape = true;
     s->report->generate();
@@ -418,16 +429,16 @@ TEST(Primitives, PictureOnEveryPageIsStoredOnceAndBoxesAndRulesKeepTheirPlace)
     EXPECT_EQ(m->images().size(), 1u);
     for (int p = 0; p < m->pageCount(); ++p) {
         int images = 0, boxes = 0, lines = 0;
-        for (const auto& item : m->page(p).items) {
-            if (const auto* im = std::get_if<ImageItem>(&item)) {
+        for (const auto &item : m->page(p).items) {
+            if (const auto *im = std::get_if<ImageItem>(&item)) {
                 ++images;
-                EXPECT_EQ(im->rect, QRectF(12.7 + 120, 12.7 + 1, 47.9, 8));   // stretched to its box
+                EXPECT_EQ(im->rect, QRectF(12.7 + 120, 12.7 + 1, 47.9, 8));  // stretched to its box
                 EXPECT_EQ(im->image, 0);
-            } else if (const auto* b = std::get_if<BoxItem>(&item)) {
+            } else if (const auto *b = std::get_if<BoxItem>(&item)) {
                 ++boxes;
                 EXPECT_EQ(b->fill, QColor(238, 238, 238));
                 EXPECT_FALSE(b->outline);
-            } else if (const auto* l = std::get_if<LineItem>(&item)) {
+            } else if (const auto *l = std::get_if<LineItem>(&item)) {
                 ++lines;
                 EXPECT_NEAR(l->from.y(), 12.7 + 9.8, 1e-9);
                 EXPECT_NEAR(l->to.x() - l->from.x(), 184.6, 1e-9);
@@ -440,4 +451,4 @@ TEST(Primitives, PictureOnEveryPageIsStoredOnceAndBoxesAndRulesKeepTheirPlace)
     }
 }
 
-} // namespace
+}  // namespace

@@ -9,7 +9,7 @@
 
 namespace testutil {
 
-inline void expectGolden(const QString& fileName, const QString& actual)
+inline void expectGolden(const QString &fileName, const QString &actual)
 {
     const QString path = QStringLiteral(REPORT_GOLDEN_DIR "/") + fileName;
     if (qEnvironmentVariableIsSet("REPORT_UPDATE_GOLDEN")) {
@@ -22,4 +22,4 @@ inline void expectGolden(const QString& fileName, const QString& actual)
     EXPECT_EQ(actual.toStdString(), QString::fromUtf8(in.readAll()).toStdString());
 }
 
-} // namespace testutil
+}  // namespace testutil

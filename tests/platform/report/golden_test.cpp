@@ -11,7 +11,7 @@
 namespace {
 
 struct GoldenCase {
-    const char* name;
+    const char *name;
     std::function<QString()> breaks;
 };
 
@@ -43,14 +43,13 @@ class Golden : public ::testing::TestWithParam<GoldenCase> {};
 
 TEST_P(Golden, PageBreaksMatchTheRecordedOnes)
 {
-    const GoldenCase& c = GetParam();
+    const GoldenCase &c = GetParam();
     testutil::expectGolden(QStringLiteral("%1.breaks").arg(QString::fromLatin1(c.name)), c.breaks());
 }
 
-INSTANTIATE_TEST_SUITE_P(Samples, Golden, ::testing::Values(
-    GoldenCase{"sales", salesBreaks},
-    GoldenCase{"list", listBreaks},
-    GoldenCase{"long_subreport", longSubReportBreaks}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Samples, Golden,
+    ::testing::Values(GoldenCase{"sales", salesBreaks}, GoldenCase{"list", listBreaks},
+        GoldenCase{"long_subreport", longSubReportBreaks}),
+    [](const auto &info) { return std::string(info.param.name); });
 
-} // namespace
+}  // namespace

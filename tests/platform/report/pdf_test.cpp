@@ -28,7 +28,7 @@ struct PdfWord {
     QString text;
 };
 
-std::vector<PdfWord> readWords(const QString& pdf, const QString& html)
+std::vector<PdfWord> readWords(const QString &pdf, const QString &html)
 {
     run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox-layout"), pdf, html});
     QFile f(html);
@@ -46,7 +46,7 @@ std::vector<PdfWord> readWords(const QString& pdf, const QString& html)
         } else if (xml.name() == QLatin1String("word")) {
             const auto a = xml.attributes();
             const QRectF r(QPointF(a.value("xMin").toDouble() * ptToMm, a.value("yMin").toDouble() * ptToMm),
-                           QPointF(a.value("xMax").toDouble() * ptToMm, a.value("yMax").toDouble() * ptToMm));
+                QPointF(a.value("xMax").toDouble() * ptToMm, a.value("yMax").toDouble() * ptToMm));
             words.push_back({page, r, xml.readElementText()});
         }
     }
@@ -67,7 +67,8 @@ protected:
         // A PDF run does not keep the pages it wrote: the same pages made again to compare.
         s->report->generate();
         m = s->report->pages();
-        if (qEnvironmentVariableIsSet("REPORT_KEEP_PDF")) QFile::copy(dir.filePath("vendas.pdf"), qEnvironmentVariable("REPORT_KEEP_PDF"));
+        if (qEnvironmentVariableIsSet("REPORT_KEEP_PDF"))
+            QFile::copy(dir.filePath("vendas.pdf"), qEnvironmentVariable("REPORT_KEEP_PDF"));
     }
     QTemporaryDir dir;
     std::unique_ptr<sample::SalesReport> s;
@@ -79,14 +80,14 @@ TEST_F(PdfReadBack, TextsStandWhereThePageModelPutThem)
     const auto words = readWords(dir.filePath("vendas.pdf"), dir.filePath("vendas.html"));
     ASSERT_FALSE(words.empty());
     int pages = 0;
-    for (const auto& w : words)
+    for (const auto &w : words)
         pages = std::max(pages, w.page + 1);
     EXPECT_EQ(pages, m->pageCount());
 
-    TextEngine& engine = TextEngine::instance();
+    TextEngine &engine = TextEngine::instance();
     int checked = 0;
     for (int p = 0; p < m->pageCount(); ++p) {
-        for (const TextRun* t : m->texts(p)) {
+        for (const TextRun *t : m->texts(p)) {
             const QStringList parts = t->text.split(u' ', Qt::SkipEmptyParts);
             if (parts.isEmpty())
                 continue;
@@ -96,12 +97,12 @@ TEST_F(PdfReadBack, TextsStandWhereThePageModelPutThem)
                 x0 = t->rect.right() - width;
             else if (t->align == Align::Center)
                 x0 = t->rect.left() + (t->rect.width() - width) / 2;
-            const bool found = std::any_of(words.begin(), words.end(), [&](const PdfWord& w) {
+            const bool found = std::any_of(words.begin(), words.end(), [&](const PdfWord &w) {
                 return w.page == p && w.text == parts.first() && std::abs(w.rectMm.left() - x0) < 0.3
                     && w.rectMm.top() > t->rect.top() - 0.3 && w.rectMm.bottom() < t->rect.bottom() + 0.8;
             });
-            EXPECT_TRUE(found) << "page " << p + 1 << " " << qPrintable(t->objectName) << " '" << qPrintable(t->text)
-                               << "' at " << x0 << "," << t->rect.top();
+            EXPECT_TRUE(found) << "page " << p + 1 << " " << qPrintable(t->objectName) << " '"
+                               << qPrintable(t->text) << "' at " << x0 << "," << t->rect.top();
             ++checked;
         }
     }
@@ -111,17 +112,17 @@ TEST_F(PdfReadBack, TextsStandWhereThePageModelPutThem)
 TEST_F(PdfReadBack, FontsAreEmbeddedSubsets)
 {
     const QString out = run(QStringLiteral("pdffonts"), {dir.filePath("vendas.pdf")});
-    const QStringList lines = out.split(u'\n', Qt::SkipEmptyParts).mid(2);   // two heading lines
+    const QStringList lines = out.split(u'\n', Qt::SkipEmptyParts).mid(2);  // two heading lines
     ASSERT_FALSE(lines.isEmpty());
     QStringList families;
-    for (const QString& line : lines) {
+    for (const QString &line : lines) {
         const QStringList cols = line.split(u' ', Qt::SkipEmptyParts);
         ASSERT_GE(cols.size(), 7) << qPrintable(line);
         // name type encoding emb sub uni object ID: "emb" is the 5th from the end.
         EXPECT_EQ(cols[cols.size() - 5], QStringLiteral("yes")) << qPrintable(line);
         families << cols.first();
     }
-    for (const QString& f : families)
+    for (const QString &f : families)
         EXPECT_TRUE(f.contains(QStringLiteral("LiberationSans"))) << qPrintable(f);
     // The writer keeps the glyphs used only but does not tag the names as
     // subsets, so pdffonts says "sub no": the embedded programs' sizes show it.
@@ -181,12 +182,14 @@ TEST_F(StreamedPdf, WritesEveryPageAndKeepsOnlyTheirCount)
     if (!havePoppler())
         GTEST_SKIP() << "poppler-utils not installed";
     const QString info = run(QStringLiteral("pdfinfo"), {dir.filePath("lista.pdf")});
-    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\b").arg(pages->pageCount())))) << qPrintable(info);
-    const QString text = run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), dir.filePath("lista.pdf"), QStringLiteral("-")});
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\b").arg(pages->pageCount()))))
+        << qPrintable(info);
+    const QString text = run(QStringLiteral("pdftotext"),
+        {QStringLiteral("-layout"), dir.filePath("lista.pdf"), QStringLiteral("-")});
     const QStringList pageTexts = text.split(u'\f');
     EXPECT_TRUE(pageTexts.first().contains(QStringLiteral("Item 1 ")));
     EXPECT_TRUE(text.contains(QStringLiteral("Item 250")));
-    EXPECT_TRUE(text.contains(QStringLiteral("39.218,750")));   // the summary's total of the weights
+    EXPECT_TRUE(text.contains(QStringLiteral("39.218,750")));  // the summary's total of the weights
     for (int p = 0; p < pages->pageCount(); ++p)
         EXPECT_TRUE(pageTexts.value(p).contains(QRegularExpression(QStringLiteral("\\b%1\\s*$").arg(p + 1))))
             << "page number on page " << p + 1;
@@ -197,7 +200,7 @@ TEST_F(StreamedPdf, AFailedRunKeepsTheEarlierFileAndLeavesNoOther)
     s->report->printToDevices();
     const QByteArray earlier = fileBytes();
     ASSERT_FALSE(earlier.isEmpty());
-    s->report->setBandBeforePrint("detalhe", [this](Report&, Band&) {
+    s->report->setBandBeforePrint("detalhe", [this](Report &, Band &) {
         if (s->items.value("CODIGO").toInt() == 200)
             throw std::runtime_error("falha no meio do relatório");
     });
@@ -206,4 +209,4 @@ TEST_F(StreamedPdf, AFailedRunKeepsTheEarlierFileAndLeavesNoOther)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"lista.pdf"});
 }
 
-} // namespace
+}  // namespace

@@ -9,7 +9,7 @@
 namespace testutil {
 
 // Standard output of the program, empty when it fails.
-inline QString run(const QString& program, const QStringList& args)
+inline QString run(const QString &program, const QStringList &args)
 {
     QProcess p;
     p.start(program, args);
@@ -24,4 +24,4 @@ inline bool havePoppler()
         && !QStandardPaths::findExecutable(QStringLiteral("pdffonts")).isEmpty();
 }
 
-} // namespace testutil
+}  // namespace testutil

@@ -31,7 +31,8 @@ TEST(PdfOutput, PrinterRangeSendsOnlyThosePagesAndBlankReportNothing)
     if (havePoppler()) {
         const QString info = run(QStringLiteral("pdfinfo"), {dir.filePath("range.pdf")});
         EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\b")))) << qPrintable(info);
-        const QString text = run(QStringLiteral("pdftotext"), {dir.filePath("range.pdf"), QStringLiteral("-")});
+        const QString text
+            = run(QStringLiteral("pdftotext"), {dir.filePath("range.pdf"), QStringLiteral("-")});
         EXPECT_TRUE(text.contains(QStringLiteral("Item 51")));
         EXPECT_FALSE(text.contains(QStringLiteral("Item 50\n")));
     }
@@ -53,9 +54,10 @@ TEST(PrinterDevice, ReportSentToAGivenPrinterPrintsEveryPage)
     ASSERT_TRUE(QFileInfo::exists(dir.filePath("impresso.pdf")));
     if (havePoppler()) {
         const QString info = run(QStringLiteral("pdfinfo"), {dir.filePath("impresso.pdf")});
-        EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\b").arg(s->report->pages()->pageCount()))))
+        EXPECT_TRUE(info.contains(
+            QRegularExpression(QStringLiteral("Pages:\\s+%1\\b").arg(s->report->pages()->pageCount()))))
             << qPrintable(info);
     }
 }
 
-} // namespace
+}  // namespace

@@ -10,7 +10,7 @@ namespace sample {
 
 struct EventLog {
     int reportBeforePrint = 0;
-    QStringList regionHeaders;     // REGIAO at each before-generate of the region header
+    QStringList regionHeaders;  // REGIAO at each before-generate of the region header
     int detailBeforePrint = 0;
 };
 
@@ -36,8 +36,8 @@ struct TargetRow {
 };
 std::vector<TargetRow> standardTargets();
 
-std::unique_ptr<SalesReport> makeSalesReport(const std::vector<SaleRow>& rows,
-                                             const std::vector<TargetRow>& targets);
+std::unique_ptr<SalesReport> makeSalesReport(
+    const std::vector<SaleRow> &rows, const std::vector<TargetRow> &targets);
 
 // A plain listing without groups: page header and footer, a detail row per item.
 struct ListReport {
@@ -46,4 +46,4 @@ struct ListReport {
 };
 std::unique_ptr<ListReport> makeListReport(int rows);
 
-} // namespace sample
+}  // namespace sample

@@ -59,25 +59,28 @@ TEST_F(ViewerTest, PagingEmitsPageAndStatusChanges)
     viewer->printToDevices();
     QSignalSpy pages(viewer.get(), &PageViewer::pageChanged);
     QSignalSpy status(viewer.get(), &PageViewer::statusChanged);
-    struct Step { std::function<void()> act; int page; };
+    struct Step {
+        std::function<void()> act;
+        int page;
+    };
     const std::vector<Step> steps{
         {[&] { viewer->nextPage(); }, 2},
         {[&] { viewer->lastPage(); }, 5},
-        {[&] { viewer->nextPage(); }, 5},     // stays on the last page
+        {[&] { viewer->nextPage(); }, 5},  // stays on the last page
         {[&] { viewer->priorPage(); }, 4},
         {[&] { viewer->goToPage(3); }, 3},
         {[&] { viewer->firstPage(); }, 1},
         {[&] { viewer->priorPage(); }, 1},
-        {[&] { viewer->goToPage(0); }, 1},    // out of range is clamped
+        {[&] { viewer->goToPage(0); }, 1},  // out of range is clamped
         {[&] { viewer->goToPage(99); }, 5},
     };
-    for (const auto& step : steps) {
+    for (const auto &step : steps) {
         step.act();
         EXPECT_EQ(viewer->currentPage(), step.page);
         EXPECT_EQ(viewer->statusText(), QStringLiteral("Página %1 de 5").arg(step.page));
     }
     std::vector<int> emitted;
-    for (const auto& args : pages)
+    for (const auto &args : pages)
         emitted.push_back(args.at(0).toInt());
     EXPECT_EQ(emitted, (std::vector<int>{2, 5, 4, 3, 1, 5}));
     EXPECT_EQ(status.size(), 6);
@@ -86,7 +89,7 @@ TEST_F(ViewerTest, PagingEmitsPageAndStatusChanges)
 TEST_F(ViewerTest, ZoomModes)
 {
     viewer->printToDevices();
-    QAbstractScrollArea* area = viewer->scrollArea();
+    QAbstractScrollArea *area = viewer->scrollArea();
     const int margin = 30;
     viewer->setZoomPageWidth();
     EXPECT_EQ(viewer->zoomMode(), ZoomMode::PageWidth);
@@ -131,7 +134,7 @@ TEST_F(ViewerTest, ScrollPositionsStepsAndBottom)
     ASSERT_GT(bottom, 0);
     viewer->setVerticalPosition(bottom);
     EXPECT_EQ(viewer->verticalPosition(), bottom);
-    viewer->setVerticalPosition(bottom + 500);     // never past the bottom
+    viewer->setVerticalPosition(bottom + 500);  // never past the bottom
     EXPECT_EQ(viewer->verticalPosition(), bottom);
     viewer->setVerticalPosition(viewer->verticalPosition() - 10 * viewer->verticalStep());
     EXPECT_EQ(viewer->verticalPosition(), bottom - 10 * viewer->verticalStep());
@@ -148,7 +151,7 @@ TEST_F(ViewerTest, ThumbnailsListEveryPageAndClickingOneShowsIt)
 {
     viewer->printToDevices();
     ASSERT_TRUE(viewer->thumbnailsVisible());
-    auto* list = viewer->findChild<QListView*>();
+    auto *list = viewer->findChild<QListView *>();
     ASSERT_NE(list, nullptr);
     ASSERT_EQ(list->model()->rowCount(), 5);
     EXPECT_FALSE(list->model()->data(list->model()->index(1, 0), Qt::DecorationRole).isNull());
@@ -173,7 +176,7 @@ TEST_F(ViewerTest, FindHighlightsHitsAndGoesToThem)
     EXPECT_EQ(viewer->findNext(), 1);
     EXPECT_EQ(viewer->currentPage(), 4);
     EXPECT_EQ(viewer->findText(QString()), 0);
-    viewer->grab();   // paints with and without highlights
+    viewer->grab();  // paints with and without highlights
 }
 
 TEST_F(ViewerTest, BlankReportShowsOnePageAndSaysSo)
@@ -207,22 +210,23 @@ TEST_F(ViewerTest, SavesPdfOfTheShownPages)
     EXPECT_GT(QFileInfo(file).size(), 1000);
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 
 TEST_F(ViewerTest, FailedGenerationShowsTheErrorAndLeavesTheViewerUsable)
 {
     viewer->printToDevices();
-    s->report->setBeforeGenerate("cabRegiao", [](Report&, Band&) { throw std::runtime_error("falha no banco"); });
+    s->report->setBeforeGenerate(
+        "cabRegiao", [](Report &, Band &) { throw std::runtime_error("falha no banco"); });
     EXPECT_THROW(viewer->printToDevices(), std::runtime_error);
     EXPECT_EQ(viewer->statusText(), QStringLiteral("falha no banco"));
-    EXPECT_EQ(viewer->pageCount(), 5);   // the pages of the previous run
+    EXPECT_EQ(viewer->pageCount(), 5);  // the pages of the previous run
     viewer->lastPage();
     EXPECT_EQ(viewer->currentPage(), 5);
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 
@@ -235,15 +239,15 @@ TEST_F(ViewerTest, FindBarOpensWithCtrlFAndStepsThroughHits)
     ASSERT_TRUE(QTest::qWaitForWindowActive(viewer.get(), 30000));
     viewer->scrollArea()->setFocus();
     QTest::keyClick(viewer->scrollArea(), Qt::Key_F, Qt::ControlModifier);
-    QLineEdit* edit = viewer->findEdit();
+    QLineEdit *edit = viewer->findEdit();
     ASSERT_TRUE(edit->isVisible());
-    edit->insert(QStringLiteral("total da região"));   // keyClicks takes ASCII only
+    edit->insert(QStringLiteral("total da região"));  // keyClicks takes ASCII only
     QTest::keyClick(edit, Qt::Key_Return);
     EXPECT_EQ(viewer->hits().size(), 3u);
     EXPECT_EQ(viewer->currentPage(), 3);
     QTest::keyClick(edit, Qt::Key_Return);
     EXPECT_EQ(viewer->currentPage(), 4);
-    auto* result = viewer->findChild<QLabel*>(QStringLiteral("findResult"));
+    auto *result = viewer->findChild<QLabel *>(QStringLiteral("findResult"));
     ASSERT_NE(result, nullptr);
     EXPECT_EQ(result->text(), QStringLiteral("2 de 3"));
     edit->clear();
@@ -253,7 +257,7 @@ TEST_F(ViewerTest, FindBarOpensWithCtrlFAndStepsThroughHits)
     EXPECT_EQ(result->text(), QStringLiteral("Texto não encontrado"));
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 
@@ -267,20 +271,20 @@ TEST_F(ViewerTest, CancelInTheProgressBoxEndsTheGenerationQuietly)
     QObject::connect(big->report.get(), &Report::progress, viewer.get(), [&](int pages) {
         pagesSeen = pages;
         if (pages == 2) {
-            auto* box = viewer->findChild<QProgressDialog*>();
+            auto *box = viewer->findChild<QProgressDialog *>();
             ASSERT_NE(box, nullptr);
             ASSERT_TRUE(box->isVisible());
-            auto* cancel = box->findChild<QPushButton*>();
+            auto *cancel = box->findChild<QPushButton *>();
             ASSERT_NE(cancel, nullptr);
             QTest::mouseClick(cancel, Qt::LeftButton);
         }
     });
-    EXPECT_FALSE(viewer->printToDevices());   // does not throw, and says it did not finish
+    EXPECT_FALSE(viewer->printToDevices());  // does not throw, and says it did not finish
     EXPECT_EQ(pagesSeen, 3);
     EXPECT_EQ(viewer->statusText(), QStringLiteral("Geração do relatório cancelada pelo usuário."));
     EXPECT_FALSE(big->report->isGenerating());
-    EXPECT_EQ(big->report->pages(), nullptr);   // no earlier run of this report
-    EXPECT_TRUE(QTest::qWaitFor([&] { return viewer->findChild<QProgressDialog*>() == nullptr; }));
+    EXPECT_EQ(big->report->pages(), nullptr);  // no earlier run of this report
+    EXPECT_TRUE(QTest::qWaitFor([&] { return viewer->findChild<QProgressDialog *>() == nullptr; }));
 }
 
-} // namespace
+}  // namespace

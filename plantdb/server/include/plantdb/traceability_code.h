@@ -27,8 +27,8 @@ int traceabilityCheckDigit(const QString &digits);
 
 // nullopt when the inspection number or the date is missing (SQL NULL in, NULL out),
 // or when either is negative or invalid.
-std::optional<QString> formatTraceabilityCode(qint64 company, std::optional<qint64> inspectionNumber,
-                                              const QDate &date);
+std::optional<QString> formatTraceabilityCode(
+    qint64 company, std::optional<qint64> inspectionNumber, const QDate &date);
 
 // nullopt for a missing or blank stored code.
 std::optional<QString> reformatTraceabilityCode(qint64 company, const QString &storedCode);

@@ -32,7 +32,11 @@ public:
     // Drops the rows and any pending edit.
     void close();
     bool isOpen() const noexcept { return open_; }
-    void reopen() { close(); open(); }
+    void reopen()
+    {
+        close();
+        open();
+    }
 
     // Navigation. recNo is 1-based, 0 when the dataset is empty or closed.
     // Moving while editing posts the edit first.

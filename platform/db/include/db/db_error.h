@@ -12,7 +12,8 @@ public:
     // message is shown to the user as is ("ORA-01017: invalid username/password; logon denied").
     // oraCode is the ORA number (1017), or 0 for errors of the layer itself.
     explicit DbError(const QString &message, int oraCode = 0)
-        : std::runtime_error(message.toStdString()), message_(message), oraCode_(oraCode) {}
+        : std::runtime_error(message.toStdString()), message_(message), oraCode_(oraCode)
+    {}
 
     const QString &message() const noexcept { return message_; }
     int oraCode() const noexcept { return oraCode_; }

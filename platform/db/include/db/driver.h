@@ -69,7 +69,10 @@ public:
     std::shared_ptr<Driver> driverFor(const ConnectionParams &params) const;
 
 private:
-    struct Entry { QString name; std::shared_ptr<Driver> driver; };
+    struct Entry {
+        QString name;
+        std::shared_ptr<Driver> driver;
+    };
     std::vector<Entry> entries_;
 };
 

@@ -16,14 +16,26 @@ namespace db {
 // 5..8 Int32, 9..18 Int64; NUMBER with a scale > 0: Double; DATE: DateTime
 // (a timestamp). Columns without a declared type (expressions) take the type
 // of the first non-null value: Int64, Double, String or Blob.
-enum class FieldType { Unknown, Boolean, Int8, Int16, Int32, Int64, Double, Currency, DateTime, String, Blob };
+enum class FieldType {
+    Unknown,
+    Boolean,
+    Int8,
+    Int16,
+    Int32,
+    Int64,
+    Double,
+    Currency,
+    DateTime,
+    String,
+    Blob
+};
 
 QString fieldTypeName(FieldType t);
 
 struct FieldDef {
-    QString name;            // as the database reports it (Oracle: upper case unless quoted)
+    QString name;  // as the database reports it (Oracle: upper case unless quoted)
     FieldType type = FieldType::Unknown;
-    QString declaredType;    // "NUMBER(10,2)", "VARCHAR2(40)", "DATE", "BLOB", or empty
+    QString declaredType;  // "NUMBER(10,2)", "VARCHAR2(40)", "DATE", "BLOB", or empty
 };
 
 // A field's value with typed reads. Values are held as QVariant:
@@ -49,9 +61,9 @@ public:
     std::int64_t asInt64() const;
     double asDouble() const;
     bool asBool() const;
-    QString asString() const;       // numbers in C locale; dates "yyyy-MM-dd HH:mm:ss"
+    QString asString() const;  // numbers in C locale; dates "yyyy-MM-dd HH:mm:ss"
     QDateTime asDateTime() const;
-    QByteArray asBytes() const;     // blobs; text as UTF-8
+    QByteArray asBytes() const;         // blobs; text as UTF-8
     TaggedValue asTaggedValue() const;  // kind from the field type; null gives Null
 
 private:

@@ -23,7 +23,10 @@ public:
     Params &setInt32(const QString &name, std::int32_t v) { return set(name, TaggedValue::fromInt32(v)); }
     Params &setFloat(const QString &name, double v) { return set(name, TaggedValue::fromFloat64(v)); }
     Params &setCurrency(const QString &name, double v) { return set(name, TaggedValue::fromCurrency(v)); }
-    Params &setDateTime(const QString &name, const QDateTime &v) { return set(name, TaggedValue::fromDateTime(v)); }
+    Params &setDateTime(const QString &name, const QDateTime &v)
+    {
+        return set(name, TaggedValue::fromDateTime(v));
+    }
     Params &setText(const QString &name, const QString &v) { return set(name, TaggedValue::fromText(v)); }
     Params &setNull(const QString &name) { return set(name, TaggedValue::null()); }
 

@@ -29,7 +29,7 @@ public:
     // with QStringList's own API; the statement run is the lines joined by '\n'.
     QStringList &sql() noexcept { return sql_; }
     const QStringList &sql() const noexcept { return sql_; }
-    void setSql(const QString &text);        // splits at line breaks
+    void setSql(const QString &text);  // splits at line breaks
     void setSql(const QStringList &lines) { sql_ = lines; }
     void addLine(const QString &line) { sql_.append(line); }
     QString text() const { return sql_.join(QLatin1Char('\n')); }
@@ -39,7 +39,11 @@ public:
 
     Params &params() noexcept { return params_; }
     const Params &params() const noexcept { return params_; }
-    Query &bind(const QString &name, const TaggedValue &value) { params_.set(name, value); return *this; }
+    Query &bind(const QString &name, const TaggedValue &value)
+    {
+        params_.set(name, value);
+        return *this;
+    }
 
     // Runs a statement that returns no rows (DML, PL/SQL block, SET ROLE).
     // Returns the rows affected. Closes an open cursor first. Throws DbError.

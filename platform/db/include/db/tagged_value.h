@@ -14,8 +14,8 @@ namespace db {
 class TaggedValue {
 public:
     enum class Kind {
-        Empty,     // never assigned
-        Null,      // SQL NULL
+        Empty,  // never assigned
+        Null,   // SQL NULL
         Boolean,
         Int8,
         Int16,
@@ -68,8 +68,8 @@ public:
     double toDouble() const;
     std::int64_t currencyUnits() const;  // Currency only; other kinds converted via toDouble
     QDateTime toDateTime() const;
-    QString toString() const;            // numbers in C locale; dates "yyyy-MM-dd HH:mm:ss"
-    QByteArray toAnsiText() const;       // AnsiText bytes; other kinds toString() as UTF-8
+    QString toString() const;       // numbers in C locale; dates "yyyy-MM-dd HH:mm:ss"
+    QByteArray toAnsiText() const;  // AnsiText bytes; other kinds toString() as UTF-8
 
     // Empty and Null give an invalid QVariant; Currency a double.
     QVariant toVariant() const;

@@ -12,9 +12,10 @@ namespace oracle_sql {
 // Per-connection state the functions read. Owned by the caller; must outlive the connection.
 struct SessionContext {
     // Wall clock of the "server"; tests inject a fixed one. Local time zone.
-    std::function<std::chrono::system_clock::time_point()> clock = [] { return std::chrono::system_clock::now(); };
-    std::string user;                        // USER, upper case
-    std::string dateFormat = "DD-MON-RR";    // NLS_DATE_FORMAT; QUELM.SET_NLS_PARAMETERS sets "DD/MM/YYYY"
+    std::function<std::chrono::system_clock::time_point()> clock
+        = [] { return std::chrono::system_clock::now(); };
+    std::string user;                      // USER, upper case
+    std::string dateFormat = "DD-MON-RR";  // NLS_DATE_FORMAT; QUELM.SET_NLS_PARAMETERS sets "DD/MM/YYYY"
 };
 
 // Registers NVL, DECODE, TO_CHAR, TO_NUMBER, TO_DATE, TRUNC, ROUND, UPPER, LOWER,

@@ -18,8 +18,7 @@ namespace oracle_sql {
 // (a statement it cannot parse names the line and the token).
 class OracleError : public std::runtime_error {
 public:
-    OracleError(int code, const std::string &message)
-        : std::runtime_error(message), code_(code) {}
+    OracleError(int code, const std::string &message) : std::runtime_error(message), code_(code) {}
     int code() const noexcept { return code_; }
 
 private:
@@ -60,9 +59,10 @@ enum class StatementKind {
 
 struct Translation {
     StatementKind kind = StatementKind::Query;
-    std::string sql;                  // SQLite text; parameters written ?1, ?2, ...
-    std::vector<std::string> params;  // params[i] is the Oracle name of ?(i+1), upper case, without ':' ("EMPRESA", "1")
-    std::vector<std::string> columns; // result column names as Oracle reports them (Query only)
+    std::string sql;  // SQLite text; parameters written ?1, ?2, ...
+    std::vector<std::string>
+        params;  // params[i] is the Oracle name of ?(i+1), upper case, without ':' ("EMPRESA", "1")
+    std::vector<std::string> columns;  // result column names as Oracle reports them (Query only)
     // Oracle type of each result column where known ("DATE", "NUMBER(10,2)", "NUMBER",
     // "VARCHAR2(40)", "BLOB"), else empty. Drives the connection's data-type rules.
     std::vector<std::string> columnTypes;

@@ -21,7 +21,7 @@ bool ClientDatasetSource::eof() const
     return !m_dataset.isOpen() || m_dataset.isEmpty() || m_dataset.eof();
 }
 
-QVariant ClientDatasetSource::value(const QString& field) const
+QVariant ClientDatasetSource::value(const QString &field) const
 {
     if (eof())
         return {};
@@ -38,4 +38,4 @@ int ClientDatasetSource::rowIndex() const
     return eof() ? recordCount() : m_dataset.recNo() - 1;
 }
 
-} // namespace report
+}  // namespace report

@@ -25,10 +25,10 @@
 namespace report {
 
 struct PageSetup {
-    QSizeF paperMm{210.0, 297.0};   // portrait size; landscape swaps it
+    QSizeF paperMm{210.0, 297.0};  // portrait size; landscape swaps it
     bool landscape = false;
     QMarginsF marginsMm{12.7, 12.7, 12.7, 12.7};
-    int columns = 1;          // detail bands of the main report side by side, left to right, then down
+    int columns = 1;  // detail bands of the main report side by side, left to right, then down
     QString documentName = QStringLiteral("Report");
 
     QSizeF pageSizeMm() const { return landscape ? paperMm.transposed() : paperMm; }
@@ -37,17 +37,17 @@ struct PageSetup {
 };
 
 enum class ObjectKind {
-    Label,          // fixed caption
-    DataText,       // one field of the band's pipeline
-    Memo,           // caption, word-wrapped, grows downwards
-    DataMemo,       // field, word-wrapped, grows downwards
-    Line,           // horizontal rule along the top of its rectangle (vertical when width is 0)
-    Box,            // filled rectangle
-    Picture,        // image stretched to its rectangle
-    SystemVariable, // date or page number
-    Total,          // sum of a field, reset per group or per report
-    Region,         // invisible container that stretches to its contents
-    SubReport       // child report printed inline
+    Label,           // fixed caption
+    DataText,        // one field of the band's pipeline
+    Memo,            // caption, word-wrapped, grows downwards
+    DataMemo,        // field, word-wrapped, grows downwards
+    Line,            // horizontal rule along the top of its rectangle (vertical when width is 0)
+    Box,             // filled rectangle
+    Picture,         // image stretched to its rectangle
+    SystemVariable,  // date or page number
+    Total,           // sum of a field, reset per group or per report
+    Region,          // invisible container that stretches to its contents
+    SubReport        // child report printed inline
 };
 
 enum class SystemVariable { Date, PageNumber, PageCount, PageNofM };
@@ -61,34 +61,38 @@ struct ReportObject {
     bool visible = true;
     int tag = 0;
 
-    QString caption;          // Label, Memo
-    QString field;            // DataText, DataMemo, Total
-    QString pipeline;         // empty: the band's own pipeline
-    QString mask;             // display mask; empty: plain form
+    QString caption;   // Label, Memo
+    QString field;     // DataText, DataMemo, Total
+    QString pipeline;  // empty: the band's own pipeline
+    QString mask;      // display mask; empty: plain form
     FontSpec font;
     Align align = Align::Left;
-    bool autoSize = false;    // grows rightwards to fit its text
-    QColor color = Qt::black; // text or line colour, fill of a box
+    bool autoSize = false;     // grows rightwards to fit its text
+    QColor color = Qt::black;  // text or line colour, fill of a box
     double lineWidthPt = 0.75;
-    bool outline = false;     // boxes
-    bool stretchWithParent = false; // Box: follows the growth of its region (or band when outside one)
-    bool reprintOnOverflow = false; // printed again at the top of its band's continuation on a new page
+    bool outline = false;            // boxes
+    bool stretchWithParent = false;  // Box: follows the growth of its region (or band when outside one)
+    bool reprintOnOverflow = false;  // printed again at the top of its band's continuation on a new page
     QImage picture;
     SystemVariable variable = SystemVariable::PageNumber;
-    QString resetGroup;       // Total: group whose break restarts it; empty: the whole report
+    QString resetGroup;  // Total: group whose break restarts it; empty: the whole report
 
-    std::vector<ReportObject> children;            // Region; placed in the band's coordinates
-    std::shared_ptr<SubReportDefinition> subReport; // SubReport
+    std::vector<ReportObject> children;              // Region; placed in the band's coordinates
+    std::shared_ptr<SubReportDefinition> subReport;  // SubReport
 
-    static ReportObject label(QString name, QString caption, QRectF mm, FontSpec font = {}, Align align = Align::Left);
-    static ReportObject dataText(QString name, QString field, QRectF mm, FontSpec font = {}, Align align = Align::Left, QString mask = {});
+    static ReportObject label(
+        QString name, QString caption, QRectF mm, FontSpec font = {}, Align align = Align::Left);
+    static ReportObject dataText(QString name, QString field, QRectF mm, FontSpec font = {},
+        Align align = Align::Left, QString mask = {});
     static ReportObject memo(QString name, QString caption, QRectF mm, FontSpec font = {});
     static ReportObject dataMemo(QString name, QString field, QRectF mm, FontSpec font = {});
     static ReportObject line(QString name, QRectF mm, double widthPt = 0.75);
     static ReportObject box(QString name, QRectF mm, QColor fill);
     static ReportObject image(QString name, QRectF mm, QImage picture = {});
-    static ReportObject systemVariable(QString name, SystemVariable v, QRectF mm, FontSpec font = {}, Align align = Align::Left);
-    static ReportObject total(QString name, QString field, QRectF mm, FontSpec font = {}, Align align = Align::Right, QString mask = {}, QString resetGroup = {});
+    static ReportObject systemVariable(
+        QString name, SystemVariable v, QRectF mm, FontSpec font = {}, Align align = Align::Left);
+    static ReportObject total(QString name, QString field, QRectF mm, FontSpec font = {},
+        Align align = Align::Right, QString mask = {}, QString resetGroup = {});
     static ReportObject region(QString name, QRectF mm, std::vector<ReportObject> children);
     static ReportObject subReportObject(QString name, QRectF mm, std::shared_ptr<SubReportDefinition> sub);
 };
@@ -96,18 +100,19 @@ struct ReportObject {
 struct Band {
     QString name;
     double heightMm = 0;
-    bool grows = true;        // false: fixed height, contents never push it
+    bool grows = true;  // false: fixed height, contents never push it
     bool visible = true;
     std::vector<ReportObject> objects;
 };
 
 struct Group {
     QString name;
-    QString breakField;       // breaks when the field's text differs from the previous row's
+    QString breakField;  // breaks when the field's text differs from the previous row's
     Band header;
     Band footer;
-    bool newPage = false;     // each group after the first starts a page
-    bool keepTogether = false;// a group that does not fit the rest of the page starts on the next (when it fits one page)
+    bool newPage = false;  // each group after the first starts a page
+    bool keepTogether
+        = false;  // a group that does not fit the rest of the page starts on the next (when it fits one page)
     // The header is not repeated at the top of a continuation page.
 };
 
@@ -115,7 +120,7 @@ struct SubReportDefinition {
     QString name;
     QString pipeline;
     Band title;
-    std::vector<Group> groups; // outer to inner
+    std::vector<Group> groups;  // outer to inner
     Band detail;
     Band summary;
 };
@@ -124,26 +129,26 @@ class ReportDefinition {
 public:
     QString name = QStringLiteral("Report");
     PageSetup page;
-    QString pipeline;          // main pipeline: drives the detail band and the groups
+    QString pipeline;  // main pipeline: drives the detail band and the groups
     Band pageHeader;
     Band pageFooter;
     Band title;
-    std::vector<Group> groups; // outer to inner
+    std::vector<Group> groups;  // outer to inner
     Band detail;
     Band summary;
 
     // Lookup across the whole report, sub-reports and regions included.
     // The throwing forms raise std::out_of_range naming what is missing.
-    ReportObject* findObject(const QString& name);
-    const ReportObject* findObject(const QString& name) const;
-    ReportObject& object(const QString& name);
-    Band* findBand(const QString& name);
-    const Band* findBand(const QString& name) const;
-    Band& band(const QString& name);
-    Group* findGroup(const QString& name);
+    ReportObject *findObject(const QString &name);
+    const ReportObject *findObject(const QString &name) const;
+    ReportObject &object(const QString &name);
+    Band *findBand(const QString &name);
+    const Band *findBand(const QString &name) const;
+    Band &band(const QString &name);
+    Group *findGroup(const QString &name);
 
     // Whether a page shows the page count, known only once every page is made.
     bool printsPageCount() const;
 };
 
-} // namespace report
+}  // namespace report

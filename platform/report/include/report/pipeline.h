@@ -17,7 +17,7 @@ public:
     virtual void next() = 0;
     virtual bool eof() const = 0;
     // Value of a field of the current row; an unknown field throws std::invalid_argument.
-    virtual QVariant value(const QString& field) const = 0;
+    virtual QVariant value(const QString &field) const = 0;
     virtual int recordCount() const = 0;
     // 0-based index of the current row (recordCount() when past the end).
     virtual int rowIndex() const = 0;
@@ -30,15 +30,23 @@ public:
     explicit MemoryRowSource(QStringList fields, std::vector<std::vector<QVariant>> rows = {});
 
     void setFields(QStringList fields) { m_fields = std::move(fields); }
-    const QStringList& fields() const { return m_fields; }
+    const QStringList &fields() const { return m_fields; }
     // A row must hold one value per field; a wrong width throws std::invalid_argument.
     void append(std::vector<QVariant> row);
-    void clear() { m_rows.clear(); m_pos = 0; }
+    void clear()
+    {
+        m_rows.clear();
+        m_pos = 0;
+    }
 
     void first() override { m_pos = 0; }
-    void next() override { if (m_pos < static_cast<int>(m_rows.size())) ++m_pos; }
+    void next() override
+    {
+        if (m_pos < static_cast<int>(m_rows.size()))
+            ++m_pos;
+    }
     bool eof() const override { return m_pos >= static_cast<int>(m_rows.size()); }
-    QVariant value(const QString& field) const override;
+    QVariant value(const QString &field) const override;
     int recordCount() const override { return static_cast<int>(m_rows.size()); }
     int rowIndex() const override { return m_pos; }
 
@@ -48,4 +56,4 @@ private:
     int m_pos = 0;
 };
 
-} // namespace report
+}  // namespace report

@@ -20,7 +20,7 @@ struct PaintOptions {
     std::vector<QRectF> highlights;  // mm, drawn under the text
 };
 
-void paintPage(QPainter& painter, const PageModel& pages, int pageIndex, const PaintOptions& options = {});
+void paintPage(QPainter &painter, const PageModel &pages, int pageIndex, const PaintOptions &options = {});
 
 // A PDF file written page by page as the pages come, so a long report need
 // not be kept whole (fonts embedded as subsets). The file is written under a
@@ -29,12 +29,12 @@ void paintPage(QPainter& painter, const PageModel& pages, int pageIndex, const P
 // std::runtime_error with a Portuguese message.
 class PdfOutput {
 public:
-    PdfOutput(const QString& fileName, QSizeF paperMm, const QString& title);
+    PdfOutput(const QString &fileName, QSizeF paperMm, const QString &title);
     ~PdfOutput();
-    PdfOutput(const PdfOutput&) = delete;
-    PdfOutput& operator=(const PdfOutput&) = delete;
+    PdfOutput(const PdfOutput &) = delete;
+    PdfOutput &operator=(const PdfOutput &) = delete;
 
-    void addPage(const PageModel& pages, int pageIndex);
+    void addPage(const PageModel &pages, int pageIndex);
     int pagesWritten() const;
     // Ends the file (one blank page when none was added) and gives it its name.
     void commit();
@@ -45,6 +45,6 @@ private:
 };
 
 // Writes every printable page to a PDF file; a report without data makes its one blank page.
-void writePdf(const PageModel& pages, const QString& fileName);
+void writePdf(const PageModel &pages, const QString &fileName);
 
-} // namespace report
+}  // namespace report

@@ -32,40 +32,40 @@ enum class Device { Screen, Printer, PdfFile };
 class Report : public QObject {
     Q_OBJECT
 public:
-    explicit Report(QObject* parent = nullptr);
-    explicit Report(ReportDefinition definition, QObject* parent = nullptr);
+    explicit Report(QObject *parent = nullptr);
+    explicit Report(ReportDefinition definition, QObject *parent = nullptr);
     ~Report() override;
 
-    ReportDefinition& definition() { return m_definition; }
-    const ReportDefinition& definition() const { return m_definition; }
+    ReportDefinition &definition() { return m_definition; }
+    const ReportDefinition &definition() const { return m_definition; }
     void setDefinition(ReportDefinition definition);
 
     // Pipelines are named row sources; the report does not own them.
-    void setPipeline(const QString& name, RowSource* source);
-    RowSource* pipeline(const QString& name) const;
+    void setPipeline(const QString &name, RowSource *source);
+    RowSource *pipeline(const QString &name) const;
 
     // Events, called synchronously during generation.
-    using ReportEvent = std::function<void(Report&)>;
-    using BandEvent = std::function<void(Report&, Band&)>;
+    using ReportEvent = std::function<void(Report &)>;
+    using BandEvent = std::function<void(Report &, Band &)>;
     void setBeforePrint(ReportEvent handler) { m_beforePrint = std::move(handler); }
-    void setBeforeGenerate(const QString& bandName, BandEvent handler);
-    void setBandBeforePrint(const QString& bandName, BandEvent handler);
+    void setBeforeGenerate(const QString &bandName, BandEvent handler);
+    void setBandBeforePrint(const QString &bandName, BandEvent handler);
 
     // Formatting of numbers and dates (separators of the workstation by default).
-    void setLocale(const QLocale& locale) { m_locale = locale; }
+    void setLocale(const QLocale &locale) { m_locale = locale; }
     QLocale locale() const { return m_locale; }
     // Short date format used for dates without a mask and the date variable.
-    void setShortDateFormat(const QString& format) { m_shortDate = format; }
+    void setShortDateFormat(const QString &format) { m_shortDate = format; }
     QString shortDateFormat() const { return m_shortDate; }
     // Date printed by the date system variable; today when not set.
-    void setToday(const QDate& date) { m_today = date; }
+    void setToday(const QDate &date) { m_today = date; }
     QDate today() const { return m_today.isValid() ? m_today : QDate::currentDate(); }
 
     // Runs the handlers: before the report prints, and before a band is
     // generated then printed. The generation calls them; they may change the
     // definition (captions, visibility, fonts) as they go.
     void fireBeforePrint();
-    void fireBandEvents(Band& band);
+    void fireBandEvents(Band &band);
 
     // Builds the pages. Throws GenerationCancelled when cancel() was called
     // from a progress handler; other exceptions from events or pipelines pass through.
@@ -81,13 +81,13 @@ public:
     // Where printToDevices() sends the report.
     void setDevice(Device device) { m_device = device; }
     Device device() const { return m_device; }
-    void setPdfFileName(const QString& path) { m_pdfFile = path; }
-    QString pdfFileName() const;               // default: "Report.pdf" in the documents folder
+    void setPdfFileName(const QString &path) { m_pdfFile = path; }
+    QString pdfFileName() const;  // default: "Report.pdf" in the documents folder
     static QString defaultPdfFileName();
     // What sends the pages to the printer when the device is the printer; the
     // widgets library gives one (report/printing.h: usePrinter), a headless
     // program may give its own.
-    using PrinterOutput = std::function<void(const PageModel&)>;
+    using PrinterOutput = std::function<void(const PageModel &)>;
     void setPrinterOutput(PrinterOutput output) { m_printerOutput = std::move(output); }
     bool hasPrinterOutput() const { return static_cast<bool>(m_printerOutput); }
 
@@ -105,14 +105,14 @@ signals:
     void generated();
     // The generation ended by an error or a cancel (the exception is rethrown to
     // the caller); the pages of the previous generation stay.
-    void generationFailed(const QString& message);
+    void generationFailed(const QString &message);
 
 private:
-    void run(PdfOutput* stream);
-    void showFirstPage(const PageModel& model);
+    void run(PdfOutput *stream);
+    void showFirstPage(const PageModel &model);
 
     ReportDefinition m_definition;
-    std::map<QString, RowSource*> m_pipelines;
+    std::map<QString, RowSource *> m_pipelines;
     ReportEvent m_beforePrint;
     std::map<QString, BandEvent> m_beforeGenerate;
     std::map<QString, BandEvent> m_bandBeforePrint;
@@ -127,4 +127,4 @@ private:
     bool m_generating = false;
 };
 
-} // namespace report
+}  // namespace report

@@ -18,43 +18,43 @@ class QPainter;
 namespace report {
 
 // Families a workstation may lack mapped to metric-compatible ones installed here.
-QString resolveFamily(const QString& family);
-FontSpec resolveFont(const FontSpec& requested);
+QString resolveFamily(const QString &family);
+FontSpec resolveFont(const FontSpec &requested);
 
 // Millimetres per layout unit (0.1 pt).
 inline constexpr double kLayoutUnitMm = 25.4 / 720.0;
 
 class TextEngine {
 public:
-    static TextEngine& instance();   // user-interface thread only
+    static TextEngine &instance();  // user-interface thread only
 
-    QFont layoutFont(const FontSpec& resolved);
-    double widthMm(const QString& text, const FontSpec& resolved);
-    double lineHeightMm(const FontSpec& resolved);
-    double ascentMm(const FontSpec& resolved);
+    QFont layoutFont(const FontSpec &resolved);
+    double widthMm(const QString &text, const FontSpec &resolved);
+    double lineHeightMm(const FontSpec &resolved);
+    double ascentMm(const FontSpec &resolved);
 
     // Word-wraps each paragraph to the width; empty paragraphs stay as empty lines.
     // A word wider than the width is broken where it must be, never cut.
-    std::vector<QString> wrap(const QString& text, const FontSpec& resolved, double widthMm);
+    std::vector<QString> wrap(const QString &text, const FontSpec &resolved, double widthMm);
 
     // Horizontal offset, in mm from the run's start, of a character position.
-    double cursorXMm(const QString& text, const FontSpec& resolved, int position);
+    double cursorXMm(const QString &text, const FontSpec &resolved, int position);
 
     // Draws a run; the painter maps millimetres.
-    void draw(QPainter& painter, const TextRun& run, const FontSpec& resolved);
+    void draw(QPainter &painter, const TextRun &run, const FontSpec &resolved);
 
     void clearCache();
 
     ~TextEngine();
-    TextEngine(const TextEngine&) = delete;
-    TextEngine& operator=(const TextEngine&) = delete;
+    TextEngine(const TextEngine &) = delete;
+    TextEngine &operator=(const TextEngine &) = delete;
 
 private:
     TextEngine();
     struct Impl;
-    Impl& impl();
-    std::pair<double, double> metrics(const FontSpec& resolved);
+    Impl &impl();
+    std::pair<double, double> metrics(const FontSpec &resolved);
     std::unique_ptr<Impl> d;
 };
 
-} // namespace report
+}  // namespace report

@@ -10,7 +10,7 @@
 
 namespace report {
 
-PageCanvas::PageCanvas(QWidget* parent) : QAbstractScrollArea(parent)
+PageCanvas::PageCanvas(QWidget *parent) : QAbstractScrollArea(parent)
 {
     m_background = palette().color(QPalette::Dark);
     // A scroll bar that comes and goes would change the page width it is fitted to.
@@ -43,7 +43,7 @@ double PageCanvas::naturalScale() const
     return logicalDpiX() / 25.4;
 }
 
-static QSizeF paperOf(const std::shared_ptr<const PageModel>& pages)
+static QSizeF paperOf(const std::shared_ptr<const PageModel> &pages)
 {
     return pages ? pages->paperSize() : QSizeF(210, 297);
 }
@@ -76,13 +76,13 @@ void PageCanvas::setMargin(int px)
     viewport()->update();
 }
 
-void PageCanvas::setBackground(const QColor& c)
+void PageCanvas::setBackground(const QColor &c)
 {
     m_background = c;
     viewport()->update();
 }
 
-void PageCanvas::setPageColor(const QColor& c)
+void PageCanvas::setPageColor(const QColor &c)
 {
     m_pageColor = c;
     viewport()->update();
@@ -99,7 +99,7 @@ QSize PageCanvas::contentSize() const
 {
     const QSizeF paper = paperOf(m_pages);
     return QSize(static_cast<int>(std::ceil(paper.width() * m_scale)) + 2 * m_margin,
-                 static_cast<int>(std::ceil(paper.height() * m_scale)) + 2 * m_margin);
+        static_cast<int>(std::ceil(paper.height() * m_scale)) + 2 * m_margin);
 }
 
 void PageCanvas::updateScrollBars()
@@ -112,7 +112,7 @@ void PageCanvas::updateScrollBars()
     horizontalScrollBar()->setPageStep(view.width());
 }
 
-void PageCanvas::resizeEvent(QResizeEvent* e)
+void PageCanvas::resizeEvent(QResizeEvent *e)
 {
     QAbstractScrollArea::resizeEvent(e);
     if (onResized)
@@ -125,7 +125,7 @@ void PageCanvas::scrollContentsBy(int, int)
     viewport()->update();
 }
 
-void PageCanvas::paintEvent(QPaintEvent*)
+void PageCanvas::paintEvent(QPaintEvent *)
 {
     QPainter p(viewport());
     p.fillRect(viewport()->rect(), m_background);
@@ -139,7 +139,7 @@ void PageCanvas::paintEvent(QPaintEvent*)
     if (!m_pages || m_page < 0 || m_page >= m_pages->pageCount())
         return;
     PaintOptions opts;
-    for (const auto& h : m_hits)
+    for (const auto &h : m_hits)
         if (h.page == m_page)
             opts.highlights.push_back(h.rect);
     p.translate(pageRect.topLeft());
@@ -147,4 +147,4 @@ void PageCanvas::paintEvent(QPaintEvent*)
     paintPage(p, *m_pages, m_page, opts);
 }
 
-} // namespace report
+}  // namespace report

@@ -14,7 +14,7 @@ namespace report {
 
 class PageCanvas final : public QAbstractScrollArea {
 public:
-    explicit PageCanvas(QWidget* parent = nullptr);
+    explicit PageCanvas(QWidget *parent = nullptr);
 
     void setPages(std::shared_ptr<const PageModel> pages);
     void setPageIndex(int index);
@@ -23,22 +23,22 @@ public:
     // Pixels per millimetre of paper.
     void setScale(double pxPerMm);
     double scale() const { return m_scale; }
-    double naturalScale() const;              // 100 %
+    double naturalScale() const;  // 100 %
     double pageWidthScale() const;
     double wholePageScale() const;
 
     void setMargin(int px);
     int margin() const { return m_margin; }
-    void setBackground(const QColor& c);
-    void setPageColor(const QColor& c);
+    void setBackground(const QColor &c);
+    void setPageColor(const QColor &c);
     void setHighlights(std::vector<TextHit> hits, int current);
 
     QSize contentSize() const;
     std::function<void()> onResized;
 
 protected:
-    void paintEvent(QPaintEvent*) override;
-    void resizeEvent(QResizeEvent*) override;
+    void paintEvent(QPaintEvent *) override;
+    void resizeEvent(QResizeEvent *) override;
     void scrollContentsBy(int dx, int dy) override;
 
 private:
@@ -54,4 +54,4 @@ private:
     int m_currentHit = -1;
 };
 
-} // namespace report
+}  // namespace report

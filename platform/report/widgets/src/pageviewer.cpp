@@ -41,12 +41,12 @@ public:
         endResetModel();
     }
 
-    int rowCount(const QModelIndex& parent = {}) const override
+    int rowCount(const QModelIndex &parent = {}) const override
     {
         return parent.isValid() || !m_pages ? 0 : m_pages->pageCount();
     }
 
-    QVariant data(const QModelIndex& index, int role) const override
+    QVariant data(const QModelIndex &index, int role) const override
     {
         if (!m_pages || !index.isValid())
             return {};
@@ -80,9 +80,9 @@ private:
     mutable std::map<int, QPixmap> m_cache;
 };
 
-PageViewer::PageViewer(QWidget* parent) : QWidget(parent)
+PageViewer::PageViewer(QWidget *parent) : QWidget(parent)
 {
-    auto* layout = new QVBoxLayout(this);
+    auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     buildFindBar();
@@ -98,7 +98,8 @@ PageViewer::PageViewer(QWidget* parent) : QWidget(parent)
     m_thumbnailView->setIconSize(QSize(ThumbnailModel::kThumbWidth, ThumbnailModel::kThumbWidth * 297 / 210));
     m_thumbnailView->setMovement(QListView::Static);
     m_thumbnailView->setMaximumWidth(ThumbnailModel::kThumbWidth + 40);
-    connect(m_thumbnailView, &QListView::clicked, this, [this](const QModelIndex& i) { goToPage(i.row() + 1); });
+    connect(
+        m_thumbnailView, &QListView::clicked, this, [this](const QModelIndex &i) { goToPage(i.row() + 1); });
     m_canvas = new PageCanvas(m_splitter);
     m_canvas->onResized = [this] { applyZoom(); };
     m_splitter->addWidget(m_thumbnailView);
@@ -112,7 +113,7 @@ PageViewer::PageViewer(QWidget* parent) : QWidget(parent)
 void PageViewer::buildFindBar()
 {
     m_findBar = new QWidget(this);
-    auto* findLayout = new QHBoxLayout(m_findBar);
+    auto *findLayout = new QHBoxLayout(m_findBar);
     findLayout->setContentsMargins(4, 2, 4, 2);
     findLayout->addWidget(new QLabel(QStringLiteral("Localizar:"), m_findBar));
     m_findEdit = new QLineEdit(m_findBar);
@@ -120,7 +121,7 @@ void PageViewer::buildFindBar()
     m_findResult = new QLabel(m_findBar);
     m_findResult->setObjectName(QStringLiteral("findResult"));
     findLayout->addWidget(m_findResult);
-    auto* closeFind = new QToolButton(m_findBar);
+    auto *closeFind = new QToolButton(m_findBar);
     closeFind->setText(QStringLiteral("×"));
     closeFind->setToolTip(QStringLiteral("Fechar a busca"));
     findLayout->addWidget(closeFind);
@@ -136,27 +137,27 @@ void PageViewer::buildFindBar()
             count = static_cast<int>(m_hits.size());
         }
         m_findResult->setText(text.isEmpty() ? QString()
-                              : count == 0 ? QStringLiteral("Texto não encontrado")
-                                           : QStringLiteral("%1 de %2").arg(m_hitIndex + 1).arg(count));
+                : count == 0                 ? QStringLiteral("Texto não encontrado")
+                                             : QStringLiteral("%1 de %2").arg(m_hitIndex + 1).arg(count));
     });
     connect(closeFind, &QToolButton::clicked, this, [this] {
         m_findBar->hide();
         findText(QString());
         m_lastFind.clear();
     });
-    auto* findShortcut = new QShortcut(QKeySequence::Find, this);
+    auto *findShortcut = new QShortcut(QKeySequence::Find, this);
     findShortcut->setContext(Qt::WidgetWithChildrenShortcut);
     connect(findShortcut, &QShortcut::activated, this, &PageViewer::showFindBar);
 }
 
 PageViewer::~PageViewer() = default;
 
-Report* PageViewer::report() const
+Report *PageViewer::report() const
 {
     return m_report.data();
 }
 
-void PageViewer::setReport(Report* r)
+void PageViewer::setReport(Report *r)
 {
     if (m_report)
         disconnect(m_report, nullptr, this, nullptr);
@@ -191,7 +192,7 @@ void PageViewer::showPages(std::shared_ptr<const PageModel> pages, bool toFirst)
     if (pageCount() != before)
         emit pageCountChanged(pageCount());
     const int target = toFirst ? 1 : std::clamp(m_currentPage, 1, std::max(1, pageCount()));
-    m_currentPage = 0;   // forces the change signal
+    m_currentPage = 0;  // forces the change signal
     showPage(target);
 }
 
@@ -203,7 +204,7 @@ bool PageViewer::printToDevices()
         usePrinter(*m_report, nullptr, this);
     try {
         m_report->printToDevices();
-    } catch (const GenerationCancelled&) {
+    } catch (const GenerationCancelled &) {
         // The user's own choice: the status line says so, nothing else to report.
         return false;
     }
@@ -229,11 +230,26 @@ void PageViewer::showPage(int page)
         updateStatusForPage();
 }
 
-void PageViewer::firstPage() { showPage(1); }
-void PageViewer::priorPage() { showPage(m_currentPage - 1); }
-void PageViewer::nextPage() { showPage(m_currentPage + 1); }
-void PageViewer::lastPage() { showPage(pageCount()); }
-void PageViewer::goToPage(int absolutePage) { showPage(absolutePage); }
+void PageViewer::firstPage()
+{
+    showPage(1);
+}
+void PageViewer::priorPage()
+{
+    showPage(m_currentPage - 1);
+}
+void PageViewer::nextPage()
+{
+    showPage(m_currentPage + 1);
+}
+void PageViewer::lastPage()
+{
+    showPage(pageCount());
+}
+void PageViewer::goToPage(int absolutePage)
+{
+    showPage(absolutePage);
+}
 
 void PageViewer::applyZoom()
 {
@@ -272,7 +288,7 @@ int PageViewer::zoomPercentage() const
     return static_cast<int>(std::lround(m_canvas->scale() / m_canvas->naturalScale() * 100.0));
 }
 
-void PageViewer::setStatus(const QString& text)
+void PageViewer::setStatus(const QString &text)
 {
     if (text == m_status)
         return;
@@ -303,7 +319,8 @@ void PageViewer::onProgress(int pages)
     // Long generations show a modal progress box with a cancel button; the box
     // being modal, nothing but it takes input while the pages are made.
     if (!m_progress && m_clock.elapsed() >= m_progressDelayMs) {
-        m_progress = new QProgressDialog(QStringLiteral("Gerando o relatório..."), QStringLiteral("Cancelar"), 0, 0, this);
+        m_progress = new QProgressDialog(
+            QStringLiteral("Gerando o relatório..."), QStringLiteral("Cancelar"), 0, 0, this);
         m_progress->setWindowModality(Qt::WindowModal);
         m_progress->setMinimumDuration(0);
         m_progress->show();
@@ -327,7 +344,7 @@ void PageViewer::onGenerated()
     updateStatusForPage();
 }
 
-void PageViewer::onGenerationFailed(const QString& message)
+void PageViewer::onGenerationFailed(const QString &message)
 {
     m_generating = false;
     if (m_progress) {
@@ -347,14 +364,14 @@ void PageViewer::print()
     printWithDialog(*m_pages, printer, this);
 }
 
-QString PageViewer::savePdf(const QString& fileName)
+QString PageViewer::savePdf(const QString &fileName)
 {
     if (!m_pages)
         return {};
     QString name = fileName;
     if (name.isEmpty()) {
-        name = QFileDialog::getSaveFileName(this, QStringLiteral("Salvar como PDF"), Report::defaultPdfFileName(),
-                                            QStringLiteral("PDF (*.pdf)"));
+        name = QFileDialog::getSaveFileName(this, QStringLiteral("Salvar como PDF"),
+            Report::defaultPdfFileName(), QStringLiteral("PDF (*.pdf)"));
         if (name.isEmpty())
             return {};
     }
@@ -362,7 +379,7 @@ QString PageViewer::savePdf(const QString& fileName)
     return name;
 }
 
-int PageViewer::findText(const QString& text)
+int PageViewer::findText(const QString &text)
 {
     m_hits = m_pages ? m_pages->find(text) : std::vector<TextHit>{};
     m_hitIndex = m_hits.empty() ? -1 : 0;
@@ -399,17 +416,50 @@ bool PageViewer::thumbnailsVisible() const
     return !m_thumbnailView->isHidden();
 }
 
-QAbstractScrollArea* PageViewer::scrollArea() const { return m_canvas; }
-int PageViewer::verticalPosition() const { return m_canvas->verticalScrollBar()->value(); }
-void PageViewer::setVerticalPosition(int pos) { m_canvas->verticalScrollBar()->setValue(pos); }
-int PageViewer::horizontalPosition() const { return m_canvas->horizontalScrollBar()->value(); }
-void PageViewer::setHorizontalPosition(int pos) { m_canvas->horizontalScrollBar()->setValue(pos); }
-int PageViewer::verticalStep() const { return m_canvas->verticalScrollBar()->singleStep(); }
-int PageViewer::horizontalStep() const { return m_canvas->horizontalScrollBar()->singleStep(); }
-int PageViewer::verticalRange() const { return m_canvas->verticalScrollBar()->maximum() + visibleHeight(); }
-int PageViewer::horizontalRange() const { return m_canvas->horizontalScrollBar()->maximum() + visibleWidth(); }
-int PageViewer::visibleHeight() const { return m_canvas->viewport()->height(); }
-int PageViewer::visibleWidth() const { return m_canvas->viewport()->width(); }
+QAbstractScrollArea *PageViewer::scrollArea() const
+{
+    return m_canvas;
+}
+int PageViewer::verticalPosition() const
+{
+    return m_canvas->verticalScrollBar()->value();
+}
+void PageViewer::setVerticalPosition(int pos)
+{
+    m_canvas->verticalScrollBar()->setValue(pos);
+}
+int PageViewer::horizontalPosition() const
+{
+    return m_canvas->horizontalScrollBar()->value();
+}
+void PageViewer::setHorizontalPosition(int pos)
+{
+    m_canvas->horizontalScrollBar()->setValue(pos);
+}
+int PageViewer::verticalStep() const
+{
+    return m_canvas->verticalScrollBar()->singleStep();
+}
+int PageViewer::horizontalStep() const
+{
+    return m_canvas->horizontalScrollBar()->singleStep();
+}
+int PageViewer::verticalRange() const
+{
+    return m_canvas->verticalScrollBar()->maximum() + visibleHeight();
+}
+int PageViewer::horizontalRange() const
+{
+    return m_canvas->horizontalScrollBar()->maximum() + visibleWidth();
+}
+int PageViewer::visibleHeight() const
+{
+    return m_canvas->viewport()->height();
+}
+int PageViewer::visibleWidth() const
+{
+    return m_canvas->viewport()->width();
+}
 
 void PageViewer::setPageMargin(int pixels)
 {
@@ -417,7 +467,13 @@ void PageViewer::setPageMargin(int pixels)
     applyZoom();
 }
 
-void PageViewer::setBackgroundColor(const QColor& color) { m_canvas->setBackground(color); }
-void PageViewer::setPageColor(const QColor& color) { m_canvas->setPageColor(color); }
+void PageViewer::setBackgroundColor(const QColor &color)
+{
+    m_canvas->setBackground(color);
+}
+void PageViewer::setPageColor(const QColor &color)
+{
+    m_canvas->setPageColor(color);
+}
 
-} // namespace report
+}  // namespace report

@@ -13,7 +13,7 @@
 
 namespace report {
 
-int printPages(const PageModel& pages, QPrinter& printer, int fromPage, int toPage)
+int printPages(const PageModel &pages, QPrinter &printer, int fromPage, int toPage)
 {
     const int count = pages.printablePageCount();
     if (count == 0)
@@ -23,7 +23,8 @@ int printPages(const PageModel& pages, QPrinter& printer, int fromPage, int toPa
     if (first > last)
         return 0;
     printer.setFullPage(true);
-    printer.setPageSize(QPageSize(pages.paperSize(), QPageSize::Millimeter, QString(), QPageSize::FuzzyMatch));
+    printer.setPageSize(
+        QPageSize(pages.paperSize(), QPageSize::Millimeter, QString(), QPageSize::FuzzyMatch));
     if (printer.docName().isEmpty())
         printer.setDocName(pages.documentName());
     QPainter painter;
@@ -42,7 +43,7 @@ int printPages(const PageModel& pages, QPrinter& printer, int fromPage, int toPa
     return last - first + 1;
 }
 
-bool printWithDialog(const PageModel& pages, QPrinter& printer, QWidget* parent)
+bool printWithDialog(const PageModel &pages, QPrinter &printer, QWidget *parent)
 {
     const int count = pages.printablePageCount();
     if (count == 0)
@@ -61,10 +62,10 @@ bool printWithDialog(const PageModel& pages, QPrinter& printer, QWidget* parent)
     return true;
 }
 
-void usePrinter(Report& report, QPrinter* printer, QWidget* dialogParent)
+void usePrinter(Report &report, QPrinter *printer, QWidget *dialogParent)
 {
     QPointer<QWidget> parent(dialogParent);
-    report.setPrinterOutput([&report, printer, parent](const PageModel& pages) {
+    report.setPrinterOutput([&report, printer, parent](const PageModel &pages) {
         if (printer) {
             printPages(pages, *printer);
             return;
@@ -75,4 +76,4 @@ void usePrinter(Report& report, QPrinter* printer, QWidget* dialogParent)
     });
 }
 
-} // namespace report
+}  // namespace report

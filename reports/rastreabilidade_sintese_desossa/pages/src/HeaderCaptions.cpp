@@ -16,10 +16,10 @@ QString datesCaption(const ReportParameters &p, const FormState &state)
     QString text;
     if (state.filtrarDataProducao == 1)
         text = QStringLiteral("Data Produção: ") + dateText(p.productionStart) + QStringLiteral(" A ")
-               + dateText(p.productionEnd);
+            + dateText(p.productionEnd);
     if (state.filtrarDataAbate == 1)
         text = text.trimmed() + QStringLiteral("   Data Abate: ") + dateText(p.slaughterStart)
-               + QStringLiteral(" A ") + dateText(p.slaughterEnd);
+            + QStringLiteral(" A ") + dateText(p.slaughterEnd);
     return text;
 }
 
@@ -60,8 +60,8 @@ HeaderCaptions headerCaptions(const ReportParameters &p, const FormState &state)
     c.ppLabel16 = memoCaption(QStringLiteral("Ordem Produção: "), p.ordersText, p.ordersLabel);
     c.pplbldestino = memoCaption(QStringLiteral("Destino: "), p.destinationsText, p.destinationsLabel);
     c.pplblTipoPeca = quarterTypesCaption(p);
-    const QString product =
-        p.product != 0 ? p.productText + QStringLiteral(" - ") + p.productDescription : QStringLiteral("<Todos>");
+    const QString product = p.product != 0 ? p.productText + QStringLiteral(" - ") + p.productDescription
+                                           : QStringLiteral("<Todos>");
     c.ppLblProduto = QStringLiteral("Produto: ") + product;
     return c;
 }

@@ -17,8 +17,8 @@ void setVisible(report::ReportDefinition &d, std::initializer_list<const char *>
 
 }  // namespace
 
-ReportPages::ReportPages(ReportData &data, const ReportParameters &parameters, const FormState &state,
-                         LogoLoader logo)
+ReportPages::ReportPages(
+    ReportData &data, const ReportParameters &parameters, const FormState &state, LogoLoader logo)
     : data_(data),
       parameters_(parameters),
       state_(state),
@@ -35,9 +35,9 @@ ReportPages::ReportPages(ReportData &data, const ReportParameters &parameters, c
     report_.setPipeline(QStringLiteral("ppRelEntrTotalPorHabilit"), &totalPorHabilit_);
     report_.setBeforePrint([this](report::Report &) { ppRelatorioBeforePrint(); });
     report_.setBeforeGenerate(QStringLiteral("ppGroupHeaderBand3"),
-                              [this](report::Report &, report::Band &) { ppGroupHeaderBand3BeforeGenerate(); });
+        [this](report::Report &, report::Band &) { ppGroupHeaderBand3BeforeGenerate(); });
     report_.setBandBeforePrint(QStringLiteral("ppDetailBand2"),
-                               [this](report::Report &, report::Band &) { ppDetailBand2BeforePrint(); });
+        [this](report::Report &, report::Band &) { ppDetailBand2BeforePrint(); });
 }
 
 // The logo is fetched once per window, on its first generation; a logo that
@@ -62,7 +62,7 @@ void ReportPages::ppRelatorioBeforePrint()
     loadLogo();
     report::ReportDefinition &d = report_.definition();
     setVisible(d, {"ppLineAssinatura1", "ppLineAssinatura2", "ppLabelAssinatura1", "ppLabelAssinatura2"},
-               parameters_.signatures);
+        parameters_.signatures);
     setVisible(d, {"ppLabelEmissao", "ppSystemVariableEmissao"}, state_.ImprimiDataEmissao);
     d.band(QStringLiteral("ppGroupHeaderBand6")).visible = parameters_.lotBreak;
 
@@ -88,8 +88,8 @@ void ReportPages::ppGroupHeaderBand3BeforeGenerate()
 void ReportPages::ppDetailBand2BeforePrint()
 {
     const QString description = data_.cds_RelEntradas().fieldByName(QStringLiteral("DESCRICAO")).asString();
-    report_.definition().object(QStringLiteral("ppDBMemoDescricaoMP")).font.pointSize =
-        description.size() > 10 ? 6.0 : 8.0;
+    report_.definition().object(QStringLiteral("ppDBMemoDescricaoMP")).font.pointSize
+        = description.size() > 10 ? 6.0 : 8.0;
 }
 
 }  // namespace r20

@@ -4,8 +4,7 @@ namespace r20 {
 
 ReportRun::ReportRun(db::Connection &connection, ReportPages::LogoLoader logo)
     : data_(connection), pages_(data_, parameters_, state_, std::move(logo))
-{
-}
+{}
 
 report::Report &ReportRun::prepare(const ReportParameters &parameters)
 {
@@ -19,6 +18,9 @@ report::Report &ReportRun::prepare(const ReportParameters &parameters)
     return pages_.ppRelatorio();
 }
 
-void ReportRun::finish() { data_.closeMain(); }
+void ReportRun::finish()
+{
+    data_.closeMain();
+}
 
 }  // namespace r20

@@ -18,8 +18,14 @@ namespace {
 constexpr std::int32_t kChaveOrdens = 1;
 constexpr std::int32_t kChaveOrdensSemSaida = 4;
 
-db::TaggedValue flag(qint16 value) { return db::TaggedValue::fromInt32(value); }
-db::TaggedValue decimal(double value) { return db::TaggedValue::fromFloat64(value); }
+db::TaggedValue flag(qint16 value)
+{
+    return db::TaggedValue::fromInt32(value);
+}
+db::TaggedValue decimal(double value)
+{
+    return db::TaggedValue::fromFloat64(value);
+}
 
 // The orders box names orders unless it is blank or just "0".
 bool ordersTyped(const QString &ordersText)
@@ -57,9 +63,11 @@ void ReportData::reloadLines()
 
 void ReportData::prepare(const ReportParameters &parameters, FormState &state)
 {
-    if (observer_.busy) observer_.busy(true);
+    if (observer_.busy)
+        observer_.busy(true);
     const auto idle = qScopeGuard([this] {
-        if (observer_.busy) observer_.busy(false);
+        if (observer_.busy)
+            observer_.busy(false);
     });
     if (ordersTyped(parameters.ordersText)) {
         InsereOrdemProducao(connection_, parameters.ordersText);
@@ -72,7 +80,8 @@ void ReportData::prepare(const ReportParameters &parameters, FormState &state)
     InsereOrdensFiltradas(connection_, parameters, state);
     InsereDestinos(connection_, parameters.destinationsText, state);
     InsereTiposPeca(connection_, parameters, state);
-    if (parameters.ordersWithoutOutput) InsereOrdensSemSaida(parameters, state);
+    if (parameters.ordersWithoutOutput)
+        InsereOrdensSemSaida(parameters, state);
     openMain(parameters, state);
     reopenEntries(parameters, state);
 }
@@ -83,7 +92,8 @@ bool ReportData::readEmissionDateSwitch()
     query.setSql(kParametrosEmissao);
     query.params().set(QStringLiteral("CODIGO_EMPRESA"), decimal(EmpresaAtual(connection_)));
     query.open();
-    if (query.eof()) return false;
+    if (query.eof())
+        return false;
     const db::Field value = query.fieldByName(QStringLiteral("DATA_EMISSAO_RELATORIO"));
     return !value.isNull() && value.asDouble() == 1;
 }
@@ -103,7 +113,7 @@ void ReportData::InsereOrdensSemSaida(const ReportParameters &parameters, const 
     LimpaClausulaIn(connection_, kChaveOrdensSemSaida);
     for (; !Q_EntradasSemSaidas.eof(); Q_EntradasSemSaidas.next())
         InsereClausulaIn(connection_, kChaveOrdensSemSaida,
-                         decimal(Q_EntradasSemSaidas.fieldByName(QStringLiteral("OP")).asDouble()));
+            decimal(Q_EntradasSemSaidas.fieldByName(QStringLiteral("OP")).asDouble()));
 }
 
 void ReportData::openMain(const ReportParameters &parameters, const FormState &state)
@@ -127,20 +137,23 @@ void ReportData::openMain(const ReportParameters &parameters, const FormState &s
     const int op = cds_Relatorio_.fieldIndex(QStringLiteral("OP"));
     for (int row = 0; row < cds_Relatorio_.recordCount(); ++row) {
         const double order = cds_Relatorio_.valueAt(row, op).toDouble();
-        if (orders_.isEmpty() || orders_.constLast() != order) orders_.append(order);
+        if (orders_.isEmpty() || orders_.constLast() != order)
+            orders_.append(order);
     }
 }
 
 int ReportData::ordersBeforeCurrent() const
 {
-    if (!cds_Relatorio_.isOpen() || cds_Relatorio_.isEmpty()) return 0;
+    if (!cds_Relatorio_.isOpen() || cds_Relatorio_.isEmpty())
+        return 0;
     const double order = cds_Relatorio_.fieldByName(QStringLiteral("OP")).asDouble();
     return int(std::max<qsizetype>(orders_.indexOf(order), 0));
 }
 
 void ReportData::reopenEntries(const ReportParameters &parameters, const FormState &state)
 {
-    if (observer_.orderStarted) observer_.orderStarted(ordersBeforeCurrent(), orderCount());
+    if (observer_.orderStarted)
+        observer_.orderStarted(ordersBeforeCurrent(), orderCount());
     cds_RelEntradas_.close();
     Q_RelEntradas.close();
     cds_RelEntrTotalPorHabilit_.close();
@@ -156,8 +169,8 @@ void ReportData::bindEntries(db::Params &p, const ReportParameters &parameters, 
     // An empty exits list binds order 0 and no date, which finds no entries.
     const bool hasRow = cds_Relatorio_.isOpen() && !cds_Relatorio_.isEmpty();
     const double order = hasRow ? cds_Relatorio_.fieldByName(QStringLiteral("OP")).asDouble() : 0;
-    const QDate production =
-        hasRow ? cds_Relatorio_.fieldByName(QStringLiteral("DATA_PRODUCAO")).asDateTime().date() : QDate();
+    const QDate production
+        = hasRow ? cds_Relatorio_.fieldByName(QStringLiteral("DATA_PRODUCAO")).asDateTime().date() : QDate();
     p.set(QStringLiteral("ID_LINHA_PRODUCAO"), decimal(parameters.lineKey));
     p.set(QStringLiteral("AGRUPAR_HABILITACAO"), decimal(parameters.totalByCertification ? 1 : 0));
     p.set(QStringLiteral("FILTRAR_DATA_ABATE"), flag(state.filtrarDataAbate));

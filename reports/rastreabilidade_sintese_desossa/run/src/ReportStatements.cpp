@@ -9,7 +9,8 @@ const QStringList kQ_LinhaProducao = {
     QStringLiteral("               (l.id_linha_producao||' - '||l.descricao) descricao"),
     QStringLiteral("          from quelm_pcp.linha_producao l"),
     QStringLiteral("         where l.ativa = 1"),
-    QStringLiteral("           and l.codigo_empresa IN (SELECT codigo_empresa FROM quelm.empresas_permitidas)"),
+    QStringLiteral(
+        "           and l.codigo_empresa IN (SELECT codigo_empresa FROM quelm.empresas_permitidas)"),
     QStringLiteral("         union all"),
     QStringLiteral("         select 0 id_linha_producao,"),
     QStringLiteral("                '<Todas>' descricao"),
@@ -29,10 +30,10 @@ const QStringList kOrdensFiltradasInicio = {
     QStringLiteral(" where 1 =1 "),
 };
 const QString kOrdensFiltradasLinha = QStringLiteral("  and l.id_linha_producao = ");
-const QString kOrdensFiltradasDataProducao =
-    QStringLiteral("    and l.data_producao between :data_producao_inicial and :data_producao_final ");
-const QString kOrdensFiltradasDataAbate =
-    QStringLiteral("    and l.data_abate between :data_abate_inicial and :data_abate_final  ");
+const QString kOrdensFiltradasDataProducao
+    = QStringLiteral("    and l.data_producao between :data_producao_inicial and :data_producao_final ");
+const QString kOrdensFiltradasDataAbate
+    = QStringLiteral("    and l.data_abate between :data_abate_inicial and :data_abate_final  ");
 const QString kOrdensFiltradasFim = QStringLiteral("    and l.id_tabela_pcp is not null  ");
 
 const QStringList kQ_EntradasSemSaidas = {
@@ -54,16 +55,20 @@ const QStringList kQ_EntradasSemSaidas = {
     QStringLiteral("         AND PD.SEQUENCIAL_PRODUTO           = P.SEQUENCIAL_PRODUTO"),
     QStringLiteral("         AND P.CODIGO_MATERIAL               = M.CODIGO_MATERIAL"),
     QStringLiteral("         AND OP.ID_PROCEDENCIA               = PR.ID_PROCEDENCIA"),
-    QStringLiteral("         AND P.CODIGO_PRODUTO                = DECODE(:CODIGO_PRODUTO, 0, P.CODIGO_PRODUTO, :CODIGO_PRODUTO)"),
+    QStringLiteral("         AND P.CODIGO_PRODUTO                = DECODE(:CODIGO_PRODUTO, 0, "
+                   "P.CODIGO_PRODUTO, :CODIGO_PRODUTO)"),
     QStringLiteral("         AND PD.ID_ORDEM_PRODUCAO            = OP.ID_ORDEM_PRODUCAO"),
     QStringLiteral("         AND OP.ID_TABELA_PCP                = TP.ID_TABELA_PCP"),
     QStringLiteral("         AND TP.ID_LINHA_PRODUCAO            = LP.ID_LINHA_PRODUCAO"),
     QStringLiteral("         AND LP.CODIGO_EMPRESA               = EMP.CODIGO_EMPRESA"),
     QStringLiteral("         AND tp.ID_FAMILIA                   = F.ID_FAMILIA(+)"),
     QStringLiteral("         AND P.ID_GRUPO                      = GR.ID_GRUPO(+)"),
-    QStringLiteral("         AND LP.ID_LINHA_PRODUCAO            = DECODE(:ID_LINHA_PRODUCAO, 0, LP.ID_LINHA_PRODUCAO, :ID_LINHA_PRODUCAO)"),
-    QStringLiteral("         AND (((:FILTRAR_DATA_ABATE = 1) AND (R.DATA_ABATE BETWEEN :DATA_ABATE_INICIAL AND :DATA_ABATE_FINAL)) OR (:FILTRAR_DATA_ABATE = 0))"),
-    QStringLiteral("         AND NOT EXISTS (SELECT 1 FROM QUELM_PCP.LOTE_ENTRADA LE WHERE LE.ID_TABELA_PCP = OP.ID_TABELA_PCP)"),
+    QStringLiteral("         AND LP.ID_LINHA_PRODUCAO            = DECODE(:ID_LINHA_PRODUCAO, 0, "
+                   "LP.ID_LINHA_PRODUCAO, :ID_LINHA_PRODUCAO)"),
+    QStringLiteral("         AND (((:FILTRAR_DATA_ABATE = 1) AND (R.DATA_ABATE BETWEEN :DATA_ABATE_INICIAL "
+                   "AND :DATA_ABATE_FINAL)) OR (:FILTRAR_DATA_ABATE = 0))"),
+    QStringLiteral("         AND NOT EXISTS (SELECT 1 FROM QUELM_PCP.LOTE_ENTRADA LE WHERE LE.ID_TABELA_PCP "
+                   "= OP.ID_TABELA_PCP)"),
     QStringLiteral("         AND (OP.DATA BETWEEN :DATA_INICIAL AND :DATA_FINAL)"),
 };
 
@@ -87,12 +92,19 @@ const QStringList kQ_Relatorio = {
     QStringLiteral("        v.quantidade,"),
     QStringLiteral("        v.op,"),
     QStringLiteral("        v.destino,"),
-    QStringLiteral("        decode(v.id_lote_separacao, null, '-', to_char(v.id_lote_separacao)) id_lote_separacao"),
+    QStringLiteral(
+        "        decode(v.id_lote_separacao, null, '-', to_char(v.id_lote_separacao)) id_lote_separacao"),
     QStringLiteral(" FROM ("),
-    QStringLiteral("        SELECT 'Serviço de Inspeção Federal - SIF '|| CASE WHEN (NOT (LP.SIF IS NULL)) AND (NOT (LP.LOCAL_PRODUCAO IS NULL)) THEN"),
+    QStringLiteral("        SELECT 'Serviço de Inspeção Federal - SIF '|| CASE WHEN (NOT (LP.SIF IS NULL)) "
+                   "AND (NOT (LP.LOCAL_PRODUCAO IS NULL)) THEN"),
     QStringLiteral("                                 LP.SIF||' - '||LP.LOCAL_PRODUCAO"),
-    QStringLiteral("                         ELSE (EMP.SIF||' - '|| NVL(LP.LOCAL_PRODUCAO,(EMP.CIDADE || '-' || EMP.UF))) END sif,"),
-    QStringLiteral("             decode(i.rastreabilidade,'',QUELM_PCP.PKG_PARAMETROS.FORMATA_COD_RASTREABILIDADE(I.codigo_empresa, NVL(LP.sif, EMP.SIF), NVL(I.DATA_ABATE, L.DATA_PRODUCAO)), QUELM_PCP.PKG_PARAMETROS.REFORMATA_COD_RASTREABILIDADE(I.Codigo_Empresa, I.rastreabilidade)) codigo_rastreabilidade,"),
+    QStringLiteral("                         ELSE (EMP.SIF||' - '|| NVL(LP.LOCAL_PRODUCAO,(EMP.CIDADE || '-' "
+                   "|| EMP.UF))) END sif,"),
+    QStringLiteral("             "
+                   "decode(i.rastreabilidade,'',QUELM_PCP.PKG_PARAMETROS.FORMATA_COD_RASTREABILIDADE(I."
+                   "codigo_empresa, NVL(LP.sif, EMP.SIF), NVL(I.DATA_ABATE, L.DATA_PRODUCAO)), "
+                   "QUELM_PCP.PKG_PARAMETROS.REFORMATA_COD_RASTREABILIDADE(I.Codigo_Empresa, "
+                   "I.rastreabilidade)) codigo_rastreabilidade,"),
     QStringLiteral("             round(SUM(L.quantidade), 2) quantidade,"),
     QStringLiteral("             SUM(1) volume,"),
     QStringLiteral("             SUM(L.peso) peso,"),
@@ -108,8 +120,10 @@ const QStringList kQ_Relatorio = {
     QStringLiteral("             NVL(D.descricao, 'MI') habilitacao,"),
     QStringLiteral("             nvl(d.prioridade,0) prioridade,"),
     QStringLiteral("             LP.tipo_processo,"),
-    QStringLiteral("             decode(LP.tipo_processo,'M', 'Rastreabilidade - Síntese de Produção (Abate)'"),
-    QStringLiteral("                                    ,'D', 'Rastreabilidade - Síntese de Produção (Desossa)') processo,"),
+    QStringLiteral(
+        "             decode(LP.tipo_processo,'M', 'Rastreabilidade - Síntese de Produção (Abate)'"),
+    QStringLiteral("                                    ,'D', 'Rastreabilidade - Síntese de Produção "
+                   "(Desossa)') processo,"),
     QStringLiteral("             USER Nome_Usuario,"),
     QStringLiteral("             tp.id_tabela_pcp op,"),
     QStringLiteral("             nvl(PA.descricao, 'MERCADO INTERNO' ) destino,"),
@@ -133,7 +147,8 @@ const QStringList kQ_Relatorio = {
     QStringLiteral("               where ls.id_lote_separacao = pe.id_lote_separacao"),
     QStringLiteral("                 and pe.id_pre_etiqueta = pa.id_pre_etiqueta"),
     QStringLiteral("             ) ls,"),
-    QStringLiteral("            (select numero id_tabela_pcp from quelm.clausula_in where chave = 1) filtroOP"),
+    QStringLiteral(
+        "            (select numero id_tabela_pcp from quelm.clausula_in where chave = 1) filtroOP"),
     QStringLiteral("      where ls.id_lote_entrada(+)  = l.id_lote_entrada"),
     QStringLiteral("        and d.id_destino_abate(+)  = o.id_destino_abate"),
     QStringLiteral("        and o.id_ordem_venda(+)    = i.id_ordem_venda"),
@@ -149,8 +164,10 @@ const QStringList kQ_Relatorio = {
     QStringLiteral("        and tp.id_tabela_pcp       = l.id_tabela_pcp"),
     QStringLiteral("        and tp.id_tabela_pcp     = filtroOP.id_Tabela_pcp"),
     QStringLiteral("        AND LP.tipo_processo       = 'D'"),
-    QStringLiteral("        AND P.CODIGO_PRODUTO       = DECODE(:CODIGO_PRODUTO, 0, P.CODIGO_PRODUTO, :CODIGO_PRODUTO)"),
-    QStringLiteral("        and LP.id_linha_producao   = DECODE(:id_linha_producao, 0, LP.id_linha_producao, :id_linha_producao)"),
+    QStringLiteral(
+        "        AND P.CODIGO_PRODUTO       = DECODE(:CODIGO_PRODUTO, 0, P.CODIGO_PRODUTO, :CODIGO_PRODUTO)"),
+    QStringLiteral("        and LP.id_linha_producao   = DECODE(:id_linha_producao, 0, LP.id_linha_producao, "
+                   ":id_linha_producao)"),
     QStringLiteral("         AND (((:filtrar_data_producao = 1) and"),
     QStringLiteral("               (L.data_producao BETWEEN :data_inicial AND :data_final)) or"),
     QStringLiteral("               (:filtrar_data_producao = 0))"),
@@ -158,14 +175,17 @@ const QStringList kQ_Relatorio = {
     QStringLiteral("               (L.Data_Abate BETWEEN :data_abate_inicial AND :data_abate_final)) or"),
     QStringLiteral("               (:filtrar_data_abate = 0))"),
     QStringLiteral("         and (((:filtrar_tipo_peca = 1) and"),
-    QStringLiteral("               (f.referencia_rastreabilidade in (select numero from quelm.clausula_in where chave = 2))) or"),
+    QStringLiteral("               (f.referencia_rastreabilidade in (select numero from quelm.clausula_in "
+                   "where chave = 2))) or"),
     QStringLiteral("               (:filtrar_tipo_peca = 0))"),
     QStringLiteral("         and (((:filtrar_destino = 1) and"),
-    QStringLiteral("               (nvl(d.sigla,'MI') in (select caracter from quelm.clausula_in where chave = 3))) or"),
+    QStringLiteral(
+        "               (nvl(d.sigla,'MI') in (select caracter from quelm.clausula_in where chave = 3))) or"),
     QStringLiteral("               (:filtrar_destino = 0))"),
     QStringLiteral("         AND L.Id_Item_Lote_Devolucao is null"),
     QStringLiteral("         and l.id_item_recepcao_produto is null"),
-    QStringLiteral("         AND NOT EXISTS (SELECT 1 from quelm.clausula_in where chave = 4 and numero = tp.id_tabela_pcp)"),
+    QStringLiteral("         AND NOT EXISTS (SELECT 1 from quelm.clausula_in where chave = 4 and numero = "
+                   "tp.id_tabela_pcp)"),
     QStringLiteral("      GROUP BY emp.sif,"),
     QStringLiteral("               emp.cidade,"),
     QStringLiteral("               emp.uf,"),
@@ -187,8 +207,10 @@ const QStringList kQ_Relatorio = {
     QStringLiteral("               I.codigo_empresa,"),
     QStringLiteral("               decode(:agrupa_lote_eua, 1, ls.id_lote_separacao, null)"),
     QStringLiteral("     UNION"),
-    QStringLiteral("       SELECT 'Serviço de Inspeção Federal - SIF '|| (EMP.SIF||' - '|| EMP.CIDADE || '-' || EMP.UF) sif,"),
-    QStringLiteral("             QUELM_PCP.PKG_PARAMETROS.FORMATA_COD_RASTREABILIDADE(I.codigo_empresa, EMP.SIF, I.DATA_ABATE) codigo_rastreabilidade,"),
+    QStringLiteral("       SELECT 'Serviço de Inspeção Federal - SIF '|| (EMP.SIF||' - '|| EMP.CIDADE || '-' "
+                   "|| EMP.UF) sif,"),
+    QStringLiteral("             QUELM_PCP.PKG_PARAMETROS.FORMATA_COD_RASTREABILIDADE(I.codigo_empresa, "
+                   "EMP.SIF, I.DATA_ABATE) codigo_rastreabilidade,"),
     QStringLiteral("             0 quantidade,"),
     QStringLiteral("             0 volume,"),
     QStringLiteral("             0 peso,"),
@@ -202,8 +224,10 @@ const QStringList kQ_Relatorio = {
     QStringLiteral("             'MI' habilitacao,"),
     QStringLiteral("             0 prioridade,"),
     QStringLiteral("             '' tipo_processo,"),
-    QStringLiteral("             decode(LP.tipo_processo,'M', 'Rastreabilidade - Síntese de Produção (Abate)'"),
-    QStringLiteral("                                    ,'D', 'Rastreabilidade - Síntese de Produção (Desossa)') processo,"),
+    QStringLiteral(
+        "             decode(LP.tipo_processo,'M', 'Rastreabilidade - Síntese de Produção (Abate)'"),
+    QStringLiteral("                                    ,'D', 'Rastreabilidade - Síntese de Produção "
+                   "(Desossa)') processo,"),
     QStringLiteral("             USER Nome_Usuario,"),
     QStringLiteral("             tp.id_tabela_pcp op,"),
     QStringLiteral("             'MERCADO INTERNO' destino,"),
@@ -222,7 +246,8 @@ const QStringList kQ_Relatorio = {
     QStringLiteral("           and g.id_grupo           = p.id_grupo"),
     QStringLiteral("           and p.sequencial_produto = i.sequencial_produto"),
     QStringLiteral("           and i.id_tabela_pcp      = tp.id_tabela_pcp"),
-    QStringLiteral("           AND EXISTS (SELECT 1 from quelm.clausula_in where chave = 4 and numero = tp.id_tabela_pcp)"),
+    QStringLiteral("           AND EXISTS (SELECT 1 from quelm.clausula_in where chave = 4 and numero = "
+                   "tp.id_tabela_pcp)"),
     QStringLiteral("  ) V"),
     QStringLiteral("ORDER BY v.op,"),
     QStringLiteral("         v.data_producao,"),
@@ -248,8 +273,10 @@ const QStringList kQ_RelEntradas = {
     QStringLiteral("             NVL(NVL(TR.SIF,LE.CODIGO_SIF), EMP.SIF) SIF,"),
     QStringLiteral("             F.REFERENCIA_RASTREABILIDADE,"),
     QStringLiteral("             :DATA_PRODUCAO DATA_PRODUCAO,"),
-    QStringLiteral("             case when ((q.id_quarteio is null) or (f.referencia_rastreabilidade is null)) then p.codigo_produto||' - '|| p.descricao"),
-    QStringLiteral("               else DECODE(F.REFERENCIA_RASTREABILIDADE,1,'TRASEIRO', 2, 'PONTA DE AGULHA', 3, 'DIANTEIRO')"),
+    QStringLiteral("             case when ((q.id_quarteio is null) or (f.referencia_rastreabilidade is "
+                   "null)) then p.codigo_produto||' - '|| p.descricao"),
+    QStringLiteral("               else DECODE(F.REFERENCIA_RASTREABILIDADE,1,'TRASEIRO', 2, 'PONTA DE "
+                   "AGULHA', 3, 'DIANTEIRO')"),
     QStringLiteral("                 end DESCRICAO,"),
     QStringLiteral("             R.SEQUENCIA_ABATE,"),
     QStringLiteral("             NVL(R.DATA_ABATE,NVL(TR.DATA_ABATE,LE.DATA_ABATE)) DATA_ABATE,"),
@@ -259,7 +286,9 @@ const QStringList kQ_RelEntradas = {
     QStringLiteral("             PD.ID_PESAGEM_DESOSSA,"),
     QStringLiteral("             TP.ID_TABELA_PCP OP,"),
     QStringLiteral("             OP.NUMERO_CERTIFICADO CERTIFICADO_SANITARIO,"),
-    QStringLiteral("             QUELM_PCP.PKG_PARAMETROS.FORMATA_COD_RASTREABILIDADE(LP.CODIGO_EMPRESA,nvl(op.sif, NVL(LP.SIF, EMP.SIF)),NVL(R.DATA_ABATE,NVL(TR.DATA_ABATE,LE.DATA_ABATE))) RASTREABILIDADE"),
+    QStringLiteral(
+        "             QUELM_PCP.PKG_PARAMETROS.FORMATA_COD_RASTREABILIDADE(LP.CODIGO_EMPRESA,nvl(op.sif, "
+        "NVL(LP.SIF, EMP.SIF)),NVL(R.DATA_ABATE,NVL(TR.DATA_ABATE,LE.DATA_ABATE))) RASTREABILIDADE"),
     QStringLiteral("        FROM QUELM_PEC.PESAGEM_DESOSSA PD,"),
     QStringLiteral("             QUELM_PCP.QUARTEIO Q,"),
     QStringLiteral("             QUELM_PCP.ORDEM_PRODUCAO OP,"),
@@ -302,16 +331,19 @@ const QStringList kQ_RelEntradas = {
     QStringLiteral("         AND P.CODIGO_MATERIAL               = M.CODIGO_MATERIAL"),
     QStringLiteral("         AND OP.ID_PROCEDENCIA               = PR.ID_PROCEDENCIA"),
     QStringLiteral("         AND R.ID_LOTE_ABATE                 = LA.ID_LOTE_ABATE(+)"),
-    QStringLiteral("         AND P.CODIGO_PRODUTO                = DECODE(:CODIGO_PRODUTO, 0, P.CODIGO_PRODUTO, :CODIGO_PRODUTO)"),
+    QStringLiteral("         AND P.CODIGO_PRODUTO                = DECODE(:CODIGO_PRODUTO, 0, "
+                   "P.CODIGO_PRODUTO, :CODIGO_PRODUTO)"),
     QStringLiteral("         AND PD.ID_ORDEM_PRODUCAO            = OP.ID_ORDEM_PRODUCAO"),
     QStringLiteral("         AND OP.ID_TABELA_PCP                = TP.ID_TABELA_PCP"),
     QStringLiteral("         AND TP.ID_LINHA_PRODUCAO            = LP.ID_LINHA_PRODUCAO"),
     QStringLiteral("         AND LP.CODIGO_EMPRESA               = EMP.CODIGO_EMPRESA"),
     QStringLiteral("         AND TP.ID_TABELA_PCP                = :ID_TABELA_PCP"),
     QStringLiteral("         AND tp.ID_FAMILIA                   = F.ID_FAMILIA(+)"),
-    QStringLiteral("         AND LP.ID_LINHA_PRODUCAO            = DECODE(:ID_LINHA_PRODUCAO, 0, LP.ID_LINHA_PRODUCAO, :ID_LINHA_PRODUCAO)"),
+    QStringLiteral("         AND LP.ID_LINHA_PRODUCAO            = DECODE(:ID_LINHA_PRODUCAO, 0, "
+                   "LP.ID_LINHA_PRODUCAO, :ID_LINHA_PRODUCAO)"),
     QStringLiteral("         AND Q.ID_LOTE_ENTRADA               = TR.ID_LOTE_ENTRADA(+)"),
-    QStringLiteral("         AND NOT EXISTS (SELECT 1 from quelm.clausula_in where chave = 4 and numero = tp.id_tabela_pcp)"),
+    QStringLiteral("         AND NOT EXISTS (SELECT 1 from quelm.clausula_in where chave = 4 and numero = "
+                   "tp.id_tabela_pcp)"),
     QStringLiteral("         AND (OP.ID_TABELA_PCP) IN ("),
     QStringLiteral("              SELECT L.ID_TABELA_PCP"),
     QStringLiteral("                FROM QUELM_FIS.EMPRESA EMP,"),
@@ -323,7 +355,8 @@ const QStringList kQ_RelEntradas = {
     QStringLiteral("                     QUELM_VEN.ORDEM_VENDA O,"),
     QStringLiteral("                     QUELM_PEC.DESTINO_ABATE D,"),
     QStringLiteral("                     QUELM_PCP.GRUPO GR,"),
-    QStringLiteral("                     (SELECT NUMERO ID_TABELA_PCP FROM QUELM.CLAUSULA_IN WHERE CHAVE = 1) FILTRAROP"),
+    QStringLiteral("                     (SELECT NUMERO ID_TABELA_PCP FROM QUELM.CLAUSULA_IN WHERE CHAVE = "
+                   "1) FILTRAROP"),
     QStringLiteral("               WHERE EMP.CODIGO_EMPRESA    = LP.CODIGO_EMPRESA"),
     QStringLiteral("                 AND LP.ID_LINHA_PRODUCAO  = L.ID_LINHA_PRODUCAO"),
     QStringLiteral("                 AND L.SEQUENCIAL_PRODUTO  = P.SEQUENCIAL_PRODUTO"),
@@ -334,14 +367,17 @@ const QStringList kQ_RelEntradas = {
     QStringLiteral("                 AND L.ID_TABELA_PCP       = FILTRAROP.ID_TABELA_PCP"),
     QStringLiteral("                 AND P.ID_GRUPO            = GR.ID_GRUPO(+)"),
     QStringLiteral("                 AND L.ID_TABELA_PCP       = FILTRAROP.ID_TABELA_PCP"),
-    QStringLiteral("                 AND LP.ID_LINHA_PRODUCAO  = DECODE(:ID_LINHA_PRODUCAO, 0, LP.ID_LINHA_PRODUCAO, :ID_LINHA_PRODUCAO)"),
+    QStringLiteral("                 AND LP.ID_LINHA_PRODUCAO  = DECODE(:ID_LINHA_PRODUCAO, 0, "
+                   "LP.ID_LINHA_PRODUCAO, :ID_LINHA_PRODUCAO)"),
     QStringLiteral("                 AND L.DATA_PRODUCAO       = :DATA_PRODUCAO"),
     QStringLiteral("                 AND :AGRUPAR_HABILITACAO = 0"),
     QStringLiteral("                 AND (((:FILTRAR_DATA_ABATE = 1) AND"),
-    QStringLiteral("                       (L.DATA_ABATE BETWEEN :DATA_ABATE_INICIAL AND :DATA_ABATE_FINAL)) OR"),
+    QStringLiteral(
+        "                       (L.DATA_ABATE BETWEEN :DATA_ABATE_INICIAL AND :DATA_ABATE_FINAL)) OR"),
     QStringLiteral("                       (:FILTRAR_DATA_ABATE = 0))"),
     QStringLiteral("                 AND (((:FILTRAR_DESTINO = 1) AND"),
-    QStringLiteral("                       (NVL(D.SIGLA,'MI') IN (SELECT CARACTER FROM QUELM.CLAUSULA_IN WHERE CHAVE = 3))) OR"),
+    QStringLiteral("                       (NVL(D.SIGLA,'MI') IN (SELECT CARACTER FROM QUELM.CLAUSULA_IN "
+                   "WHERE CHAVE = 3))) OR"),
     QStringLiteral("                       (:FILTRAR_DESTINO = 0))"),
     QStringLiteral("                 AND L.ESPECIE_MOVIMENTO <> 'DEV'"),
     QStringLiteral("            GROUP BY L.ID_TABELA_PCP"),
@@ -362,7 +398,9 @@ const QStringList kQ_RelEntradas = {
     QStringLiteral("             PD.ID_PESAGEM_DESOSSA,"),
     QStringLiteral("             TP.ID_TABELA_PCP OP,"),
     QStringLiteral("             OP.NUMERO_CERTIFICADO CERTIFICADO_SANITARIO,"),
-    QStringLiteral("             QUELM_PCP.PKG_PARAMETROS.FORMATA_COD_RASTREABILIDADE(LP.CODIGO_EMPRESA,nvl(op.sif, NVL(LP.SIF, EMP.SIF)),R.DATA_ABATE) RASTREABILIDADE"),
+    QStringLiteral(
+        "             QUELM_PCP.PKG_PARAMETROS.FORMATA_COD_RASTREABILIDADE(LP.CODIGO_EMPRESA,nvl(op.sif, "
+        "NVL(LP.SIF, EMP.SIF)),R.DATA_ABATE) RASTREABILIDADE"),
     QStringLiteral("        FROM QUELM_PEC.PESAGEM_DESOSSA PD,"),
     QStringLiteral("             QUELM_PCP.ORDEM_PRODUCAO OP,"),
     QStringLiteral("             QUELM_PCP.PROCEDENCIA PR,"),
@@ -386,7 +424,8 @@ const QStringList kQ_RelEntradas = {
     QStringLiteral("         AND TP.ID_LINHA_PRODUCAO            = LP.ID_LINHA_PRODUCAO"),
     QStringLiteral("         AND LP.CODIGO_EMPRESA               = EMP.CODIGO_EMPRESA"),
     QStringLiteral("         AND TP.ID_TABELA_PCP                = :ID_TABELA_PCP"),
-    QStringLiteral("         AND EXISTS (SELECT 1 from quelm.clausula_in where chave = 4 and numero = tp.id_tabela_pcp)"),
+    QStringLiteral("         AND EXISTS (SELECT 1 from quelm.clausula_in where chave = 4 and numero = "
+                   "tp.id_tabela_pcp)"),
     QStringLiteral(")"),
     QStringLiteral("GROUP BY DESCRICAO,"),
     QStringLiteral("         OP,"),
@@ -422,18 +461,23 @@ const QStringList kQ_RelEntrTotalPorHabilit = {
     QStringLiteral("             NVL(NVL(TR.SIF,LE.CODIGO_SIF), EMP.SIF) SIF,"),
     QStringLiteral("             F.REFERENCIA_RASTREABILIDADE,"),
     QStringLiteral("             :DATA_PRODUCAO DATA_PRODUCAO,"),
-    QStringLiteral("             DECODE(F.REFERENCIA_RASTREABILIDADE,1,'TRASEIRO', 2, 'PONTA DE AGULHA', 3, 'DIANTEIRO')||CASE WHEN NVL(TR.MATURACAO_SANITARIA,HC.MATURACAO) = 1 THEN ' MATURADO' ELSE '' END DESCRICAO,"),
+    QStringLiteral("             DECODE(F.REFERENCIA_RASTREABILIDADE,1,'TRASEIRO', 2, 'PONTA DE AGULHA', 3, "
+                   "'DIANTEIRO')||CASE WHEN NVL(TR.MATURACAO_SANITARIA,HC.MATURACAO) = 1 THEN ' MATURADO' "
+                   "ELSE '' END DESCRICAO,"),
     QStringLiteral("             R.SEQUENCIA_ABATE,"),
     QStringLiteral("             NVL(R.DATA_ABATE,LE.DATA_ABATE) DATA_ABATE,"),
     QStringLiteral("             TRUNC(PD.DATA_MOVIMENTO) DATA_MOVIMENTO,"),
     QStringLiteral("             PR.DESCRICAO PROCEDENCIA,"),
     QStringLiteral("             NVL(PD.PESO,0) PESO,"),
     QStringLiteral("             NVL(TR.CLASSIFICADO_ABATE,DA.CLASSIFICADO_ABATE) CLASSIFICADO_ABATE,"),
-    QStringLiteral("             NVL(TR.CLASSIFICACAO_RASTREABILIDADE,DA.CLASSIFICACAO_RASTREABILIDADE) CLASSIFICACAO_RASTREABILIDADE,"),
+    QStringLiteral("             NVL(TR.CLASSIFICACAO_RASTREABILIDADE,DA.CLASSIFICACAO_RASTREABILIDADE) "
+                   "CLASSIFICACAO_RASTREABILIDADE,"),
     QStringLiteral("             PD.ID_PESAGEM_DESOSSA,"),
     QStringLiteral("             TP.ID_TABELA_PCP OP,"),
     QStringLiteral("             OP.NUMERO_CERTIFICADO CERTIFICADO_SANITARIO,"),
-    QStringLiteral("             QUELM_PCP.PKG_PARAMETROS.FORMATA_COD_RASTREABILIDADE(LP.CODIGO_EMPRESA, nvl(op.sif, NVL(LP.SIF, EMP.SIF)), NVL(R.DATA_ABATE,NVL(TR.DATA_ABATE,LE.DATA_ABATE)) ) RASTREABILIDADE"),
+    QStringLiteral(
+        "             QUELM_PCP.PKG_PARAMETROS.FORMATA_COD_RASTREABILIDADE(LP.CODIGO_EMPRESA, nvl(op.sif, "
+        "NVL(LP.SIF, EMP.SIF)), NVL(R.DATA_ABATE,NVL(TR.DATA_ABATE,LE.DATA_ABATE)) ) RASTREABILIDADE"),
     QStringLiteral("        FROM QUELM_PEC.PESAGEM_DESOSSA PD,"),
     QStringLiteral("             QUELM_PCP.QUARTEIO Q,"),
     QStringLiteral("             QUELM_PCP.ORDEM_PRODUCAO OP,"),
@@ -492,7 +536,8 @@ const QStringList kQ_RelEntrTotalPorHabilit = {
     QStringLiteral("         AND HI.ID_HISTORICO_ABERTURA_CAMARA = HC.ID_HISTORICO_ABERTURA_CAMARA(+)"),
     QStringLiteral("         AND NVL(LA.ID_DESTINO_ABATE, TR.ID_DESTINO_ABATE) = DA.ID_DESTINO_ABATE"),
     QStringLiteral("         and r.procedencia_final             is null"),
-    QStringLiteral("         AND P.CODIGO_PRODUTO                = DECODE(:CODIGO_PRODUTO, 0, P.CODIGO_PRODUTO, :CODIGO_PRODUTO)"),
+    QStringLiteral("         AND P.CODIGO_PRODUTO                = DECODE(:CODIGO_PRODUTO, 0, "
+                   "P.CODIGO_PRODUTO, :CODIGO_PRODUTO)"),
     QStringLiteral("         AND PD.ID_ORDEM_PRODUCAO            = OP.ID_ORDEM_PRODUCAO"),
     QStringLiteral("         AND OP.ID_TABELA_PCP                = TP.ID_TABELA_PCP"),
     QStringLiteral("         AND TP.ID_LINHA_PRODUCAO            = LP.ID_LINHA_PRODUCAO"),
@@ -502,9 +547,11 @@ const QStringList kQ_RelEntrTotalPorHabilit = {
     QStringLiteral("         AND PD.SEQUENCIAL_PRODUTO           = GM.SEQUENCIAL_PRODUTO(+)"),
     QStringLiteral("         AND GM.ID_GRUPO                     = GR.ID_GRUPO(+)"),
     QStringLiteral("         AND GR.ID_FAMILIA                   = F.ID_FAMILIA(+)"),
-    QStringLiteral("         AND LP.ID_LINHA_PRODUCAO            = DECODE(:ID_LINHA_PRODUCAO, 0, LP.ID_LINHA_PRODUCAO, :ID_LINHA_PRODUCAO)"),
+    QStringLiteral("         AND LP.ID_LINHA_PRODUCAO            = DECODE(:ID_LINHA_PRODUCAO, 0, "
+                   "LP.ID_LINHA_PRODUCAO, :ID_LINHA_PRODUCAO)"),
     QStringLiteral("         AND Q.ID_LOTE_ENTRADA               = TR.ID_LOTE_ENTRADA(+)"),
-    QStringLiteral("         AND NOT EXISTS (SELECT 1 from quelm.clausula_in where chave = 4 and numero = tp.id_tabela_pcp)"),
+    QStringLiteral("         AND NOT EXISTS (SELECT 1 from quelm.clausula_in where chave = 4 and numero = "
+                   "tp.id_tabela_pcp)"),
     QStringLiteral("         AND (OP.ID_TABELA_PCP) IN ("),
     QStringLiteral("              SELECT L.ID_TABELA_PCP"),
     QStringLiteral("                FROM QUELM_FIS.EMPRESA EMP,"),
@@ -516,7 +563,8 @@ const QStringList kQ_RelEntrTotalPorHabilit = {
     QStringLiteral("                     QUELM_VEN.ORDEM_VENDA O,"),
     QStringLiteral("                     QUELM_PEC.DESTINO_ABATE D,"),
     QStringLiteral("                     QUELM_PCP.GRUPO GR,"),
-    QStringLiteral("                     (SELECT NUMERO ID_TABELA_PCP FROM QUELM.CLAUSULA_IN WHERE CHAVE = 1) FILTRAROP"),
+    QStringLiteral("                     (SELECT NUMERO ID_TABELA_PCP FROM QUELM.CLAUSULA_IN WHERE CHAVE = "
+                   "1) FILTRAROP"),
     QStringLiteral("               WHERE EMP.CODIGO_EMPRESA    = LP.CODIGO_EMPRESA"),
     QStringLiteral("                 AND LP.ID_LINHA_PRODUCAO  = L.ID_LINHA_PRODUCAO"),
     QStringLiteral("                 AND L.SEQUENCIAL_PRODUTO  = P.SEQUENCIAL_PRODUTO"),
@@ -527,14 +575,17 @@ const QStringList kQ_RelEntrTotalPorHabilit = {
     QStringLiteral("                 AND L.ID_TABELA_PCP       = FILTRAROP.ID_TABELA_PCP"),
     QStringLiteral("                 AND P.ID_GRUPO            = GR.ID_GRUPO(+)"),
     QStringLiteral("                 AND L.ID_TABELA_PCP       = FILTRAROP.ID_TABELA_PCP"),
-    QStringLiteral("                 AND LP.ID_LINHA_PRODUCAO  = DECODE(:ID_LINHA_PRODUCAO, 0, LP.ID_LINHA_PRODUCAO, :ID_LINHA_PRODUCAO)"),
+    QStringLiteral("                 AND LP.ID_LINHA_PRODUCAO  = DECODE(:ID_LINHA_PRODUCAO, 0, "
+                   "LP.ID_LINHA_PRODUCAO, :ID_LINHA_PRODUCAO)"),
     QStringLiteral("                 AND L.DATA_PRODUCAO       = :DATA_PRODUCAO"),
     QStringLiteral("                 AND :AGRUPAR_HABILITACAO = 1"),
     QStringLiteral("                 AND (((:FILTRAR_DATA_ABATE = 1) AND"),
-    QStringLiteral("                       (L.DATA_ABATE BETWEEN :DATA_ABATE_INICIAL AND :DATA_ABATE_FINAL)) OR"),
+    QStringLiteral(
+        "                       (L.DATA_ABATE BETWEEN :DATA_ABATE_INICIAL AND :DATA_ABATE_FINAL)) OR"),
     QStringLiteral("                       (:FILTRAR_DATA_ABATE = 0))"),
     QStringLiteral("                 AND (((:FILTRAR_DESTINO = 1) AND"),
-    QStringLiteral("                       (NVL(D.SIGLA,'MI') IN (SELECT CARACTER FROM QUELM.CLAUSULA_IN WHERE CHAVE = 3))) OR"),
+    QStringLiteral("                       (NVL(D.SIGLA,'MI') IN (SELECT CARACTER FROM QUELM.CLAUSULA_IN "
+                   "WHERE CHAVE = 3))) OR"),
     QStringLiteral("                       (:FILTRAR_DESTINO = 0))"),
     QStringLiteral("                 AND L.ESPECIE_MOVIMENTO <> 'DEV'"),
     QStringLiteral("            GROUP BY L.ID_TABELA_PCP"),
@@ -547,18 +598,22 @@ const QStringList kQ_RelEntrTotalPorHabilit = {
     QStringLiteral("             NVL(NVL(TR.SIF,LE.CODIGO_SIF), EMP.SIF) SIF,"),
     QStringLiteral("             F.REFERENCIA_RASTREABILIDADE,"),
     QStringLiteral("             :DATA_PRODUCAO DATA_PRODUCAO,"),
-    QStringLiteral("             DECODE(F.REFERENCIA_RASTREABILIDADE,1,'TRASEIRO', 2, 'PONTA DE AGULHA', 3, 'DIANTEIRO')||CASE WHEN NVL(TR.MATURACAO_SANITARIA,HC.MATURACAO) = 1 THEN ' MATURADO' ELSE '' END DESCRICAO,"),
+    QStringLiteral("             DECODE(F.REFERENCIA_RASTREABILIDADE,1,'TRASEIRO', 2, 'PONTA DE AGULHA', 3, "
+                   "'DIANTEIRO')||CASE WHEN NVL(TR.MATURACAO_SANITARIA,HC.MATURACAO) = 1 THEN ' MATURADO' "
+                   "ELSE '' END DESCRICAO,"),
     QStringLiteral("             R.SEQUENCIA_ABATE,"),
     QStringLiteral("             NVL(R.DATA_ABATE,LE.DATA_ABATE) DATA_ABATE,"),
     QStringLiteral("             TRUNC(PD.DATA_MOVIMENTO) DATA_MOVIMENTO,"),
     QStringLiteral("             PR.DESCRICAO PROCEDENCIA,"),
     QStringLiteral("             NVL(PD.PESO,0) PESO,"),
     QStringLiteral("             NVL(TR.CLASSIFICADO_ABATE,DA.CLASSIFICADO_ABATE) CLASSIFICADO_ABATE,"),
-    QStringLiteral("             NVL(TR.CLASSIFICACAO_RASTREABILIDADE,DA.CLASSIFICACAO_RASTREABILIDADE) CLASSIFICACAO_RASTREABILIDADE,"),
+    QStringLiteral("             NVL(TR.CLASSIFICACAO_RASTREABILIDADE,DA.CLASSIFICACAO_RASTREABILIDADE) "
+                   "CLASSIFICACAO_RASTREABILIDADE,"),
     QStringLiteral("             PD.ID_PESAGEM_DESOSSA,"),
     QStringLiteral("             TP.ID_TABELA_PCP OP,"),
     QStringLiteral("             OP.NUMERO_CERTIFICADO CERTIFICADO_SANITARIO,"),
-    QStringLiteral("             QUELM_PCP.PKG_PARAMETROS.FORMATA_COD_RASTREABILIDADE(LP.CODIGO_EMPRESA, NVL(LP.SIF, EMP.SIF), R.DATA_ABATE) RASTREABILIDADE"),
+    QStringLiteral("             QUELM_PCP.PKG_PARAMETROS.FORMATA_COD_RASTREABILIDADE(LP.CODIGO_EMPRESA, "
+                   "NVL(LP.SIF, EMP.SIF), R.DATA_ABATE) RASTREABILIDADE"),
     QStringLiteral("        FROM QUELM_PEC.PESAGEM_DESOSSA PD,"),
     QStringLiteral("             QUELM_PCP.QUARTEIO Q,"),
     QStringLiteral("             QUELM_PCP.ORDEM_PRODUCAO OP,"),
@@ -615,10 +670,13 @@ const QStringList kQ_RelEntrTotalPorHabilit = {
     QStringLiteral("         AND R.ID_REGISTRO_ABATE             = HI.ID_REGISTRO_ABATE (+)"),
     QStringLiteral("         AND NVL(HI.BANDA,1) = NVL(Q.BANDA,1)"),
     QStringLiteral("         AND HI.ID_HISTORICO_ABERTURA_CAMARA = HC.ID_HISTORICO_ABERTURA_CAMARA(+)"),
-    QStringLiteral("         AND NVL(LE.PROCEDENCIA,NVL(DECODE(NVL(PR.UTILIZA_DESCLASSIFICACAO_BANDA, 0), 1, DECODE(Q.BANDA, 1, R.PROCEDENCIA_FINAL, R.PROCEDENCIA_FINAL_B), R.PROCEDENCIA_FINAL), LA.ID_DESTINO_ABATE) ) = DA.ID_DESTINO_ABATE"),
+    QStringLiteral("         AND NVL(LE.PROCEDENCIA,NVL(DECODE(NVL(PR.UTILIZA_DESCLASSIFICACAO_BANDA, 0), 1, "
+                   "DECODE(Q.BANDA, 1, R.PROCEDENCIA_FINAL, R.PROCEDENCIA_FINAL_B), R.PROCEDENCIA_FINAL), "
+                   "LA.ID_DESTINO_ABATE) ) = DA.ID_DESTINO_ABATE"),
     QStringLiteral("         and r.procedencia_final             is not null"),
     QStringLiteral("         and F.REFERENCIA_RASTREABILIDADE    is not null"),
-    QStringLiteral("         AND P.CODIGO_PRODUTO                = DECODE(:CODIGO_PRODUTO, 0, P.CODIGO_PRODUTO, :CODIGO_PRODUTO)"),
+    QStringLiteral("         AND P.CODIGO_PRODUTO                = DECODE(:CODIGO_PRODUTO, 0, "
+                   "P.CODIGO_PRODUTO, :CODIGO_PRODUTO)"),
     QStringLiteral("         AND PD.ID_ORDEM_PRODUCAO            = OP.ID_ORDEM_PRODUCAO"),
     QStringLiteral("         AND OP.ID_TABELA_PCP                = TP.ID_TABELA_PCP"),
     QStringLiteral("         AND TP.ID_LINHA_PRODUCAO            = LP.ID_LINHA_PRODUCAO"),
@@ -628,9 +686,11 @@ const QStringList kQ_RelEntrTotalPorHabilit = {
     QStringLiteral("         AND PD.SEQUENCIAL_PRODUTO           = GM.SEQUENCIAL_PRODUTO(+)"),
     QStringLiteral("         AND GM.ID_GRUPO                     = GR.ID_GRUPO(+)"),
     QStringLiteral("         AND GR.ID_FAMILIA                   = F.ID_FAMILIA(+)"),
-    QStringLiteral("         AND LP.ID_LINHA_PRODUCAO            = DECODE(:ID_LINHA_PRODUCAO, 0, LP.ID_LINHA_PRODUCAO, :ID_LINHA_PRODUCAO)"),
+    QStringLiteral("         AND LP.ID_LINHA_PRODUCAO            = DECODE(:ID_LINHA_PRODUCAO, 0, "
+                   "LP.ID_LINHA_PRODUCAO, :ID_LINHA_PRODUCAO)"),
     QStringLiteral("         AND Q.ID_LOTE_ENTRADA               = TR.ID_LOTE_ENTRADA(+)"),
-    QStringLiteral("         AND NOT EXISTS (SELECT 1 from quelm.clausula_in where chave = 4 and numero = tp.id_tabela_pcp)"),
+    QStringLiteral("         AND NOT EXISTS (SELECT 1 from quelm.clausula_in where chave = 4 and numero = "
+                   "tp.id_tabela_pcp)"),
     QStringLiteral("         AND (OP.ID_TABELA_PCP) IN ("),
     QStringLiteral("              SELECT L.ID_TABELA_PCP"),
     QStringLiteral("                FROM QUELM_FIS.EMPRESA EMP,"),
@@ -642,7 +702,8 @@ const QStringList kQ_RelEntrTotalPorHabilit = {
     QStringLiteral("                     QUELM_VEN.ORDEM_VENDA O,"),
     QStringLiteral("                     QUELM_PEC.DESTINO_ABATE D,"),
     QStringLiteral("                     QUELM_PCP.GRUPO GR,"),
-    QStringLiteral("                     (SELECT NUMERO ID_TABELA_PCP FROM QUELM.CLAUSULA_IN WHERE CHAVE = 1) FILTRAROP"),
+    QStringLiteral("                     (SELECT NUMERO ID_TABELA_PCP FROM QUELM.CLAUSULA_IN WHERE CHAVE = "
+                   "1) FILTRAROP"),
     QStringLiteral("               WHERE EMP.CODIGO_EMPRESA    = LP.CODIGO_EMPRESA"),
     QStringLiteral("                 AND LP.ID_LINHA_PRODUCAO  = L.ID_LINHA_PRODUCAO"),
     QStringLiteral("                 AND L.SEQUENCIAL_PRODUTO  = P.SEQUENCIAL_PRODUTO"),
@@ -653,14 +714,17 @@ const QStringList kQ_RelEntrTotalPorHabilit = {
     QStringLiteral("                 AND L.ID_TABELA_PCP       = FILTRAROP.ID_TABELA_PCP"),
     QStringLiteral("                 AND P.ID_GRUPO            = GR.ID_GRUPO(+)"),
     QStringLiteral("                 AND L.ID_TABELA_PCP       = FILTRAROP.ID_TABELA_PCP"),
-    QStringLiteral("                 AND LP.ID_LINHA_PRODUCAO  = DECODE(:ID_LINHA_PRODUCAO, 0, LP.ID_LINHA_PRODUCAO, :ID_LINHA_PRODUCAO)"),
+    QStringLiteral("                 AND LP.ID_LINHA_PRODUCAO  = DECODE(:ID_LINHA_PRODUCAO, 0, "
+                   "LP.ID_LINHA_PRODUCAO, :ID_LINHA_PRODUCAO)"),
     QStringLiteral("                 AND L.DATA_PRODUCAO       = :DATA_PRODUCAO"),
     QStringLiteral("                 AND :AGRUPAR_HABILITACAO = 1"),
     QStringLiteral("                 AND (((:FILTRAR_DATA_ABATE = 1) AND"),
-    QStringLiteral("                       (L.DATA_ABATE BETWEEN :DATA_ABATE_INICIAL AND :DATA_ABATE_FINAL)) OR"),
+    QStringLiteral(
+        "                       (L.DATA_ABATE BETWEEN :DATA_ABATE_INICIAL AND :DATA_ABATE_FINAL)) OR"),
     QStringLiteral("                       (:FILTRAR_DATA_ABATE = 0))"),
     QStringLiteral("                 AND (((:FILTRAR_DESTINO = 1) AND"),
-    QStringLiteral("                       (NVL(D.SIGLA,'MI') IN (SELECT CARACTER FROM QUELM.CLAUSULA_IN WHERE CHAVE = 3))) OR"),
+    QStringLiteral("                       (NVL(D.SIGLA,'MI') IN (SELECT CARACTER FROM QUELM.CLAUSULA_IN "
+                   "WHERE CHAVE = 3))) OR"),
     QStringLiteral("                       (:FILTRAR_DESTINO = 0))"),
     QStringLiteral("                 AND L.ESPECIE_MOVIMENTO <> 'DEV'"),
     QStringLiteral("            GROUP BY L.ID_TABELA_PCP"),
@@ -675,7 +739,9 @@ const QStringList kQ_RelEntrTotalPorHabilit = {
     QStringLiteral("             EMP.SIF,"),
     QStringLiteral("             F.REFERENCIA_RASTREABILIDADE,"),
     QStringLiteral("             :DATA_PRODUCAO DATA_PRODUCAO,"),
-    QStringLiteral("             DECODE(F.REFERENCIA_RASTREABILIDADE,1,'TRASEIRO', 2, 'PONTA DE AGULHA', 3, 'DIANTEIRO')||CASE WHEN NVL(TR.MATURACAO_SANITARIA,HC.MATURACAO) = 1 THEN ' MATURADO' ELSE '' END DESCRICAO,"),
+    QStringLiteral("             DECODE(F.REFERENCIA_RASTREABILIDADE,1,'TRASEIRO', 2, 'PONTA DE AGULHA', 3, "
+                   "'DIANTEIRO')||CASE WHEN NVL(TR.MATURACAO_SANITARIA,HC.MATURACAO) = 1 THEN ' MATURADO' "
+                   "ELSE '' END DESCRICAO,"),
     QStringLiteral("             R.SEQUENCIA_ABATE,"),
     QStringLiteral("             R.DATA_ABATE DATA_ABATE,"),
     QStringLiteral("             TRUNC(PD.DATA_MOVIMENTO) DATA_MOVIMENTO,"),
@@ -686,7 +752,8 @@ const QStringList kQ_RelEntrTotalPorHabilit = {
     QStringLiteral("             PD.ID_PESAGEM_DESOSSA,"),
     QStringLiteral("             TP.ID_TABELA_PCP OP,"),
     QStringLiteral("             OP.NUMERO_CERTIFICADO CERTIFICADO_SANITARIO,"),
-    QStringLiteral("             QUELM_PCP.PKG_PARAMETROS.FORMATA_COD_RASTREABILIDADE(LP.CODIGO_EMPRESA, NVL(LP.SIF, EMP.SIF), R.DATA_ABATE) RASTREABILIDADE"),
+    QStringLiteral("             QUELM_PCP.PKG_PARAMETROS.FORMATA_COD_RASTREABILIDADE(LP.CODIGO_EMPRESA, "
+                   "NVL(LP.SIF, EMP.SIF), R.DATA_ABATE) RASTREABILIDADE"),
     QStringLiteral("        FROM QUELM_PEC.PESAGEM_DESOSSA PD,"),
     QStringLiteral("             QUELM_PCP.QUARTEIO Q,"),
     QStringLiteral("             QUELM_PCP.LOTE_ENTRADA LE,"),
@@ -748,11 +815,14 @@ const QStringList kQ_RelEntrTotalPorHabilit = {
     QStringLiteral("         AND R.ID_REGISTRO_ABATE             = HI.ID_REGISTRO_ABATE (+)"),
     QStringLiteral("         AND NVL(HI.BANDA,1) = NVL(Q.BANDA,1)"),
     QStringLiteral("         AND HI.ID_HISTORICO_ABERTURA_CAMARA = HC.ID_HISTORICO_ABERTURA_CAMARA(+)"),
-    QStringLiteral("         AND NVL(LE.PROCEDENCIA,NVL(DECODE(NVL(PR.UTILIZA_DESCLASSIFICACAO_BANDA, 0), 1, DECODE(Q.BANDA, 1, R.PROCEDENCIA_FINAL, R.PROCEDENCIA_FINAL_B), R.PROCEDENCIA_FINAL), LA.ID_DESTINO_ABATE) ) = DA.ID_DESTINO_ABATE"),
+    QStringLiteral("         AND NVL(LE.PROCEDENCIA,NVL(DECODE(NVL(PR.UTILIZA_DESCLASSIFICACAO_BANDA, 0), 1, "
+                   "DECODE(Q.BANDA, 1, R.PROCEDENCIA_FINAL, R.PROCEDENCIA_FINAL_B), R.PROCEDENCIA_FINAL), "
+                   "LA.ID_DESTINO_ABATE) ) = DA.ID_DESTINO_ABATE"),
     // Bound to the order like the other pieces, or every order section would
     // list the weighings of all orders without output.
     QStringLiteral("         AND TP.ID_TABELA_PCP                = :ID_TABELA_PCP"),
-    QStringLiteral("         AND EXISTS (SELECT 1 from quelm.clausula_in where chave = 4 and numero = tp.id_tabela_pcp)"),
+    QStringLiteral("         AND EXISTS (SELECT 1 from quelm.clausula_in where chave = 4 and numero = "
+                   "tp.id_tabela_pcp)"),
     QStringLiteral(")"),
     QStringLiteral("GROUP BY DESCRICAO,"),
     QStringLiteral("         RASTREABILIDADE,"),

@@ -36,22 +36,28 @@ QStringList linesOf(const QString &text)
 std::optional<std::int32_t> wholeNumber(const QString &line)
 {
     qsizetype i = 0;
-    while (i < line.size() && (line[i] == QLatin1Char(' ') || line[i] == QLatin1Char('\t'))) ++i;
+    while (i < line.size() && (line[i] == QLatin1Char(' ') || line[i] == QLatin1Char('\t')))
+        ++i;
     bool negative = false;
     if (i < line.size() && (line[i] == QLatin1Char('+') || line[i] == QLatin1Char('-'))) {
         negative = line[i] == QLatin1Char('-');
         ++i;
     }
-    if (i == line.size()) return std::nullopt;
+    if (i == line.size())
+        return std::nullopt;
     qint64 value = 0;
     for (; i < line.size(); ++i) {
         const QChar c = line[i];
-        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return std::nullopt;
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return std::nullopt;
         value = value * 10 + (c.unicode() - '0');
-        if (value > qint64(std::numeric_limits<std::int32_t>::max()) + 1) return std::nullopt;
+        if (value > qint64(std::numeric_limits<std::int32_t>::max()) + 1)
+            return std::nullopt;
     }
-    if (negative) value = -value;
-    if (value > std::numeric_limits<std::int32_t>::max()) return std::nullopt;
+    if (negative)
+        value = -value;
+    if (value > std::numeric_limits<std::int32_t>::max())
+        return std::nullopt;
     return std::int32_t(value);
 }
 
@@ -60,14 +66,19 @@ std::optional<std::int32_t> wholeNumber(const QString &line)
 void InsereOrdemProducao(db::Connection &connection, const QString &ordersText)
 {
     LimpaClausulaIn(connection, kChaveOrdens);
-    if (ordersText.trimmed().isEmpty()) return;
+    if (ordersText.trimmed().isEmpty())
+        return;
     // An order typed twice is staged once, so the report does not list it twice.
     QSet<std::int32_t> staged;
     for (const QString &line : linesOf(ordersText)) {
-        if (line.trimmed().isEmpty()) continue;
+        if (line.trimmed().isEmpty())
+            continue;
         const std::optional<std::int32_t> order = wholeNumber(line);
-        if (!order) throw std::runtime_error(QStringLiteral("'%1' is not a valid integer value").arg(line).toStdString());
-        if (staged.contains(*order)) continue;
+        if (!order)
+            throw std::runtime_error(
+                QStringLiteral("'%1' is not a valid integer value").arg(line).toStdString());
+        if (staged.contains(*order))
+            continue;
         InsereClausulaIn(connection, kChaveOrdens, db::TaggedValue::fromInt32(*order));
         staged.insert(*order);
     }
@@ -75,15 +86,18 @@ void InsereOrdemProducao(db::Connection &connection, const QString &ordersText)
 
 void InsereOrdensFiltradas(db::Connection &connection, const ReportParameters &parameters, FormState &state)
 {
-    if (state.filtrarOrdemProducao != 0) return;
+    if (state.filtrarOrdemProducao != 0)
+        return;
     state.filtrarOrdemProducao = 1;
     db::Query query(connection);
     query.setSql(kOrdensFiltradasInicio);
     if (parameters.lineKey != 0)
-        query.addLine(kOrdensFiltradasLinha + QLatin1Char('\'') + QString::number(parameters.lineKey) + QLatin1Char('\''));
+        query.addLine(kOrdensFiltradasLinha + QLatin1Char('\'') + QString::number(parameters.lineKey)
+            + QLatin1Char('\''));
     if (parameters.productionDatesTicked) {
         query.addLine(kOrdensFiltradasDataProducao);
-        query.params().set(QStringLiteral("data_producao_inicial"), dateParameter(parameters.productionStart));
+        query.params().set(
+            QStringLiteral("data_producao_inicial"), dateParameter(parameters.productionStart));
         query.params().set(QStringLiteral("data_producao_final"), dateParameter(parameters.productionEnd));
     }
     if (parameters.slaughterDatesTicked) {
@@ -103,7 +117,8 @@ void InsereDestinos(db::Connection &connection, const QString &destinationsText,
     LimpaClausulaIn(connection, kChaveDestinos);
     state.filtrarDestino = 0;
     for (const QString &line : linesOf(destinationsText)) {
-        if (line.trimmed().isEmpty()) continue;
+        if (line.trimmed().isEmpty())
+            continue;
         InsereClausulaIn(connection, kChaveDestinos, db::TaggedValue::fromText(line));
         state.filtrarDestino = 1;
     }
@@ -115,7 +130,8 @@ void InsereTiposPeca(db::Connection &connection, const ReportParameters &paramet
     state.filtrarTipoPeca = 0;
     const bool ticked[] = {parameters.hindquarter, parameters.shortPlate, parameters.forequarter};
     for (std::uint8_t type = 1; type <= 3; ++type) {
-        if (!ticked[type - 1]) continue;
+        if (!ticked[type - 1])
+            continue;
         InsereClausulaIn(connection, kChaveTiposPeca, db::TaggedValue::fromUInt8(type));
         state.filtrarTipoPeca = 1;
     }

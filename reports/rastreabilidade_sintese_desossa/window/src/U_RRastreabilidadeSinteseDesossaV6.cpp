@@ -45,8 +45,7 @@ const QColor kNavy(0x00, 0x00, 0x80);
 const QString kTodas = QStringLiteral("<Todas>");
 const QString kTodos = QStringLiteral("<Todos>");
 
-template <class W>
-W *place(W *widget, const char *name, int left, int top, int width, int height)
+template <class W> W *place(W *widget, const char *name, int left, int top, int width, int height)
 {
     widget->setObjectName(QLatin1String(name));
     widget->setGeometry(left, top, width, height);
@@ -142,7 +141,8 @@ bool leavesField(const QFocusEvent *e)
 
 }  // namespace
 
-TF_RRastreabilidadeSinteseDesossaV6::TF_RRastreabilidadeSinteseDesossaV6(QWidget *parent) : TCF_Print_Form7(parent)
+TF_RRastreabilidadeSinteseDesossaV6::TF_RRastreabilidadeSinteseDesossaV6(QWidget *parent)
+    : TCF_Print_Form7(parent)
 {
     setObjectName(QStringLiteral("F_RRastreabilidadeSinteseDesossaV6"));
     setWindowTitle(Caption);
@@ -152,8 +152,10 @@ TF_RRastreabilidadeSinteseDesossaV6::TF_RRastreabilidadeSinteseDesossaV6(QWidget
     // The hourglass while a run stages its lists and queries the plant.
     r20::RunObserver observer;
     observer.busy = [](bool busy) {
-        if (busy) QApplication::setOverrideCursor(Qt::WaitCursor);
-        else QApplication::restoreOverrideCursor();
+        if (busy)
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        else
+            QApplication::restoreOverrideCursor();
     };
     m_run->data().setObserver(std::move(observer));
     buildControls();
@@ -163,7 +165,10 @@ TF_RRastreabilidadeSinteseDesossaV6::TF_RRastreabilidadeSinteseDesossaV6(QWidget
 
 TF_RRastreabilidadeSinteseDesossaV6::~TF_RRastreabilidadeSinteseDesossaV6() = default;
 
-QColor TF_RRastreabilidadeSinteseDesossaV6::enabledDateColor() { return Qt::white; }
+QColor TF_RRastreabilidadeSinteseDesossaV6::enabledDateColor()
+{
+    return Qt::white;
+}
 
 QColor TF_RRastreabilidadeSinteseDesossaV6::disabledDateColor()
 {
@@ -195,7 +200,8 @@ void TF_RRastreabilidadeSinteseDesossaV6::buildListControls()
 {
     Label4 = caption(this, "Label4", QStringLiteral("Tipo Peça"), {75, 138, 49, 13}, true);
     cbTraseiro = checkBox(this, "cbTraseiro", QStringLiteral("Traseiro"), {128, 138, 80, 17}, true);
-    cbPontaAgulha = checkBox(this, "cbPontaAgulha", QStringLiteral("Ponta de Agulha"), {200, 138, 112, 17}, true);
+    cbPontaAgulha
+        = checkBox(this, "cbPontaAgulha", QStringLiteral("Ponta de Agulha"), {200, 138, 112, 17}, true);
     cbDianteiro = checkBox(this, "cbDianteiro", QStringLiteral("Dianteiro"), {308, 139, 112, 17}, true);
 
     Label3 = caption(this, "Label3", QStringLiteral("Ordem de Produção"), {29, 168, 95, 13}, false);
@@ -222,8 +228,10 @@ void TF_RRastreabilidadeSinteseDesossaV6::buildSwitches()
 {
     chkTotalizarPorHabilitacao = checkBox(this, "chkTotalizarPorHabilitacao",
         QStringLiteral("Agrupar Entradas por Tipo Peça e Habilitação"), {128, 312, 248, 17}, false);
-    chkAssinaturas = checkBox(this, "chkAssinaturas", QStringLiteral("Exibir Assinaturas"), {128, 331, 217, 17}, true);
-    cbQuebraLoteEUA = checkBox(this, "cbQuebraLoteEUA", QStringLiteral("Quebra por Lote EUA"), {128, 350, 217, 17}, false);
+    chkAssinaturas
+        = checkBox(this, "chkAssinaturas", QStringLiteral("Exibir Assinaturas"), {128, 331, 217, 17}, true);
+    cbQuebraLoteEUA = checkBox(
+        this, "cbQuebraLoteEUA", QStringLiteral("Quebra por Lote EUA"), {128, 350, 217, 17}, false);
     // Never shown and always ticked: orders without output lots are always reported.
     ChkOpsSemSaida = checkBox(this, "ChkOpsSemSaida", QStringLiteral("Exibir OPs que não possuem Saídas"),
         {128, 370, 217, 17}, true);
@@ -232,10 +240,12 @@ void TF_RRastreabilidadeSinteseDesossaV6::buildSwitches()
 
 void TF_RRastreabilidadeSinteseDesossaV6::setTabOrder()
 {
-    const QList<QWidget *> order{dblLinhaProducao, dtDataInicio, dtDataFim, cbFiltrarDataProducao, dtDataAbateInicio,
-        dtDataAbateFim, cbFiltrarDataAbate, cbTraseiro, cbPontaAgulha, cbDianteiro, edtOrdemProducao, edtDestinos,
-        edtProduto, chkTotalizarPorHabilitacao, chkAssinaturas, cbQuebraLoteEUA, ChkOpsSemSaida};
-    for (qsizetype i = 1; i < order.size(); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
+    const QList<QWidget *> order{dblLinhaProducao, dtDataInicio, dtDataFim, cbFiltrarDataProducao,
+        dtDataAbateInicio, dtDataAbateFim, cbFiltrarDataAbate, cbTraseiro, cbPontaAgulha, cbDianteiro,
+        edtOrdemProducao, edtDestinos, edtProduto, chkTotalizarPorHabilitacao, chkAssinaturas,
+        cbQuebraLoteEUA, ChkOpsSemSaida};
+    for (qsizetype i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
 }
 
 void TF_RRastreabilidadeSinteseDesossaV6::bindHandlers()
@@ -260,7 +270,8 @@ bool TF_RRastreabilidadeSinteseDesossaV6::eventFilter(QObject *watched, QEvent *
     if (watched == edtOrdemProducao || watched == edtDestinos) {
         const bool orders = watched == edtOrdemProducao;
         if (event->type() == QEvent::FocusOut && leavesField(static_cast<QFocusEvent *>(event))) {
-            forms::runHandler(this, [&] { orders ? edtOrdemProducaoExit(watched) : edtDestinosExit(watched); });
+            forms::runHandler(
+                this, [&] { orders ? edtOrdemProducaoExit(watched) : edtDestinosExit(watched); });
         } else if (event->type() == QEvent::KeyPress) {
             auto *ke = static_cast<QKeyEvent *>(event);
             int key = ke->key();
@@ -268,7 +279,8 @@ bool TF_RRastreabilidadeSinteseDesossaV6::eventFilter(QObject *watched, QEvent *
                 orders ? edtOrdemProducaoKeyDown(watched, key, ke->modifiers())
                        : edtDestinosKeyDown(watched, key, ke->modifiers());
             });
-            if (key == 0) return true;
+            if (key == 0)
+                return true;
         }
     }
     return TCF_Print_Form7::eventFilter(watched, event);
@@ -277,7 +289,8 @@ bool TF_RRastreabilidadeSinteseDesossaV6::eventFilter(QObject *watched, QEvent *
 void TF_RRastreabilidadeSinteseDesossaV6::showEvent(QShowEvent *event)
 {
     TCF_Print_Form7::showEvent(event);
-    if (event->spontaneous()) return;  // back from minimised: not a new showing
+    if (event->spontaneous())
+        return;  // back from minimised: not a new showing
     forms::runHandler(this, [this] { FormShow(this); });
 }
 
@@ -359,7 +372,8 @@ std::optional<QStringList> TF_RRastreabilidadeSinteseDesossaV6::pick(const QStri
     if (!F_PesquisaGlobal7Report)
         throw std::runtime_error("A sessão da biblioteca já foi encerrada (LibExit); feche esta janela.");
     F_PesquisaGlobal7Report->parametrosPesquisa.Sql = sql;
-    if (multiple) F_PesquisaGlobal7Report->parametrosPesquisa.utilizaMultiplasSelecao = true;
+    if (multiple)
+        F_PesquisaGlobal7Report->parametrosPesquisa.utilizaMultiplasSelecao = true;
     return F_PesquisaGlobal7Report->Open();
 }
 
@@ -367,7 +381,8 @@ void TF_RRastreabilidadeSinteseDesossaV6::appendLines(QPlainTextEdit *memo, cons
 {
     QString text = memo->toPlainText();
     for (const QString &value : values) {
-        if (!text.isEmpty() && !text.endsWith(QLatin1Char('\n'))) text += QLatin1Char('\n');
+        if (!text.isEmpty() && !text.endsWith(QLatin1Char('\n')))
+            text += QLatin1Char('\n');
         text += value;
     }
     memo->setPlainText(text);
@@ -386,7 +401,8 @@ void TF_RRastreabilidadeSinteseDesossaV6::btnOrdemProducaoClick(QObject * /*send
     filter.slaughterEndText = dtDataAbateFim->text();
     filter.lineKey = lineKey();
     const std::optional<QStringList> picked = pick(r20::ordersPickSql(filter), true);
-    if (!picked) return;
+    if (!picked)
+        return;
     appendLines(edtOrdemProducao, *picked);
     edtOrdemProducao->setFocus();
     edtOrdemProducaoExit(edtOrdemProducao);
@@ -394,7 +410,8 @@ void TF_RRastreabilidadeSinteseDesossaV6::btnOrdemProducaoClick(QObject * /*send
 
 void TF_RRastreabilidadeSinteseDesossaV6::edtOrdemProducaoKeyDown(QObject *, int &key, Qt::KeyboardModifiers)
 {
-    if (key == Qt::Key_F3) btnOrdemProducao->Click();
+    if (key == Qt::Key_F3)
+        btnOrdemProducao->Click();
 }
 
 void TF_RRastreabilidadeSinteseDesossaV6::edtOrdemProducaoExit(QObject * /*sender*/)
@@ -405,7 +422,8 @@ void TF_RRastreabilidadeSinteseDesossaV6::edtOrdemProducaoExit(QObject * /*sende
 void TF_RRastreabilidadeSinteseDesossaV6::b_pesquisaDestinoClick(QObject * /*sender*/)
 {
     const std::optional<QStringList> picked = pick(r20::destinationsPickSql(), true);
-    if (!picked) return;
+    if (!picked)
+        return;
     for (const QString &code : *picked) {
         appendLines(edtDestinos, {code});
         InsereClausulaIn(connection(), kChaveDestinos, db::TaggedValue::fromText(code));
@@ -416,7 +434,8 @@ void TF_RRastreabilidadeSinteseDesossaV6::b_pesquisaDestinoClick(QObject * /*sen
 
 void TF_RRastreabilidadeSinteseDesossaV6::edtDestinosKeyDown(QObject *, int &key, Qt::KeyboardModifiers)
 {
-    if (key == Qt::Key_F3) b_pesquisaDestino->Click();
+    if (key == Qt::Key_F3)
+        b_pesquisaDestino->Click();
 }
 
 void TF_RRastreabilidadeSinteseDesossaV6::edtDestinosExit(QObject * /*sender*/)
@@ -428,18 +447,22 @@ void TF_RRastreabilidadeSinteseDesossaV6::btnProdutoClick(QObject * /*sender*/)
 {
     edtProduto->setFocus();
     const std::optional<QStringList> picked = pick(r20::productsPickSql(), false);
-    if (!picked) return;
+    if (!picked)
+        return;
     const QString first = picked->value(0);
     bool ok = false;
     const double code = first.toDouble(&ok);
-    if (!ok) throw std::runtime_error(QStringLiteral("'%1' is not a valid floating point value").arg(first).toStdString());
+    if (!ok)
+        throw std::runtime_error(
+            QStringLiteral("'%1' is not a valid floating point value").arg(first).toStdString());
     edtProduto->SetValue(code);
     edtProdutoExit(edtProduto);
 }
 
 void TF_RRastreabilidadeSinteseDesossaV6::edtProdutoKeyDown(QObject *, int &key, Qt::KeyboardModifiers)
 {
-    if (key == Qt::Key_F3) btnProduto->Click();
+    if (key == Qt::Key_F3)
+        btnProduto->Click();
 }
 
 void TF_RRastreabilidadeSinteseDesossaV6::edtProdutoExit(QObject * /*sender*/)
@@ -449,8 +472,9 @@ void TF_RRastreabilidadeSinteseDesossaV6::edtProdutoExit(QObject * /*sender*/)
         txtProduto->setText(kTodos);
         return;
     }
-    const db::TaggedValue description = BuscaCampo(connection(), QStringLiteral("QUELM_VEN.PRODUTO"),
-        QStringLiteral("DESCRICAO"), QStringLiteral("CODIGO_PRODUTO"), QString(), db::TaggedValue::fromFloat64(code));
+    const db::TaggedValue description
+        = BuscaCampo(connection(), QStringLiteral("QUELM_VEN.PRODUTO"), QStringLiteral("DESCRICAO"),
+            QStringLiteral("CODIGO_PRODUTO"), QString(), db::TaggedValue::fromFloat64(code));
     if (description.isNull()) {
         forms::showErrorBox(this, QStringLiteral("ATENÇÃO! Produto não localizado. Por favor verifique."));
         throw forms::Abort();
@@ -486,9 +510,15 @@ r20::ReportParameters TF_RRastreabilidadeSinteseDesossaV6::reportParameters() co
     return p;
 }
 
-void TF_RRastreabilidadeSinteseDesossaV6::B_ImprimeClick(QObject *sender) { B_VisualizaClick(sender); }
+void TF_RRastreabilidadeSinteseDesossaV6::B_ImprimeClick(QObject *sender)
+{
+    B_VisualizaClick(sender);
+}
 
-const r20::FormState &TF_RRastreabilidadeSinteseDesossaV6::formState() const { return m_run->state(); }
+const r20::FormState &TF_RRastreabilidadeSinteseDesossaV6::formState() const
+{
+    return m_run->state();
+}
 
 void TF_RRastreabilidadeSinteseDesossaV6::B_VisualizaClick(QObject *sender)
 {

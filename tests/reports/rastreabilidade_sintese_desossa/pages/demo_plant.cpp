@@ -43,7 +43,8 @@ DemoPlant::DemoPlant(plantdb::demo::DemoSize size, std::uint64_t seed, QDate las
     p.set(db::ConnectionParams::Database, created.databasePath);
     p.set(db::ConnectionParams::UserName, settingOf(created.connectionPath, QStringLiteral("USER NAME")));
     p.set(db::ConnectionParams::Password, settingOf(created.connectionPath, QStringLiteral("PASSWORD")));
-    p.set(TGlobal_Library::DefaultCompanyParam, settingOf(created.connectionPath, QStringLiteral("DEFAULT COMPANY")));
+    p.set(TGlobal_Library::DefaultCompanyParam,
+        settingOf(created.connectionPath, QStringLiteral("DEFAULT COMPANY")));
 }
 
 DemoPlant::~DemoPlant()

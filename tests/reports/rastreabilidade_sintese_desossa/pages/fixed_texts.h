@@ -14,9 +14,9 @@
 namespace r20test {
 
 inline constexpr double kMargin = 12.7;
-inline constexpr double kBodyTop = kMargin + 49.2;          // under the page header
+inline constexpr double kBodyTop = kMargin + 49.2;  // under the page header
 inline constexpr double kFooterTop = 297.0 - kMargin - 24.1;
-inline constexpr double kEntriesTop = kBodyTop + 1.3;       // the entries title
+inline constexpr double kEntriesTop = kBodyTop + 1.3;  // the entries title
 
 // Where the exits headings' band coordinates start when the entries block is
 // `entriesMm` tall: rgnSubReports grows as much as its sub-report, whose design
@@ -31,7 +31,7 @@ struct FixedText {
     const char *object;
     const char *text;
     report::Align align;
-    double left;    // of the object's box
+    double left;  // of the object's box
     double width;
     double top;
 };
@@ -70,8 +70,10 @@ inline std::vector<FixedText> fixedTextsOfPageOne()
         {"ppLabel6", "Peso", Align::Right, m + 109.0, 14.6, h + 10.8},
         {"ppLabel13", "O.P.", Align::Right, m + 123.8, 14.0, h + 10.8},
         {"ppLabel11", "Destino", Align::Left, m + 156.4, 15.3, h + 10.8},
-        {"ppLabelAssinatura1", "Inspetor da Rastreabilidade", Align::Center, m + 10.1, 36.8, kFooterTop + 13.2},
-        {"ppLabelAssinatura2", "Supervisor da Rastreabilidade", Align::Center, m + 134.1, 39.2, kFooterTop + 13.2},
+        {"ppLabelAssinatura1", "Inspetor da Rastreabilidade", Align::Center, m + 10.1, 36.8,
+            kFooterTop + 13.2},
+        {"ppLabelAssinatura2", "Supervisor da Rastreabilidade", Align::Center, m + 134.1, 39.2,
+            kFooterTop + 13.2},
         {"ppLabel21", "TARVOLIN Software", Align::Left, m + 0, 29.6, kFooterTop + 19.8},
         {"ppNomeUsuario", "Usuario:", Align::Right, m + 64.3, 13.5, kFooterTop + 19.8},
         {"ppLabelEmissao", "Emissão:", Align::Left, m + 131.2, 13.2, kFooterTop + 19.8},

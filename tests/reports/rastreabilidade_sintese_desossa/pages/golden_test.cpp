@@ -34,9 +34,8 @@ void expectTotalsAreSumsOfRows(const report::PageModel &m)
         double destinationSum = 0, orderSum = 0;
         int rows = 0;
     };
-    Column columns[] = {{"ppDBText5", "ppDBCalc3", "ppDBCalc8"},
-                        {"ppDBText8", "ppDBCalc1", "ppDBCalc9"},
-                        {"ppDBText9", "ppDBCalc2", "ppDBCalc10"}};
+    Column columns[] = {{"ppDBText5", "ppDBCalc3", "ppDBCalc8"}, {"ppDBText8", "ppDBCalc1", "ppDBCalc9"},
+        {"ppDBText9", "ppDBCalc2", "ppDBCalc10"}};
     int orders = 0;
     for (int p = 0; p < m.pageCount(); ++p)
         for (const auto *t : m.texts(p))
@@ -88,8 +87,8 @@ TEST_P(Golden, WholeReportMatchesTheRecordedPages)
 }
 
 INSTANTIATE_TEST_SUITE_P(DemoPlants, Golden,
-                         ::testing::Values(GoldenCase{"tiny", DemoSize::Tiny}, GoldenCase{"small", DemoSize::Small},
-                                           GoldenCase{"tiny_grouped", DemoSize::Tiny, true}),
-                         [](const auto &info) { return std::string(info.param.name); });
+    ::testing::Values(GoldenCase{"tiny", DemoSize::Tiny}, GoldenCase{"small", DemoSize::Small},
+        GoldenCase{"tiny_grouped", DemoSize::Tiny, true}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 }  // namespace

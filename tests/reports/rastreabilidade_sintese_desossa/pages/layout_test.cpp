@@ -24,9 +24,8 @@ TEST(Layout, GroupsBreakOnTheirFieldsOuterToInner)
     std::vector<std::pair<QString, QString>> groups;
     for (const auto &g : d.groups)
         groups.emplace_back(g.name, g.breakField);
-    const std::vector<std::pair<QString, QString>> expected{
-        {"ppGroup1", "OP"}, {"ppGroup3", "OP"}, {"ppGroup4", "HABILITACAO"},
-        {"GroupLOTE", "ID_LOTE_SEPARACAO"}, {"ppGroup5", "DESTINO"}};
+    const std::vector<std::pair<QString, QString>> expected{{"ppGroup1", "OP"}, {"ppGroup3", "OP"},
+        {"ppGroup4", "HABILITACAO"}, {"GroupLOTE", "ID_LOTE_SEPARACAO"}, {"ppGroup5", "DESTINO"}};
     EXPECT_EQ(groups, expected);
     EXPECT_TRUE(d.groups[0].newPage);
     for (std::size_t i = 1; i < d.groups.size(); ++i)
@@ -53,19 +52,21 @@ TEST(Layout, EntriesSubReportsSitInlineInTheirRegionOnTheirPipelines)
     EXPECT_TRUE(d.findObject("ppDBText19")->reprintOnOverflow);
 }
 
-QVariant day(int d) { return QDateTime(QDate(2026, 3, d), QTime(0, 0)); }
+QVariant day(int d)
+{
+    return QDateTime(QDate(2026, 3, d), QTime(0, 0));
+}
 
 TEST(Layout, PageOneFixedTextsStandWhereTheLayoutPutsThem)
 {
     report::MemoryRowSource exits(
         {"SIF", "CODIGO_RASTREABILIDADE", "VOLUME", "PESO", "DATA_PRODUCAO", "CODIGO_PRODUTO",
-         "DESCRICAO_PRODUTO", "CONSERVACAO", "HABILITACAO", "PROCESSO", "NOME_USUARIO", "QUANTIDADE", "OP",
-         "DESTINO", "ID_LOTE_SEPARACAO"},
+            "DESCRICAO_PRODUTO", "CONSERVACAO", "HABILITACAO", "PROCESSO", "NOME_USUARIO", "QUANTIDADE", "OP",
+            "DESTINO", "ID_LOTE_SEPARACAO"},
         {{"Serviço de Inspeção Federal - SIF 1", "X", 1, 2.5, day(2), 1001, "PICANHA", "-", "MI",
-          "Rastreabilidade - Síntese de Produção (Desossa)", "ADMIN", 3, 101, "MERCADO INTERNO", "-"}});
-    report::MemoryRowSource entries(
-        {"DESCRICAO", "OP", "RASTREABILIDADE", "DATA_ABATE", "DATA_PRODUCAO", "CERTIFICADO_SANITARIO", "TOTAL",
-         "PESO", "SIF"},
+            "Rastreabilidade - Síntese de Produção (Desossa)", "ADMIN", 3, 101, "MERCADO INTERNO", "-"}});
+    report::MemoryRowSource entries({"DESCRICAO", "OP", "RASTREABILIDADE", "DATA_ABATE", "DATA_PRODUCAO",
+                                        "CERTIFICADO_SANITARIO", "TOTAL", "PESO", "SIF"},
         {{"TRASEIRO", 101, "R", day(1), day(2), "C", 4, 400.0, "1"}});
     report::MemoryRowSource byCertification(entries.fields());
     report::Report r(r20::ppRelatorioDefinition());

@@ -31,19 +31,22 @@ QString pageModelText(const report::PageModel &m)
     for (int p = 0; p < m.pageCount(); ++p) {
         out += QStringLiteral("page %1\n").arg(p + 1);
         for (const auto &item : m.page(p).items) {
-            std::visit([&](const auto &x) {
-                using T = std::decay_t<decltype(x)>;
-                if constexpr (std::is_same_v<T, report::TextRun>)
-                    out += QStringLiteral("  text  %1 \"%2\" %3 %4\n")
-                               .arg(x.objectName, x.text, rectText(x.rect), fontText(m.font(x.font)));
-                else if constexpr (std::is_same_v<T, report::LineItem>)
-                    out += QStringLiteral("  line  %1 %2 %3 %4 %5\n")
-                               .arg(x.objectName, mm(x.from.x()), mm(x.from.y()), mm(x.to.x()), mm(x.to.y()));
-                else if constexpr (std::is_same_v<T, report::BoxItem>)
-                    out += QStringLiteral("  box   %1 %2\n").arg(x.objectName, rectText(x.rect));
-                else
-                    out += QStringLiteral("  image %1 %2\n").arg(x.objectName, rectText(x.rect));
-            }, item);
+            std::visit(
+                [&](const auto &x) {
+                    using T = std::decay_t<decltype(x)>;
+                    if constexpr (std::is_same_v<T, report::TextRun>)
+                        out += QStringLiteral("  text  %1 \"%2\" %3 %4\n")
+                                   .arg(x.objectName, x.text, rectText(x.rect), fontText(m.font(x.font)));
+                    else if constexpr (std::is_same_v<T, report::LineItem>)
+                        out += QStringLiteral("  line  %1 %2 %3 %4 %5\n")
+                                   .arg(x.objectName, mm(x.from.x()), mm(x.from.y()), mm(x.to.x()),
+                                       mm(x.to.y()));
+                    else if constexpr (std::is_same_v<T, report::BoxItem>)
+                        out += QStringLiteral("  box   %1 %2\n").arg(x.objectName, rectText(x.rect));
+                    else
+                        out += QStringLiteral("  image %1 %2\n").arg(x.objectName, rectText(x.rect));
+                },
+                item);
         }
     }
     return out;

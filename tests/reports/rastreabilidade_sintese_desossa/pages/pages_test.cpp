@@ -43,32 +43,64 @@ const std::vector<CaptionCase> &captionCases()
         {"AllOffDates", [](P &, S &) {}, "ppLabel24", ""},
         {"AllOffOrders", [](P &, S &) {}, "ppLabel16", "Ordem Produção: <Todas>"},
         {"AllOffDestinations", [](P &, S &) {}, "pplbldestino", "Destino: <Todos>"},
-        {"AllOffQuarterTypes", [](P &, S &) {}, "pplblTipoPeca", "Tipo Peça:  Traseiro /  Ponta de Agulha /  Dianteiro"},
+        {"AllOffQuarterTypes", [](P &, S &) {}, "pplblTipoPeca",
+            "Tipo Peça:  Traseiro /  Ponta de Agulha /  Dianteiro"},
         {"AllOffProduct", [](P &, S &) {}, "ppLblProduto", "Produto: <Todos>"},
-        {"LineChosen", [](P &p, S &) { p.lineKey = 3; p.lineText = "3 - DESOSSA BOVINOS"; },
-         "ppLabel20", "Linha de Produção: 3 - DESOSSA BOVINOS"},
-        {"OnlyProductionDates", [](P &, S &s) { s.filtrarDataProducao = 1; },
-         "ppLabel24", "Data Produção: 02/03/2026 A 03/03/2026"},
-        {"OnlySlaughterDates", [](P &, S &s) { s.filtrarDataAbate = 1; },
-         "ppLabel24", "   Data Abate: 28/02/2026 A 01/03/2026"},
-        {"BothDates", [](P &, S &s) { s.filtrarDataProducao = 1; s.filtrarDataAbate = 1; },
-         "ppLabel24", "Data Produção: 02/03/2026 A 03/03/2026   Data Abate: 28/02/2026 A 01/03/2026"},
-        {"OnlyHindquarter", [](P &p, S &) { p.shortPlate = false; p.forequarter = false; },
-         "pplblTipoPeca", "Tipo Peça:  Traseiro / "},
-        {"OnlyForequarter", [](P &p, S &) { p.hindquarter = false; p.shortPlate = false; },
-         "pplblTipoPeca", "Tipo Peça:  Dianteiro"},
+        {"LineChosen",
+            [](P &p, S &) {
+                p.lineKey = 3;
+                p.lineText = "3 - DESOSSA BOVINOS";
+            },
+            "ppLabel20", "Linha de Produção: 3 - DESOSSA BOVINOS"},
+        {"OnlyProductionDates", [](P &, S &s) { s.filtrarDataProducao = 1; }, "ppLabel24",
+            "Data Produção: 02/03/2026 A 03/03/2026"},
+        {"OnlySlaughterDates", [](P &, S &s) { s.filtrarDataAbate = 1; }, "ppLabel24",
+            "   Data Abate: 28/02/2026 A 01/03/2026"},
+        {"BothDates",
+            [](P &, S &s) {
+                s.filtrarDataProducao = 1;
+                s.filtrarDataAbate = 1;
+            },
+            "ppLabel24", "Data Produção: 02/03/2026 A 03/03/2026   Data Abate: 28/02/2026 A 01/03/2026"},
+        {"OnlyHindquarter",
+            [](P &p, S &) {
+                p.shortPlate = false;
+                p.forequarter = false;
+            },
+            "pplblTipoPeca", "Tipo Peça:  Traseiro / "},
+        {"OnlyForequarter",
+            [](P &p, S &) {
+                p.hindquarter = false;
+                p.shortPlate = false;
+            },
+            "pplblTipoPeca", "Tipo Peça:  Dianteiro"},
         {"NoQuarterType", [](P &p, S &) { p.hindquarter = p.shortPlate = p.forequarter = false; },
-         "pplblTipoPeca", "Tipo Peça: "},
-        {"OrdersWithBlankLine", [](P &p, S &) { p.ordersText = "101\n\n205"; }, "ppLabel16", "Ordem Produção: 101, 205"},
-        {"OrdersFirstLineBlank", [](P &p, S &) { p.ordersText = "\n101"; }, "ppLabel16", "Ordem Produção: 101"},
-        {"DestinationsTrimmedCrLf", [](P &p, S &) { p.destinationsText = " BR \r\n\r\n  UE\r\n"; }, "pplbldestino", "Destino: BR, UE"},
-        {"OrdersOnlyBlanks", [](P &p, S &) { p.ordersText = "  \n \n"; }, "ppLabel16", "Ordem Produção: <Todas>"},
+            "pplblTipoPeca", "Tipo Peça: "},
+        {"OrdersWithBlankLine", [](P &p, S &) { p.ordersText = "101\n\n205"; }, "ppLabel16",
+            "Ordem Produção: 101, 205"},
+        {"OrdersFirstLineBlank", [](P &p, S &) { p.ordersText = "\n101"; }, "ppLabel16",
+            "Ordem Produção: 101"},
+        {"DestinationsTrimmedCrLf", [](P &p, S &) { p.destinationsText = " BR \r\n\r\n  UE\r\n"; },
+            "pplbldestino", "Destino: BR, UE"},
+        {"OrdersOnlyBlanks", [](P &p, S &) { p.ordersText = "  \n \n"; }, "ppLabel16",
+            "Ordem Produção: <Todas>"},
         {"OrdersSingleZero", [](P &p, S &) { p.ordersText = "0"; }, "ppLabel16", "Ordem Produção: 0"},
-        {"Destinations", [](P &p, S &) { p.destinationsText = "BR\n   \n UE"; }, "pplbldestino", "Destino: BR, UE"},
-        {"ProductZeroWithDescriptionLeft", [](P &p, S &) { p.product = 0; p.productText = "0"; p.productDescription = "PICANHA"; },
-         "ppLblProduto", "Produto: <Todos>"},
-        {"ProductChosen", [](P &p, S &) { p.product = 1001; p.productText = "1001"; p.productDescription = "PICANHA"; },
-         "ppLblProduto", "Produto: 1001 - PICANHA"},
+        {"Destinations", [](P &p, S &) { p.destinationsText = "BR\n   \n UE"; }, "pplbldestino",
+            "Destino: BR, UE"},
+        {"ProductZeroWithDescriptionLeft",
+            [](P &p, S &) {
+                p.product = 0;
+                p.productText = "0";
+                p.productDescription = "PICANHA";
+            },
+            "ppLblProduto", "Produto: <Todos>"},
+        {"ProductChosen",
+            [](P &p, S &) {
+                p.product = 1001;
+                p.productText = "1001";
+                p.productDescription = "PICANHA";
+            },
+            "ppLblProduto", "Produto: 1001 - PICANHA"},
     };
     return cases;
 }
@@ -89,13 +121,13 @@ TEST_P(Captions, PageOneHeaderShowsTheFilterAsTheWindowHoldsIt)
     // The same rule serves the window's own summary of the filters.
     const r20::HeaderCaptions direct = r20::headerCaptions(f.parameters, f.state);
     const std::map<QString, QString> byName{{"ppLabel20", direct.ppLabel20}, {"ppLabel24", direct.ppLabel24},
-                                             {"ppLabel16", direct.ppLabel16}, {"pplbldestino", direct.pplbldestino},
-                                             {"pplblTipoPeca", direct.pplblTipoPeca}, {"ppLblProduto", direct.ppLblProduto}};
+        {"ppLabel16", direct.ppLabel16}, {"pplbldestino", direct.pplbldestino},
+        {"pplblTipoPeca", direct.pplblTipoPeca}, {"ppLblProduto", direct.ppLblProduto}};
     EXPECT_EQ(byName.at(QString::fromLatin1(c.object)), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(EdgeCases, Captions, ::testing::ValuesIn(captionCases()),
-                         [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(Pages, PageOneHeaderCarriesTitleCodeAndInspectionLine)
 {
@@ -172,8 +204,13 @@ TEST_F(Pages, GroupsPrintInOrderWithTotalsEqualToTheirRows)
 {
     f.parameters.lotBreak = true;
     auto exit = [](QString cert, QString lot, QString dest, int product, double qty, double vol, double kg) {
-        return ExitRow{.habilitacao = cert, .lote = lot, .destino = dest, .produto = product,
-                       .quantidade = qty, .volume = vol, .peso = kg};
+        return ExitRow{.habilitacao = cert,
+            .lote = lot,
+            .destino = dest,
+            .produto = product,
+            .quantidade = qty,
+            .volume = vol,
+            .peso = kg};
     };
     rows().exits = {
         exit("MI", "-", "MERCADO INTERNO", 1001, 10, 2, 25.5),
@@ -199,12 +236,13 @@ TEST_F(Pages, GroupsPrintInOrderWithTotalsEqualToTheirRows)
     // Reading order: certification, lot, rows, destination footer ..., order footer last.
     QStringList sequence;
     for (const auto *t : m.texts(0))
-        if (QStringList{"ppDBText4", "ppDBText2", "ppDBText25", "ppDBCalc3", "ppDBCalc8"}.contains(t->objectName))
+        if (QStringList{"ppDBText4", "ppDBText2", "ppDBText25", "ppDBCalc3", "ppDBCalc8"}.contains(
+                t->objectName))
             sequence << t->objectName + "=" + t->text;
-    EXPECT_EQ(sequence, (QStringList{"ppDBText4=MI", "ppDBText2=-", "ppDBText25=1001", "ppDBText25=1002",
-                                     "ppDBCalc3=1.210", "ppDBText4=UE", "ppDBText2=L-7", "ppDBText25=1001",
-                                     "ppDBCalc3=5", "ppDBText25=1003", "ppDBCalc3=-2", "ppDBText2=L-8",
-                                     "ppDBText25=1003", "ppDBCalc3=7", "ppDBCalc8=1.220"}));
+    EXPECT_EQ(sequence,
+        (QStringList{"ppDBText4=MI", "ppDBText2=-", "ppDBText25=1001", "ppDBText25=1002", "ppDBCalc3=1.210",
+            "ppDBText4=UE", "ppDBText2=L-7", "ppDBText25=1001", "ppDBCalc3=5", "ppDBText25=1003",
+            "ppDBCalc3=-2", "ppDBText2=L-8", "ppDBText25=1003", "ppDBCalc3=7", "ppDBCalc8=1.220"}));
 }
 
 TEST_F(Pages, LotHeaderIsHiddenWithoutTheLotBreakSwitch)
@@ -236,7 +274,8 @@ TEST_F(Pages, GroupingSwitchShowsExactlyOneEntriesSubReport)
             EXPECT_EQ(textsOf(m, p, grouped ? "ppDBCalc6" : "ppDBCalc11"), QStringList{"3"});
             EXPECT_EQ(textsOf(m, p, grouped ? "ppDBCalc7" : "ppDBCalc12"), QStringList{"300,000"});
         }
-        EXPECT_EQ(textsOf(m, 1, grouped ? "ppDBText40" : "ppDBText19"), QStringList{grouped ? "0001-010326" : "102"});
+        EXPECT_EQ(textsOf(m, 1, grouped ? "ppDBText40" : "ppDBText19"),
+            QStringList{grouped ? "0001-010326" : "102"});
     }
 }
 
@@ -244,7 +283,8 @@ TEST_F(Pages, EntriesAreQueriedAgainForEveryOrderOnItsFirstRow)
 {
     for (int op : {101, 101, 102})
         rows().exits.push_back(ExitRow{.op = op});
-    rows().entries = {EntryRow{.op = 101, .rastreabilidade = "A"}, EntryRow{.op = 102, .rastreabilidade = "B"}};
+    rows().entries
+        = {EntryRow{.op = 101, .rastreabilidade = "A"}, EntryRow{.op = 102, .rastreabilidade = "B"}};
     const report::PageModel &m = f.generate();
     EXPECT_EQ(textsOf(m, 0, "ppDBText7"), QStringList{"A"});
     EXPECT_EQ(textsOf(m, 1, "ppDBText7"), QStringList{"B"});
@@ -289,7 +329,8 @@ TEST_F(Pages, EntriesLongerThanAPageContinueOnTheNextFromTheNextRow)
     oneExit();
     const int n = 120;
     for (int i = 0; i < n; ++i)
-        rows().entries.push_back(EntryRow{.rastreabilidade = QStringLiteral("R%1").arg(i, 3, 10, QLatin1Char('0'))});
+        rows().entries.push_back(
+            EntryRow{.rastreabilidade = QStringLiteral("R%1").arg(i, 3, 10, QLatin1Char('0'))});
     const report::PageModel &m = f.generate();
     ASSERT_GE(m.pageCount(), 2);
     QStringList expected;
@@ -340,15 +381,17 @@ TEST_F(Pages, SignaturesOffKeepTheFooterLineInPlace)
     auto footerRects = [&](const report::PageModel &m) {
         std::map<QString, QRectF> out;
         for (const char *name : {"ppLabel21", "ppNomeUsuario", "ppDBText10", "ppLabelEmissao",
-                                 "ppSystemVariableEmissao", "ppLabel23", "ppSystemVariable2"})
+                 "ppSystemVariableEmissao", "ppLabel23", "ppSystemVariable2"})
             out[name] = m.textsOf(0, name).front()->rect;
         return out;
     };
     const auto with = footerRects(f.generate());
-    EXPECT_EQ(textsOf(*f.report().pages(), 0, "ppLabelAssinatura1"), QStringList{"Inspetor da Rastreabilidade"});
+    EXPECT_EQ(
+        textsOf(*f.report().pages(), 0, "ppLabelAssinatura1"), QStringList{"Inspetor da Rastreabilidade"});
     f.parameters.signatures = false;
     const report::PageModel &m = f.generate();
-    for (const char *name : {"ppLineAssinatura1", "ppLineAssinatura2", "ppLabelAssinatura1", "ppLabelAssinatura2"})
+    for (const char *name :
+        {"ppLineAssinatura1", "ppLineAssinatura2", "ppLabelAssinatura1", "ppLabelAssinatura2"})
         EXPECT_TRUE(pagesWith(m, name).empty()) << name;
     EXPECT_EQ(footerRects(m), with);
     const auto &rule = std::get<report::LineItem>(*firstItem(m, 0, "ppLine6"));

@@ -51,7 +51,7 @@ std::vector<PdfWord> readWords(const QString &pdf, const QString &html)
         } else if (xml.name() == QLatin1String("word")) {
             const auto a = xml.attributes();
             const QRectF r(QPointF(a.value("xMin").toDouble() * ptToMm, a.value("yMin").toDouble() * ptToMm),
-                           QPointF(a.value("xMax").toDouble() * ptToMm, a.value("yMax").toDouble() * ptToMm));
+                QPointF(a.value("xMax").toDouble() * ptToMm, a.value("yMax").toDouble() * ptToMm));
             words.push_back({page, r, xml.readElementText()});
         }
     }
@@ -145,8 +145,10 @@ TEST_F(PdfReadBack, FontsAreEmbedded)
         names << cols.first();
     }
     // Arial is printed with its metric twin, in the four styles the layout uses.
-    for (const char *style : {"LiberationSans", "LiberationSans-Bold", "LiberationSans-Italic", "LiberationSans-BoldItalic"})
-        EXPECT_TRUE(names.contains(QString::fromLatin1(style))) << style << " in " << qPrintable(names.join(u' '));
+    for (const char *style :
+        {"LiberationSans", "LiberationSans-Bold", "LiberationSans-Italic", "LiberationSans-BoldItalic"})
+        EXPECT_TRUE(names.contains(QString::fromLatin1(style)))
+            << style << " in " << qPrintable(names.join(u' '));
 }
 
 }  // namespace

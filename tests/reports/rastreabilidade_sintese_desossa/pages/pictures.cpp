@@ -34,16 +34,19 @@ void longEntries(const QDir &out)
     ScriptedPlant plant;
     ScriptedRows &rows = plant.rows();
     rows.dataEmissaoRelatorio = 1;
-    rows.exits = {ExitRow{.op = 4711}, ExitRow{.op = 4711, .destino = QStringLiteral("ALEMANHA"), .produto = 1002,
-                                                .descricao = QStringLiteral("CONTRAFILÉ")}};
+    rows.exits = {ExitRow{.op = 4711},
+        ExitRow{.op = 4711,
+            .destino = QStringLiteral("ALEMANHA"),
+            .produto = 1002,
+            .descricao = QStringLiteral("CONTRAFILÉ")}};
     const char *quarters[] = {"TRASEIRO", "DIANTEIRO", "PONTA DE AGULHA"};
     for (int i = 0; i < 75; ++i)
         rows.entries.push_back(EntryRow{.op = 4711,
-                                        .descricao = QString::fromLatin1(quarters[i % 3]),
-                                        .rastreabilidade = QStringLiteral("1234-0103%1-01-2").arg(26 + i % 3),
-                                        .certificado = QStringLiteral("CSN %1/2026").arg(1000 + i, 6, 10, QLatin1Char('0')),
-                                        .total = double(2 + i % 5),
-                                        .peso = 180.5 + 7.25 * i});
+            .descricao = QString::fromLatin1(quarters[i % 3]),
+            .rastreabilidade = QStringLiteral("1234-0103%1-01-2").arg(26 + i % 3),
+            .certificado = QStringLiteral("CSN %1/2026").arg(1000 + i, 6, 10, QLatin1Char('0')),
+            .total = double(2 + i % 5),
+            .peso = 180.5 + 7.25 * i});
     PagesFixture f(plant.connection());
     f.state.filtrarDataProducao = 1;
     f.parameters.productionStart = f.parameters.productionEnd = QDate(2026, 3, 2);

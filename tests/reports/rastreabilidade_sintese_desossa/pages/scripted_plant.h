@@ -50,9 +50,9 @@ struct EntryRow {
 
 struct ScriptedRows {
     std::vector<ExitRow> exits;
-    std::vector<EntryRow> entries;           // detailed entries query
+    std::vector<EntryRow> entries;                 // detailed entries query
     std::vector<EntryRow> entriesByCertification;  // totalled entries query
-    int dataEmissaoRelatorio = 0;            // the company's emission-date switch
+    int dataEmissaoRelatorio = 0;                  // the company's emission-date switch
     QString usuario = QStringLiteral("ADMIN");
     QString sif = QStringLiteral("Serviço de Inspeção Federal - SIF 1234 - Frigorífico Teste");
     QString processo = QStringLiteral("Rastreabilidade - Síntese de Produção (Desossa)");

@@ -24,7 +24,8 @@ QList<double> SessaoTeste::numeros(int chave)
     q.params().setInt32(QStringLiteral("c"), chave);
     q.open();
     QList<double> r;
-    for (; !q.eof(); q.next()) r.append(q.field(0).asDouble());
+    for (; !q.eof(); q.next())
+        r.append(q.field(0).asDouble());
     return r;
 }
 
@@ -35,6 +36,7 @@ QStringList SessaoTeste::caracteres(int chave)
     q.params().setInt32(QStringLiteral("c"), chave);
     q.open();
     QStringList r;
-    for (; !q.eof(); q.next()) r.append(q.field(0).asString());
+    for (; !q.eof(); q.next())
+        r.append(q.field(0).asString());
     return r;
 }

@@ -45,8 +45,7 @@ protected:
     void entradasDe(int op)
     {
         db::ClientDataset &r = relatorio();
-        for (r.first(); !r.eof() && r.fieldByName(QStringLiteral("OP")).asInt32() != op; r.next()) {
-        }
+        for (r.first(); !r.eof() && r.fieldByName(QStringLiteral("OP")).asInt32() != op; r.next()) {}
         ASSERT_EQ(r.fieldByName(QStringLiteral("OP")).asInt32(), op);
         data_->reopenEntries(p_, state_);
     }
@@ -62,38 +61,40 @@ TEST_F(Corrida, MainAndEntriesRowsAreTheHandComputedOnes)
     p_.ordersText = QStringLiteral("9001");
     roda();
     EXPECT_EQ(colunasDe(relatorio()),
-              QStringList({"SIF", "CODIGO_RASTREABILIDADE", "REFERENCIA_RASTREABILIDADE", "VOLUME", "PESO",
-                           "MEDIA_VOLUME", "MEDIA_PECAS", "DATA_PRODUCAO", "CODIGO_PRODUTO", "DESCRICAO_PRODUTO",
-                           "CONSERVACAO", "HABILITACAO", "TIPO_PROCESSO", "PROCESSO", "NOME_USUARIO", "QUANTIDADE",
-                           "OP", "DESTINO", "ID_LOTE_SEPARACAO"}));
-    const QString user = sessao_->modulo().DBXConnection.params().value(db::ConnectionParams::UserName).toUpper();
+        QStringList({"SIF", "CODIGO_RASTREABILIDADE", "REFERENCIA_RASTREABILIDADE", "VOLUME", "PESO",
+            "MEDIA_VOLUME", "MEDIA_PECAS", "DATA_PRODUCAO", "CODIGO_PRODUTO", "DESCRICAO_PRODUTO",
+            "CONSERVACAO", "HABILITACAO", "TIPO_PROCESSO", "PROCESSO", "NOME_USUARIO", "QUANTIDADE", "OP",
+            "DESTINO", "ID_LOTE_SEPARACAO"}));
+    const QString user
+        = sessao_->modulo().DBXConnection.params().value(db::ConnectionParams::UserName).toUpper();
     // PICANHA: 2 lots, 2 + 3 pieces, 5.00 + 7.34 kg; 12.34 / 2 per lot, 12.34 / 5 = 2.468 per piece.
     // ALCATRA: 1 lot of 4 pieces, 10.20 kg, sales order to UE and ALEMANHA (priority 1, after MI).
     // SEBO has no quarter reference: left out while the three quarter types are ticked.
     // 9003 has weighings and no lot: one zero row for its item.
     const QList<QStringList> main = {
-        {kSif, kCodigo, "1", "2", "12.34", "6.17", "2,47", "2020-01-15", "1001", "PICANHA BOVINA", "RESFRIADO", "MI",
-         "D", kDesossa, user, "5", "9001", "MERCADO INTERNO", "-"},
+        {kSif, kCodigo, "1", "2", "12.34", "6.17", "2,47", "2020-01-15", "1001", "PICANHA BOVINA",
+            "RESFRIADO", "MI", "D", kDesossa, user, "5", "9001", "MERCADO INTERNO", "-"},
         {kSif, kCodigo, "1", "1", "10.2", "10.2", "2,55", "2020-01-15", "1004", "ALCATRA BOVINA", "RESFRIADO",
-         "UNIÃO EUROPÉIA", "D", kDesossa, user, "4", "9001", "ALEMANHA", "-"},
-        {kSif, kCodigo, "3", "0", "0", "0", "0,00", "2020-01-15", "3001", "ACÉM BOVINO", "-", "MI", "null", kDesossa,
-         user, "0", "9003", "MERCADO INTERNO", "-"},
+            "UNIÃO EUROPÉIA", "D", kDesossa, user, "4", "9001", "ALEMANHA", "-"},
+        {kSif, kCodigo, "3", "0", "0", "0", "0,00", "2020-01-15", "3001", "ACÉM BOVINO", "-", "MI", "null",
+            kDesossa, user, "0", "9003", "MERCADO INTERNO", "-"},
     };
     EXPECT_EQ(linhasDe(relatorio()), main);
 
     EXPECT_EQ(colunasDe(data_->cds_RelEntradas()),
-              QStringList({"DESCRICAO", "OP", "RASTREABILIDADE", "DATA_ABATE", "DATA_PRODUCAO",
-                           "CERTIFICADO_SANITARIO", "TOTAL", "PESO", "SIF"}));
+        QStringList({"DESCRICAO", "OP", "RASTREABILIDADE", "DATA_ABATE", "DATA_PRODUCAO",
+            "CERTIFICADO_SANITARIO", "TOTAL", "PESO", "SIF"}));
     // Two weighings of quartered hindquarter lots (30.5 + 29.5) and one of a
     // trimmings lot that was not quartered (listed by product).
     const QList<QStringList> entries = {
-        {"9010 - RECORTE BOVINO", "9001", kCodigo, "2020-01-14", "2020-01-15", "CSN 1/2020", "1", "12", "1234"},
+        {"9010 - RECORTE BOVINO", "9001", kCodigo, "2020-01-14", "2020-01-15", "CSN 1/2020", "1", "12",
+            "1234"},
         {"TRASEIRO", "9001", kCodigo, "2020-01-14", "2020-01-15", "CSN 1/2020", "2", "60", "1234"},
     };
     EXPECT_EQ(linhasDe(data_->cds_RelEntradas()), entries);
     EXPECT_EQ(colunasDe(data_->cds_RelEntrTotalPorHabilit()),
-              QStringList({"DESCRICAO", "RASTREABILIDADE", "DATA_ABATE", "DATA_PRODUCAO", "CERTIFICADO_SANITARIO",
-                           "HABILITACAO", "TOTAL", "PESO", "SIF"}));
+        QStringList({"DESCRICAO", "RASTREABILIDADE", "DATA_ABATE", "DATA_PRODUCAO", "CERTIFICADO_SANITARIO",
+            "HABILITACAO", "TOTAL", "PESO", "SIF"}));
     EXPECT_TRUE(data_->cds_RelEntrTotalPorHabilit().isEmpty());  // only while grouping by certification
 }
 
@@ -109,9 +110,9 @@ TEST_F(Corrida, EachOrderSectionGetsOnlyItsOwnEntries)
     // ...which list their own weighings in both datasets.
     entradasDe(9003);
     EXPECT_EQ(linhasDe(data_->cds_RelEntrTotalPorHabilit()),
-              (QList<QStringList>{{"DIANTEIRO", "null", "null", "2020-01-15", "null", "MI", "1", "45", "1234"}}));
+        (QList<QStringList>{{"DIANTEIRO", "null", "null", "2020-01-15", "null", "MI", "1", "45", "1234"}}));
     EXPECT_EQ(colunaDe(data_->cds_RelEntradas(), QStringLiteral("DESCRICAO")),
-              QStringList({"9003 - DIANTEIRO BOVINO COM OSSO"}));
+        QStringList({"9003 - DIANTEIRO BOVINO COM OSSO"}));
     EXPECT_EQ(colunaDe(data_->cds_RelEntradas(), QStringLiteral("PESO")), QStringList({"45"}));
 }
 
@@ -119,7 +120,8 @@ TEST_F(Corrida, EachOrderSectionGetsOnlyItsOwnEntries)
 QStringList chaves(db::ClientDataset &ds)
 {
     QStringList r;
-    for (const QStringList &l : linhasDe(ds)) r.append(QStringList({l[16], l[8], l[11], l[18], l[4]}).join('/'));
+    for (const QStringList &l : linhasDe(ds))
+        r.append(QStringList({l[16], l[8], l[11], l[18], l[4]}).join('/'));
     return r;
 }
 
@@ -136,49 +138,48 @@ const QString kZero = QStringLiteral("9003/3001/MI/-/0");
 const FilterCase kFilterCases[] = {
     {"OrdersTyped", [](auto &, auto &) {}, {kPicanha, kAlcatra, kZero}},
     {"OrdersFoundByLineAndDates",
-     [](auto &p, auto &) {
-         p.ordersText = QStringLiteral(" 0 ");
-         p.lineKey = PlantaRelatorio::kLinha;
-     },
-     {kPicanha, kAlcatra, "9002/1001/MI/-/3", kZero, "9004/1001/MI/-/150.5"}},
+        [](auto &p, auto &) {
+            p.ordersText = QStringLiteral(" 0 ");
+            p.lineKey = PlantaRelatorio::kLinha;
+        },
+        {kPicanha, kAlcatra, "9002/1001/MI/-/3", kZero, "9004/1001/MI/-/150.5"}},
     {"OtherLine", [](auto &p, auto &) { p.lineKey = 1; }, {}},
-    {"ProductionDatesOutside",
-     [](auto &p, auto &) { p.productionStart = p.productionEnd = kDia.addDays(1); }, {}},
+    {"ProductionDatesOutside", [](auto &p, auto &) { p.productionStart = p.productionEnd = kDia.addDays(1); },
+        {}},
     {"ProductionSwitchOffStillBoundsTheZeroRows",
-     [](auto &p, auto &s) {
-         p.productionDatesTicked = false;
-         s.filtrarDataProducao = 0;
-         p.productionStart = p.productionEnd = kDia.addDays(1);
-     },
-     {kPicanha, kAlcatra}},
+        [](auto &p, auto &s) {
+            p.productionDatesTicked = false;
+            s.filtrarDataProducao = 0;
+            p.productionStart = p.productionEnd = kDia.addDays(1);
+        },
+        {kPicanha, kAlcatra}},
     {"ProductionSwitchOffZeroRowsInRange",
-     [](auto &p, auto &s) {
-         p.productionDatesTicked = false;
-         s.filtrarDataProducao = 0;
-     },
-     {kPicanha, kAlcatra, kZero}},
+        [](auto &p, auto &s) {
+            p.productionDatesTicked = false;
+            s.filtrarDataProducao = 0;
+        },
+        {kPicanha, kAlcatra, kZero}},
     {"SlaughterDatesInside",
-     [](auto &p, auto &s) {
-         p.slaughterDatesTicked = true;
-         s.filtrarDataAbate = 1;
-     },
-     {kPicanha, kAlcatra}},  // 9003's weighing has no slaughter record
+        [](auto &p, auto &s) {
+            p.slaughterDatesTicked = true;
+            s.filtrarDataAbate = 1;
+        },
+        {kPicanha, kAlcatra}},  // 9003's weighing has no slaughter record
     {"SlaughterDatesOutside",
-     [](auto &p, auto &s) {
-         p.slaughterDatesTicked = true;
-         s.filtrarDataAbate = 1;
-         p.slaughterStart = p.slaughterEnd = kAbate.addDays(-1);
-     },
-     {}},
-    {"NoQuarterTypeTicked",
-     [](auto &p, auto &) { p.hindquarter = p.shortPlate = p.forequarter = false; },
-     {kPicanha, "9001/4001/MI/-/2", kAlcatra, kZero}},
+        [](auto &p, auto &s) {
+            p.slaughterDatesTicked = true;
+            s.filtrarDataAbate = 1;
+            p.slaughterStart = p.slaughterEnd = kAbate.addDays(-1);
+        },
+        {}},
+    {"NoQuarterTypeTicked", [](auto &p, auto &) { p.hindquarter = p.shortPlate = p.forequarter = false; },
+        {kPicanha, "9001/4001/MI/-/2", kAlcatra, kZero}},
     {"OnlyForequarter", [](auto &p, auto &) { p.hindquarter = p.shortPlate = false; }, {kZero}},
     {"DestinationMI", [](auto &p, auto &) { p.destinationsText = QStringLiteral("MI"); }, {kPicanha, kZero}},
-    {"DestinationUE", [](auto &p, auto &) { p.destinationsText = QStringLiteral("\nUE\n"); }, {kAlcatra, kZero}},
-    {"LotBreak",
-     [](auto &p, auto &) { p.lotBreak = true; },
-     {"9001/1001/MI/99001/7.34", "9001/1001/MI/-/5", kAlcatra, kZero}},  // no lot sorts last
+    {"DestinationUE", [](auto &p, auto &) { p.destinationsText = QStringLiteral("\nUE\n"); },
+        {kAlcatra, kZero}},
+    {"LotBreak", [](auto &p, auto &) { p.lotBreak = true; },
+        {"9001/1001/MI/99001/7.34", "9001/1001/MI/-/5", kAlcatra, kZero}},  // no lot sorts last
     {"Product", [](auto &p, auto &) { p.product = 1004; }, {kAlcatra}},
 };
 
@@ -193,7 +194,7 @@ TEST_P(Filtros, RowsFollowTheFilters)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Filtros, ::testing::ValuesIn(kFilterCases),
-                         [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(Corrida, OrdersFoundByFiltersAreStagedAndFlagged)
 {
@@ -209,7 +210,8 @@ TEST_F(Corrida, AGroupOfZeroPiecesGetsNoAverage)
     p_.ordersText = QStringLiteral("9002");
     roda();
     ASSERT_EQ(relatorio().recordCount(), 2);  // 9002, then 9003's zero row
-    EXPECT_EQ(textoDe(relatorio().fieldByName(QStringLiteral("MEDIA_PECAS")).value()), QStringLiteral("null"));
+    EXPECT_EQ(
+        textoDe(relatorio().fieldByName(QStringLiteral("MEDIA_PECAS")).value()), QStringLiteral("null"));
     EXPECT_EQ(textoDe(relatorio().fieldByName(QStringLiteral("QUANTIDADE")).value()), QStringLiteral("0"));
     EXPECT_EQ(textoDe(relatorio().fieldByName(QStringLiteral("PESO")).value()), QStringLiteral("3"));
 }
@@ -240,7 +242,10 @@ TEST_F(Corrida, TwoRunsGiveTheSameRows)
 
 TEST_F(Corrida, EmissionDateFollowsTheCompanysParameter)
 {
-    struct Caso { double empresa; bool imprime; };
+    struct Caso {
+        double empresa;
+        bool imprime;
+    };
     // 1 prints it, 2 has 0, 3 has no parameter row.
     for (const Caso c : {Caso{1, true}, Caso{2, false}, Caso{3, false}}) {
         sessao_->modulo().SetEmpresa(c.empresa);
@@ -265,7 +270,8 @@ TEST_F(Corrida, AnEmptyExitsListFindsNoEntries)
 void renomeia(const char *de, const char *para)
 {
     sqlite3 *db = nullptr;
-    ASSERT_EQ(sqlite3_open(QFile::encodeName(PlantaTeste::compartilhada().banco()).constData(), &db), SQLITE_OK);
+    ASSERT_EQ(
+        sqlite3_open(QFile::encodeName(PlantaTeste::compartilhada().banco()).constData(), &db), SQLITE_OK);
     const QByteArray sql = QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(de, para).toUtf8();
     EXPECT_EQ(sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
     sqlite3_close(db);
@@ -295,8 +301,8 @@ TEST_F(Corrida, LineListHasAllFirstThenTheActiveLines)
     db::ClientDataset &l = data_->cds_LinhaProducao();
     EXPECT_EQ(colunasDe(l), QStringList({"ID_LINHA_PRODUCAO", "DESCRICAO"}));
     EXPECT_EQ(colunaDe(l, QStringLiteral("DESCRICAO")),
-              QStringList({"<Todas>", "1 - DESOSSA 1", "2 - DESOSSA 2 - EXPORTAÇÃO", "3 - ABATE BOVINOS",
-                           "5 - DESOSSA GOIÁS", "6 - ABATE GOIÁS", "8 - DESOSSA TESTE"}));
+        QStringList({"<Todas>", "1 - DESOSSA 1", "2 - DESOSSA 2 - EXPORTAÇÃO", "3 - ABATE BOVINOS",
+            "5 - DESOSSA GOIÁS", "6 - ABATE GOIÁS", "8 - DESOSSA TESTE"}));
 }
 
 }  // namespace
@@ -307,7 +313,7 @@ TEST_F(Corrida, ObserverSeesBusyAroundTheRunAndEachOrderStart)
 {
     QStringList seen;
     data_->setObserver({[&](bool busy) { seen.append(busy ? "busy" : "idle"); },
-                        [&](int done, int total) { seen.append(QStringLiteral("%1/%2").arg(done).arg(total)); }});
+        [&](int done, int total) { seen.append(QStringLiteral("%1/%2").arg(done).arg(total)); }});
     p_.ordersText = QStringLiteral("9001");
     roda();
     EXPECT_EQ(seen, QStringList({"busy", "0/2", "idle"}));
@@ -328,7 +334,8 @@ TEST_F(Corrida, AnObserverThatThrowsStopsBeforeTheEntriesAreQueried)
     roda();
     struct Cancelled {};
     data_->setObserver({{}, [](int done, int) {
-                            if (done == 1) throw Cancelled();
+                            if (done == 1)
+                                throw Cancelled();
                         }});
     relatorio().last();
     EXPECT_THROW(data_->reopenEntries(p_, state_), Cancelled);

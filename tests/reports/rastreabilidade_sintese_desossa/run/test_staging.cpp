@@ -38,7 +38,8 @@ TEST_P(OrdersBox, StagesEachLineOrStopsAtTheFirstThatIsNoNumber)
             r20::InsereOrdemProducao(s.con(), c.text);
             FAIL() << "no conversion error";
         } catch (const std::runtime_error &e) {
-            EXPECT_EQ(QString::fromUtf8(e.what()), QStringLiteral("'%1' is not a valid integer value").arg(*c.errorLine));
+            EXPECT_EQ(QString::fromUtf8(e.what()),
+                QStringLiteral("'%1' is not a valid integer value").arg(*c.errorLine));
         }
     } else {
         r20::InsereOrdemProducao(s.con(), c.text);
@@ -66,7 +67,7 @@ const OrdersCase kOrdersCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, OrdersBox, ::testing::ValuesIn(kOrdersCases),
-                         [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST(Staging, OrdersRowsAreWholeNumbersInNumeroOnly)
 {
@@ -87,7 +88,8 @@ TEST(Staging, DestinationsAreStagedAsTypedAndSetTheFlag)
     r20::FormState state;
     state.filtrarDestino = 1;
     r20::InsereDestinos(s.con(), QStringLiteral(" MI\n\nUE \n   \nEUA"), state);
-    EXPECT_EQ(s.caracteres(3), (QStringList{QStringLiteral(" MI"), QStringLiteral("UE "), QStringLiteral("EUA")}));
+    EXPECT_EQ(
+        s.caracteres(3), (QStringList{QStringLiteral(" MI"), QStringLiteral("UE "), QStringLiteral("EUA")}));
     EXPECT_EQ(state.filtrarDestino, 1);
     r20::InsereDestinos(s.con(), QStringLiteral("  \n"), state);
     EXPECT_TRUE(s.caracteres(3).isEmpty());
@@ -96,7 +98,11 @@ TEST(Staging, DestinationsAreStagedAsTypedAndSetTheFlag)
 
 TEST(Staging, QuarterTypesFollowTheTicks)
 {
-    struct Case { bool h, p, d; QList<double> staged; qint16 flag; };
+    struct Case {
+        bool h, p, d;
+        QList<double> staged;
+        qint16 flag;
+    };
     const Case cases[] = {
         {true, true, true, {1, 2, 3}, 1},
         {false, true, false, {2}, 1},

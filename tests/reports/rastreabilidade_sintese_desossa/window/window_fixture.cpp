@@ -26,7 +26,8 @@ QString settingOf(const QByteArray &text, const QString &name)
     for (const QByteArray &raw : text.split('\n')) {
         const QString line = QString::fromUtf8(raw).remove(QLatin1Char('\r'));
         const qsizetype eq = line.indexOf(QLatin1Char('='));
-        if (eq > 0 && line.left(eq).compare(name, Qt::CaseInsensitive) == 0) return line.mid(eq + 1);
+        if (eq > 0 && line.left(eq).compare(name, Qt::CaseInsensitive) == 0)
+            return line.mid(eq + 1);
     }
     return {};
 }
@@ -56,7 +57,10 @@ PluginSession &PluginSession::shared()
     return session;
 }
 
-db::Connection &PluginSession::connection() { return library_->DBXConnection; }
+db::Connection &PluginSession::connection()
+{
+    return library_->DBXConnection;
+}
 
 WindowTest::WindowTest()
 {
@@ -98,7 +102,8 @@ std::shared_ptr<const report::PageModel> WindowTest::windowPages()
     watch.setInterval(10);
     QObject::connect(&watch, &QTimer::timeout, [&] {
         TCF_Preview7 *preview = CF_Preview7.data();
-        if (!preview || !preview->isVisible() || !preview->Executed() || !preview->ppViewer1->pageModel()) return;
+        if (!preview || !preview->isVisible() || !preview->Executed() || !preview->ppViewer1->pageModel())
+            return;
         pages = preview->ppViewer1->pageModel();
         preview->close();
     });
@@ -110,8 +115,9 @@ std::shared_ptr<const report::PageModel> WindowTest::windowPages()
 
 QStringList WindowTest::staged(int key, const char *column)
 {
-    QStringList values = this->column(
-        QStringLiteral("SELECT %1 FROM QUELM.CLAUSULA_IN WHERE CHAVE = %2").arg(QLatin1String(column)).arg(key));
+    QStringList values = this->column(QStringLiteral("SELECT %1 FROM QUELM.CLAUSULA_IN WHERE CHAVE = %2")
+                                          .arg(QLatin1String(column))
+                                          .arg(key));
     values.sort();
     return values;
 }
@@ -140,7 +146,8 @@ QStringList WindowTest::column(const QString &sql)
     db::Query q(connection());
     q.setSql(sql);
     QStringList out;
-    for (q.open(); !q.eof(); q.next()) out << q.field(0).asString();
+    for (q.open(); !q.eof(); q.next())
+        out << q.field(0).asString();
     return out;
 }
 

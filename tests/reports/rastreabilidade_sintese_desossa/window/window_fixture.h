@@ -17,7 +17,10 @@
 class TGlobal_Library;
 
 // Readable failure messages for texts and lists of texts.
-inline void PrintTo(const QString &text, std::ostream *os) { *os << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QString &text, std::ostream *os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
 inline void PrintTo(const QStringList &texts, std::ostream *os)
 {
     *os << '{' << texts.join(QStringLiteral(" | ")).toStdString() << '}';

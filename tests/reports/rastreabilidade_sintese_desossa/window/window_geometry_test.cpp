@@ -57,10 +57,14 @@ const Place kPlaces[] = {
 
 QString textOf(QWidget *w)
 {
-    if (auto *label = qobject_cast<QLabel *>(w)) return label->text();
-    if (auto *box = qobject_cast<QCheckBox *>(w)) return box->text();
-    if (auto *memo = qobject_cast<QPlainTextEdit *>(w)) return memo->toPlainText();
-    if (auto *edit = qobject_cast<QLineEdit *>(w)) return edit->text();
+    if (auto *label = qobject_cast<QLabel *>(w))
+        return label->text();
+    if (auto *box = qobject_cast<QCheckBox *>(w))
+        return box->text();
+    if (auto *memo = qobject_cast<QPlainTextEdit *>(w))
+        return memo->toPlainText();
+    if (auto *edit = qobject_cast<QLineEdit *>(w))
+        return edit->text();
     return {};
 }
 
@@ -68,7 +72,8 @@ QString textOf(QWidget *w)
 QString focusedControl(QWidget *window)
 {
     for (QWidget *w = QApplication::focusWidget(); w && w != window; w = w->parentWidget())
-        if (w->parentWidget() == window) return w->objectName();
+        if (w->parentWidget() == window)
+            return w->objectName();
     return {};
 }
 
@@ -106,7 +111,8 @@ TEST_F(WindowGeometry, RolesOfTheControls)
         EXPECT_TRUE(summary->font().bold());
         EXPECT_EQ(summary->palette().color(QPalette::WindowText), QColor(0, 0, 0x80));
     }
-    for (QDateEdit *date : {window->dtDataInicio, window->dtDataFim, window->dtDataAbateInicio, window->dtDataAbateFim}) {
+    for (QDateEdit *date :
+        {window->dtDataInicio, window->dtDataFim, window->dtDataAbateInicio, window->dtDataAbateFim}) {
         EXPECT_TRUE(date->calendarPopup());
         EXPECT_EQ(date->displayFormat(), QStringLiteral("dd/MM/yyyy"));
     }
@@ -118,8 +124,8 @@ TEST_F(WindowGeometry, RolesOfTheControls)
     EXPECT_EQ(window->edtProduto->Value(), 0.0);
     window->edtProduto->SetValue(1234);
     EXPECT_EQ(window->edtProduto->DisplayText(), QStringLiteral("1234"));
-    for (QWidget *button : {static_cast<QWidget *>(window->btnOrdemProducao), static_cast<QWidget *>(window->b_pesquisaDestino),
-                            static_cast<QWidget *>(window->btnProduto)})
+    for (QWidget *button : {static_cast<QWidget *>(window->btnOrdemProducao),
+             static_cast<QWidget *>(window->b_pesquisaDestino), static_cast<QWidget *>(window->btnProduto)})
         EXPECT_EQ(button->focusPolicy(), Qt::NoFocus);
 }
 
@@ -127,10 +133,11 @@ TEST_F(WindowGeometry, TabAndEnterFollowTheTabOrder)
 {
     showWindow();
     const QStringList order{"dblLinhaProducao", "dtDataInicio", "dtDataFim", "cbFiltrarDataProducao",
-        "dtDataAbateInicio", "dtDataAbateFim", "cbFiltrarDataAbate", "cbTraseiro", "cbPontaAgulha", "cbDianteiro",
-        "edtOrdemProducao", "edtDestinos", "edtProduto", "chkTotalizarPorHabilitacao", "chkAssinaturas",
-        "cbQuebraLoteEUA"};
-    // The slaughter-date boxes are disabled on show and are skipped; with them enabled every control takes its turn.
+        "dtDataAbateInicio", "dtDataAbateFim", "cbFiltrarDataAbate", "cbTraseiro", "cbPontaAgulha",
+        "cbDianteiro", "edtOrdemProducao", "edtDestinos", "edtProduto", "chkTotalizarPorHabilitacao",
+        "chkAssinaturas", "cbQuebraLoteEUA"};
+    // The slaughter-date boxes are disabled on show and are skipped; with them enabled every control takes
+    // its turn.
     window->cbFiltrarDataAbate->click();
     for (const auto key : {Qt::Key_Tab, Qt::Key_Return}) {
         SCOPED_TRACE(key == Qt::Key_Tab ? "Tab" : "Enter");

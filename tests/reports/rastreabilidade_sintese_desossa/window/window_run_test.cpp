@@ -35,13 +35,16 @@ public:
         timer_.setInterval(10);
         QObject::connect(&timer_, &QTimer::timeout, [this] {
             TCF_Preview7 *preview = CF_Preview7.data();
-            if (!preview || !preview->isVisible() || !preview->Executed()) return;
+            if (!preview || !preview->isVisible() || !preview->Executed())
+                return;
             const auto pages = preview->ppViewer1->pageModel();
-            if (!pages) return;
+            if (!pages)
+                return;
             shown = true;
             pageCount = pages->pageCount();
             for (int p = 0; p < pageCount; ++p)
-                for (const auto *run : pages->texts(p)) texts << run->text;
+                for (const auto *run : pages->texts(p))
+                    texts << run->text;
             preview->close();
         });
         timer_.start();
@@ -88,7 +91,8 @@ TEST_F(WindowRun, ADatabaseErrorIsShownAndTheWindowStaysUsable)
     session.params().set(db::ConnectionParams::Database, plant);
     ASSERT_EQ(errors.messages.size(), 1);
     // The database layer's own message, naming the plant it could not open.
-    EXPECT_TRUE(errors.messages.first().contains(QStringLiteral(".nao-existe"))) << errors.messages.first().toStdString();
+    EXPECT_TRUE(errors.messages.first().contains(QStringLiteral(".nao-existe")))
+        << errors.messages.first().toStdString();
     EXPECT_TRUE(CF_Preview7.isNull());
 
     errors.messages.clear();
@@ -128,16 +132,18 @@ TEST_F(WindowRun, PrintingToAFileFromThePrintDialogGivesThePreviewsPages)
     QProcess info;
     info.start(QStringLiteral("pdfinfo"), {pdf});
     ASSERT_TRUE(info.waitForFinished(60000));
-    EXPECT_TRUE(QString::fromUtf8(info.readAllStandardOutput())
-                    .contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\n").arg(previewed->pageCount()))));
+    EXPECT_TRUE(
+        QString::fromUtf8(info.readAllStandardOutput())
+            .contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\n").arg(previewed->pageCount()))));
     for (int page = 0; page < previewed->pageCount(); ++page) {
         QProcess text;
         text.start(QStringLiteral("pdftotext"),
-                   {"-f", QString::number(page + 1), "-l", QString::number(page + 1), "-layout", pdf, "-"});
+            {"-f", QString::number(page + 1), "-l", QString::number(page + 1), "-layout", pdf, "-"});
         ASSERT_TRUE(text.waitForFinished(60000));
         const QString printed = QString::fromUtf8(text.readAllStandardOutput()).simplified();
         for (const report::TextRun *run : previewed->texts(page))
-            EXPECT_TRUE(printed.contains(run->text.simplified())) << "page " << page + 1 << ": " << run->text.toStdString();
+            EXPECT_TRUE(printed.contains(run->text.simplified()))
+                << "page " << page + 1 << ": " << run->text.toStdString();
     }
 }
 
@@ -152,7 +158,8 @@ TEST_F(WindowRun, AfterTheSessionIsGoneTheWindowRefusesWithAMessage)
     window->btnProduto->click();
     Global_Library = session;
     EXPECT_FALSE(watch.shown);
-    const QString expected = QStringLiteral("A sessão da biblioteca já foi encerrada (LibExit); feche esta janela.");
+    const QString expected
+        = QStringLiteral("A sessão da biblioteca já foi encerrada (LibExit); feche esta janela.");
     EXPECT_EQ(errors.messages, (QStringList{expected, expected}));
 }
 
@@ -165,7 +172,8 @@ TEST_F(WindowPrint, PrintsTheReportToTheDefaultQueue)
 {
     const QString queue = qEnvironmentVariable("R20_TEST_PRINT_QUEUE");
     const QString folder = qEnvironmentVariable("R20_TEST_PRINT_DIR");
-    if (queue.isEmpty() || folder.isEmpty()) GTEST_SKIP() << "needs the print queue of scripts/ci.d/print-queue.sh";
+    if (queue.isEmpty() || folder.isEmpty())
+        GTEST_SKIP() << "needs the print queue of scripts/ci.d/print-queue.sh";
     showWindow();
     QString chosen;
     QTimer accept;

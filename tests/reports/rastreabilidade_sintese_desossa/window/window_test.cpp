@@ -24,7 +24,10 @@ namespace {
 using searchtest::child;
 using searchtest::WhenShown;
 
-QString dateText(const QDate &d) { return d.toString(QStringLiteral("dd/MM/yyyy")); }
+QString dateText(const QDate &d)
+{
+    return d.toString(QStringLiteral("dd/MM/yyyy"));
+}
 
 // Ticks every row the dialog lists and accepts; returns the listed values (the column after SEL).
 QStringList pickAll(TF_PesquisaGlobal7Report &dialog)
@@ -58,10 +61,11 @@ protected:
     QStringList ordersProgrammed(const QDate &from, const QDate &to, int line = 0)
     {
         QString sql = QStringLiteral(
-                          "SELECT ID_TABELA_PCP FROM QUELM_PCP.TABELA_PCP WHERE ORIGEM = 'P' AND DATA_PROGRAMACAO "
-                          "BETWEEN TO_DATE('%1', 'DD/MM/YYYY') AND TO_DATE('%2', 'DD/MM/YYYY')")
+            "SELECT ID_TABELA_PCP FROM QUELM_PCP.TABELA_PCP WHERE ORIGEM = 'P' AND DATA_PROGRAMACAO "
+            "BETWEEN TO_DATE('%1', 'DD/MM/YYYY') AND TO_DATE('%2', 'DD/MM/YYYY')")
                           .arg(dateText(from), dateText(to));
-        if (line != 0) sql += QStringLiteral(" AND ID_LINHA_PRODUCAO = %1").arg(line);
+        if (line != 0)
+            sql += QStringLiteral(" AND ID_LINHA_PRODUCAO = %1").arg(line);
         return column(sql + QStringLiteral(" ORDER BY 1"));
     }
     void selectLine(int key)
@@ -102,12 +106,15 @@ TEST_F(R20Window, FormShowSetsTheDefaults)
     EXPECT_FALSE(window->dtDataAbateInicio->isEnabled() || window->dtDataAbateFim->isEnabled());
     EXPECT_EQ(window->formState().filtrarDataProducao, 1);
     EXPECT_EQ(window->formState().filtrarDataAbate, 0);
-    struct Tick { QCheckBox *box; bool ticked; };
+    struct Tick {
+        QCheckBox *box;
+        bool ticked;
+    };
     for (const Tick &t : {Tick{window->cbFiltrarDataProducao, true}, Tick{window->cbFiltrarDataAbate, false},
-                          Tick{window->cbTraseiro, true}, Tick{window->cbPontaAgulha, true},
-                          Tick{window->cbDianteiro, true}, Tick{window->chkTotalizarPorHabilitacao, false},
-                          Tick{window->chkAssinaturas, true}, Tick{window->cbQuebraLoteEUA, false},
-                          Tick{window->ChkOpsSemSaida, true}})
+             Tick{window->cbTraseiro, true}, Tick{window->cbPontaAgulha, true},
+             Tick{window->cbDianteiro, true}, Tick{window->chkTotalizarPorHabilitacao, false},
+             Tick{window->chkAssinaturas, true}, Tick{window->cbQuebraLoteEUA, false},
+             Tick{window->ChkOpsSemSaida, true}})
         EXPECT_EQ(t.box->isChecked(), t.ticked) << t.box->objectName().toStdString();
     EXPECT_FALSE(window->ChkOpsSemSaida->isVisible());
     // Key 1 is cleared so that the first orders pick excludes nothing.
@@ -139,9 +146,9 @@ TEST_F(R20Window, DateSwitchesEnablePaintAndFlag)
     };
     const Case cases[] = {
         {"production", window->cbFiltrarDataProducao, window->dtDataInicio, window->dtDataFim,
-         &r20::FormState::filtrarDataProducao},
+            &r20::FormState::filtrarDataProducao},
         {"slaughter", window->cbFiltrarDataAbate, window->dtDataAbateInicio, window->dtDataAbateFim,
-         &r20::FormState::filtrarDataAbate},
+            &r20::FormState::filtrarDataAbate},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -150,8 +157,9 @@ TEST_F(R20Window, DateSwitchesEnablePaintAndFlag)
             const bool on = c.box->isChecked();
             for (QDateEdit *d : {c.first, c.last}) {
                 EXPECT_EQ(d->isEnabled(), on);
-                EXPECT_EQ(d->palette().color(QPalette::Base), on ? TF_RRastreabilidadeSinteseDesossaV6::enabledDateColor()
-                                                                 : TF_RRastreabilidadeSinteseDesossaV6::disabledDateColor());
+                EXPECT_EQ(d->palette().color(QPalette::Base),
+                    on ? TF_RRastreabilidadeSinteseDesossaV6::enabledDateColor()
+                       : TF_RRastreabilidadeSinteseDesossaV6::disabledDateColor());
             }
             EXPECT_EQ(window->formState().*c.flag, on ? 1 : 0);
         }
@@ -161,7 +169,8 @@ TEST_F(R20Window, DateSwitchesEnablePaintAndFlag)
     EXPECT_EQ(window->formState().filtrarDataProducao, 0);
     EXPECT_EQ(window->formState().filtrarDataAbate, 0);
     EXPECT_EQ(window->dtDataInicio->date(), today());
-    EXPECT_NE(TF_RRastreabilidadeSinteseDesossaV6::enabledDateColor(), TF_RRastreabilidadeSinteseDesossaV6::disabledDateColor());
+    EXPECT_NE(TF_RRastreabilidadeSinteseDesossaV6::enabledDateColor(),
+        TF_RRastreabilidadeSinteseDesossaV6::disabledDateColor());
 }
 
 TEST_F(R20Window, OrdersPickFollowsTheDateSwitchAndTheLine)
@@ -184,12 +193,12 @@ TEST_F(R20Window, OrdersPickFollowsTheDateSwitchAndTheLine)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        if (window->cbFiltrarDataProducao->isChecked() != c.production) window->cbFiltrarDataProducao->click();
+        if (window->cbFiltrarDataProducao->isChecked() != c.production)
+            window->cbFiltrarDataProducao->click();
         selectLine(c.line);
         QStringList listed;
-        const QString sql = openPick(window->btnOrdemProducao, [&] {
-            listed = searchtest::columnTexts(child<QTableView>(dialog(), "cxGrid1"), 1);
-        });
+        const QString sql = openPick(window->btnOrdemProducao,
+            [&] { listed = searchtest::columnTexts(child<QTableView>(dialog(), "cxGrid1"), 1); });
         EXPECT_TRUE(sql.contains(QStringLiteral("   and t.Data_Programacao between '%1' and '%2'")
                                      .arg(dateText(c.from), dateText(c.to))))
             << sql.toStdString();
@@ -214,7 +223,8 @@ TEST_F(R20Window, OrdersInTheBoxAreLeftOutAndPickedOnesAppendedBelow)
     openPick(window->btnOrdemProducao, [&] { listed = pickAll(dialog()); });
     EXPECT_FALSE(listed.contains(todays[0]));
     EXPECT_EQ(listed.size(), todays.size() - 1);
-    EXPECT_EQ(window->edtOrdemProducao->toPlainText(), (QStringList{todays[0]} + listed).join(QLatin1Char('\n')));
+    EXPECT_EQ(
+        window->edtOrdemProducao->toPlainText(), (QStringList{todays[0]} + listed).join(QLatin1Char('\n')));
     EXPECT_EQ(window->lblOrdemProducao->text(), QString());
     // The pick staged what the box held before it.
     EXPECT_EQ(staged(1), QStringList{todays[0]});
@@ -286,9 +296,11 @@ TEST_F(R20Window, SummaryLabelsFollowTheMemosOnLeaving)
 TEST_F(R20Window, ProductRuleOnLeavingTheBox)
 {
     showWindow();
-    const QString existing = scalar(QStringLiteral("SELECT MIN(CODIGO_PRODUTO) FROM QUELM_VEN.PRODUTO")).toString();
-    const QString description =
-        scalar(QStringLiteral("SELECT DESCRICAO FROM QUELM_VEN.PRODUTO WHERE CODIGO_PRODUTO = %1").arg(existing)).toString();
+    const QString existing
+        = scalar(QStringLiteral("SELECT MIN(CODIGO_PRODUTO) FROM QUELM_VEN.PRODUTO")).toString();
+    const QString description = scalar(
+        QStringLiteral("SELECT DESCRICAO FROM QUELM_VEN.PRODUTO WHERE CODIGO_PRODUTO = %1").arg(existing))
+                                    .toString();
     ASSERT_FALSE(description.isEmpty());
     struct Case {
         const char *name;
@@ -314,17 +326,20 @@ TEST_F(R20Window, ProductRuleOnLeavingTheBox)
         EXPECT_EQ(window->edtProduto->Value(), c.typed.toDouble());
         EXPECT_EQ(window->txtProduto->text(), c.labelAfter);
         EXPECT_EQ(errors.messages,
-                  c.message ? QStringList{QStringLiteral("ATENÇÃO! Produto não localizado. Por favor verifique.")}
-                            : QStringList{});
+            c.message ? QStringList{QStringLiteral("ATENÇÃO! Produto não localizado. Por favor verifique.")}
+                      : QStringList{});
     }
 }
 
 TEST_F(R20Window, PickingAProductFillsTheBoxAndTheLabel)
 {
     showWindow();
-    const QString code = scalar(QStringLiteral("SELECT MAX(CODIGO_PRODUTO) FROM QUELM_VEN.PRODUTO WHERE DESCRICAO IS NOT NULL")).toString();
-    const QString description =
-        scalar(QStringLiteral("SELECT DESCRICAO FROM QUELM_VEN.PRODUTO WHERE CODIGO_PRODUTO = %1").arg(code)).toString();
+    const QString code = scalar(
+        QStringLiteral("SELECT MAX(CODIGO_PRODUTO) FROM QUELM_VEN.PRODUTO WHERE DESCRICAO IS NOT NULL"))
+                             .toString();
+    const QString description = scalar(
+        QStringLiteral("SELECT DESCRICAO FROM QUELM_VEN.PRODUTO WHERE CODIGO_PRODUTO = %1").arg(code))
+                                    .toString();
     const QString sql = openPick(window->btnProduto, [&] { pickRow(dialog(), code); });
     EXPECT_EQ(sql, r20::productsPickSql());
     EXPECT_EQ(window->edtProduto->Value(), code.toDouble());

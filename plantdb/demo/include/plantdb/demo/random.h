@@ -21,8 +21,7 @@ public:
     // Uniform in [0, 1).
     double unit();
 
-    template <typename T>
-    const T &pick(const std::vector<T> &items)
+    template <typename T> const T &pick(const std::vector<T> &items)
     {
         return items[static_cast<std::size_t>(between(0, static_cast<std::int64_t>(items.size()) - 1))];
     }

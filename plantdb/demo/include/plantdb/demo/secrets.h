@@ -7,8 +7,8 @@
 namespace plantdb::demo {
 
 inline constexpr std::string_view kRolePasswordAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-inline constexpr std::string_view kLoginPasswordAlphabet =
-    "ABCDEFGHJKLMNPQRSTUVWXYZabcdefghijkmnopqrstuvwxyz23456789";
+inline constexpr std::string_view kLoginPasswordAlphabet
+    = "ABCDEFGHJKLMNPQRSTUVWXYZabcdefghijkmnopqrstuvwxyz23456789";
 inline constexpr std::size_t kRolePasswordLength = 29;
 inline constexpr std::size_t kLoginPasswordLength = 24;
 

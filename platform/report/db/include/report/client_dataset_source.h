@@ -13,20 +13,20 @@ namespace report {
 
 class ClientDatasetSource final : public RowSource {
 public:
-    explicit ClientDatasetSource(db::ClientDataset& dataset) : m_dataset(dataset) {}
+    explicit ClientDatasetSource(db::ClientDataset &dataset) : m_dataset(dataset) {}
 
     void first() override;
     void next() override;
     bool eof() const override;
     // Throws db::DbError for an unknown field; a closed dataset has no rows.
-    QVariant value(const QString& field) const override;
+    QVariant value(const QString &field) const override;
     int recordCount() const override;
     int rowIndex() const override;
 
-    db::ClientDataset& dataset() const { return m_dataset; }
+    db::ClientDataset &dataset() const { return m_dataset; }
 
 private:
-    db::ClientDataset& m_dataset;
+    db::ClientDataset &m_dataset;
 };
 
-} // namespace report
+}  // namespace report

@@ -29,12 +29,12 @@ enum class ZoomMode { PageWidth, WholePage, Percentage };
 class PageViewer : public QWidget {
     Q_OBJECT
 public:
-    explicit PageViewer(QWidget* parent = nullptr);
+    explicit PageViewer(QWidget *parent = nullptr);
     ~PageViewer() override;
 
     // Binds to a report: the viewer shows its pages whenever it generates.
-    void setReport(Report* report);
-    Report* report() const;
+    void setReport(Report *report);
+    Report *report() const;
     // Shows a page model directly (no report behind it).
     void setPageModel(std::shared_ptr<const PageModel> pages);
     std::shared_ptr<const PageModel> pageModel() const { return m_pages; }
@@ -70,22 +70,22 @@ public:
     void print();
     // Writes the pages to a PDF file; an empty name asks with a file dialog,
     // proposing "Report.pdf" in the documents folder. Returns the file written or empty.
-    QString savePdf(const QString& fileName = {});
+    QString savePdf(const QString &fileName = {});
 
     // Find text in the pages and highlight the hits; returns the number of hits
     // and shows the page of the first one. An empty text clears the highlights.
-    int findText(const QString& text);
-    int findNext();   // goes to the next hit, returns its 0-based index or -1
-    const std::vector<TextHit>& hits() const { return m_hits; }
+    int findText(const QString &text);
+    int findNext();  // goes to the next hit, returns its 0-based index or -1
+    const std::vector<TextHit> &hits() const { return m_hits; }
     // The find bar (Ctrl+F): typing and Enter find the text and then its next hits.
     void showFindBar();
-    QLineEdit* findEdit() const { return m_findEdit; }
+    QLineEdit *findEdit() const { return m_findEdit; }
 
     void setThumbnailsVisible(bool visible);
     bool thumbnailsVisible() const;
 
     // Scroll area of the page: positions, small step, range and visible height.
-    QAbstractScrollArea* scrollArea() const;
+    QAbstractScrollArea *scrollArea() const;
     int verticalPosition() const;
     void setVerticalPosition(int pos);
     int horizontalPosition() const;
@@ -100,12 +100,12 @@ public:
 
     // Colours and space around the page.
     void setPageMargin(int pixels);
-    void setBackgroundColor(const QColor& color);
-    void setPageColor(const QColor& color);
+    void setBackgroundColor(const QColor &color);
+    void setPageColor(const QColor &color);
 
 signals:
     void pageChanged(int absolutePage);
-    void statusChanged(const QString& text);
+    void statusChanged(const QString &text);
     void pageCountChanged(int pages);
     void zoomChanged(int percent);
 
@@ -114,8 +114,8 @@ private:
     void onGenerationStarted();
     void onProgress(int pages);
     void onGenerated();
-    void onGenerationFailed(const QString& message);
-    void setStatus(const QString& text);
+    void onGenerationFailed(const QString &message);
+    void setStatus(const QString &text);
     void showPages(std::shared_ptr<const PageModel> pages, bool toFirst);
     void showPage(int page);
     void applyZoom();
@@ -123,13 +123,13 @@ private:
 
     QPointer<Report> m_report;
     std::shared_ptr<const PageModel> m_pages;
-    QSplitter* m_splitter = nullptr;
-    QListView* m_thumbnailView = nullptr;
-    ThumbnailModel* m_thumbnailModel = nullptr;
-    PageCanvas* m_canvas = nullptr;
-    QWidget* m_findBar = nullptr;
-    QLineEdit* m_findEdit = nullptr;
-    QLabel* m_findResult = nullptr;
+    QSplitter *m_splitter = nullptr;
+    QListView *m_thumbnailView = nullptr;
+    ThumbnailModel *m_thumbnailModel = nullptr;
+    PageCanvas *m_canvas = nullptr;
+    QWidget *m_findBar = nullptr;
+    QLineEdit *m_findEdit = nullptr;
+    QLabel *m_findResult = nullptr;
     QString m_lastFind;
     QPointer<QProgressDialog> m_progress;
     QElapsedTimer m_clock;
@@ -143,4 +143,4 @@ private:
     int m_hitIndex = -1;
 };
 
-} // namespace report
+}  // namespace report

@@ -28,7 +28,8 @@ class ReportPages {
 public:
     using LogoLoader = std::function<std::optional<QImage>()>;
 
-    ReportPages(ReportData &data, const ReportParameters &parameters, const FormState &state, LogoLoader logo);
+    ReportPages(
+        ReportData &data, const ReportParameters &parameters, const FormState &state, LogoLoader logo);
     ReportPages(const ReportPages &) = delete;
     ReportPages &operator=(const ReportPages &) = delete;
 

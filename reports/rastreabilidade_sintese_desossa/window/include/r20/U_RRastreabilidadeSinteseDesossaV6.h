@@ -40,7 +40,8 @@ class Report;
 class TF_RRastreabilidadeSinteseDesossaV6 : public TCF_Print_Form7 {
     Q_OBJECT
 public:
-    static inline const QString Caption = QStringLiteral("R20 - Rastreabilidade - Sintese de Produção (Desossa)");
+    static inline const QString Caption
+        = QStringLiteral("R20 - Rastreabilidade - Sintese de Produção (Desossa)");
 
     explicit TF_RRastreabilidadeSinteseDesossaV6(QWidget *parent = nullptr);
     ~TF_RRastreabilidadeSinteseDesossaV6() override;
