@@ -12,7 +12,7 @@
 // loop, until the last report window is closed (or, with --screenshot, until
 // the window has been drawn and saved).
 
-#include "Hospedeiro.h"
+#include "plugin_host.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -27,63 +27,63 @@
 #include <stdexcept>
 #include <string>
 
-#ifndef R20_PLUGIN_PADRAO
-#define R20_PLUGIN_PADRAO "libr20_rastreabilidade.so"
+#ifndef R20_DEFAULT_PLUGIN
+#define R20_DEFAULT_PLUGIN "libr20_rastreabilidade.so"
 #endif
 
 namespace {
 
-void uso(std::ostream &out)
+void usage(std::ostream &out)
 {
     out << "uso: r20-host [--plugin BIBLIOTECA] [--company N] [--report [--modeless [--screenshot PNG]]] "
            "[--cycles N]\n"
            "              ARQUIVO_DE_CONEXAO\n"
-           "  --plugin BIBLIOTECA  o plug-in a carregar (padrão: " R20_PLUGIN_PADRAO ")\n"
+           "  --plugin BIBLIOTECA  o plug-in a carregar (padrão: " R20_DEFAULT_PLUGIN ")\n"
            "  --company N          chama SetEmpresa(N) depois de conectar\n"
            "  --report             abre o relatório R20 (modal; --modeless para não modal)\n"
            "  --screenshot PNG     com --modeless: grava a janela do relatório em PNG e a fecha\n"
            "  --cycles N           repete o ciclo inteiro (carregar ... descarregar) N vezes\n";
 }
 
-double numero(const char *texto, const char *opcao)
+double number(const char *text, const char *option)
 {
-    char *fim = nullptr;
-    const double valor = std::strtod(texto, &fim);
-    if (fim == texto || *fim != '\0')
-        throw std::invalid_argument(std::string("valor inválido para ") + opcao + ": " + texto);
-    return valor;
+    char *end = nullptr;
+    const double value = std::strtod(text, &end);
+    if (end == text || *end != '\0')
+        throw std::invalid_argument(std::string("valor inválido para ") + option + ": " + text);
+    return value;
 }
 
-std::vector<QWidget *> janelasVisiveis()
+std::vector<QWidget *> visibleWindows()
 {
-    std::vector<QWidget *> janelas;
+    std::vector<QWidget *> windows;
     for (QWidget *w : QApplication::topLevelWidgets())
         if (w->isVisible())
-            janelas.push_back(w);
-    return janelas;
+            windows.push_back(w);
+    return windows;
 }
 
 // The host's own event loop while modeless report windows are open.
-void rodaJanelas(const std::string &screenshot)
+void runWindows(const std::string &screenshot)
 {
     if (screenshot.empty()) {
-        while (!janelasVisiveis().empty())
+        while (!visibleWindows().empty())
             QApplication::processEvents(QEventLoop::WaitForMoreEvents);
         return;
     }
-    if (janelasVisiveis().empty())
+    if (visibleWindows().empty())
         throw std::runtime_error("nenhuma janela do relatório foi aberta");
-    QWidget *janela = janelasVisiveis().front();
+    QWidget *window = visibleWindows().front();
     // The window is drawn once the window system shows it.
-    QDeadlineTimer prazo(30000);
-    while (!(janela->windowHandle() && janela->windowHandle()->isExposed()) && !prazo.hasExpired())
+    QDeadlineTimer deadline(30000);
+    while (!(window->windowHandle() && window->windowHandle()->isExposed()) && !deadline.hasExpired())
         QApplication::processEvents(QEventLoop::AllEvents, 50);
     QApplication::processEvents();
-    const QString arquivo = QString::fromLocal8Bit(screenshot.c_str());
-    if (!janela->grab().save(arquivo, "PNG"))
+    const QString pngPath = QString::fromLocal8Bit(screenshot.c_str());
+    if (!window->grab().save(pngPath, "PNG"))
         throw std::runtime_error("não foi possível gravar " + screenshot);
     std::cout << "Janela gravada em " << screenshot << '\n';
-    for (QWidget *w : janelasVisiveis())
+    for (QWidget *w : visibleWindows())
         w->close();
 }
 
@@ -91,56 +91,56 @@ void rodaJanelas(const std::string &screenshot)
 
 int main(int argc, char **argv)
 {
-    host::Opcoes opcoes;
-    opcoes.plugin = R20_PLUGIN_PADRAO;
-    long ciclos = 1;
-    std::string arquivo;
+    host::CycleOptions options;
+    options.plugin = R20_DEFAULT_PLUGIN;
+    long cycles = 1;
+    std::string settingsPath;
     std::string screenshot;
     try {
         for (int i = 1; i < argc; ++i) {
             const std::string a = argv[i];
-            auto valor = [&]() -> const char * {
+            auto value = [&]() -> const char * {
                 if (i + 1 >= argc)
                     throw std::invalid_argument("falta o valor de " + a);
                 return argv[++i];
             };
             if (a == "--plugin")
-                opcoes.plugin = valor();
+                options.plugin = value();
             else if (a == "--company")
-                opcoes.empresa = numero(valor(), "--company");
+                options.company = number(value(), "--company");
             else if (a == "--report")
-                opcoes.relatorio = true;
+                options.report = true;
             else if (a == "--modeless")
-                opcoes.modal = false;
+                options.modal = false;
             else if (a == "--screenshot")
-                screenshot = valor();
+                screenshot = value();
             else if (a == "--cycles")
-                ciclos = long(numero(valor(), "--cycles"));
+                cycles = long(number(value(), "--cycles"));
             else if (a == "-h" || a == "--help") {
-                uso(std::cout);
+                usage(std::cout);
                 return 0;
             } else if (!a.empty() && a[0] == '-')
                 throw std::invalid_argument("opção desconhecida: " + a);
-            else if (arquivo.empty())
-                arquivo = a;
+            else if (settingsPath.empty())
+                settingsPath = a;
             else
                 throw std::invalid_argument("mais de um arquivo de conexão");
         }
-        if (arquivo.empty())
+        if (settingsPath.empty())
             throw std::invalid_argument("falta o arquivo de conexão");
-        if (ciclos < 1)
+        if (cycles < 1)
             throw std::invalid_argument("--cycles deve ser ao menos 1");
-        if (!screenshot.empty() && (!opcoes.relatorio || opcoes.modal))
+        if (!screenshot.empty() && (!options.report || options.modal))
             throw std::invalid_argument("--screenshot pede --report --modeless");
     } catch (const std::exception &e) {
         std::cerr << "r20-host: " << e.what() << '\n';
-        uso(std::cerr);
+        usage(std::cerr);
         return 2;
     }
 
     // Only a report window needs a display; without one the plug-in runs its
     // other exports off screen by itself.
-    if (opcoes.relatorio && !std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY")
+    if (options.report && !std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY")
         && !std::getenv("WAYLAND_DISPLAY")) {
         std::cerr << "r20-host: sem tela (DISPLAY) para mostrar o relatório\n";
         return 1;
@@ -148,29 +148,29 @@ int main(int argc, char **argv)
 
     // A host that shows modeless windows runs the Qt application the plug-in then uses.
     int qtArgc = 1;
-    char qtNome[] = "r20-host";
-    char *qtArgv[] = {qtNome, nullptr};
+    char qtName[] = "r20-host";
+    char *qtArgv[] = {qtName, nullptr};
     std::unique_ptr<QApplication> app;
-    if (opcoes.relatorio && !opcoes.modal) {
+    if (options.report && !options.modal) {
         app = std::make_unique<QApplication>(qtArgc, qtArgv);
-        opcoes.aposRelatorio = [&screenshot] { rodaJanelas(screenshot); };
+        options.afterReport = [&screenshot] { runWindows(screenshot); };
     }
 
     try {
-        opcoes.configuracao = host::leArquivo(arquivo);
+        options.settings = host::readSettingsFile(settingsPath);
         // Memory is counted from the end of the first cycle, which loads what
         // stays for the process (Qt's libraries, fonts, plugins).
-        long aposPrimeiro = 0;
-        for (long c = 1; c <= ciclos; ++c) {
-            opcoes.informarSessao = (c == 1);
-            host::executaCiclo(opcoes, std::cout);
+        long afterFirst = 0;
+        for (long c = 1; c <= cycles; ++c) {
+            options.printSession = (c == 1);
+            host::runCycle(options, std::cout);
             if (c == 1)
-                aposPrimeiro = host::rssKiB();
+                afterFirst = host::rssKiB();
         }
-        if (ciclos > 1) {
-            const long fim = host::rssKiB();
-            std::cout << ciclos << " ciclos; memória residente " << aposPrimeiro << " KiB após o primeiro, "
-                      << fim << " KiB no fim (" << double(fim - aposPrimeiro) / double(ciclos - 1)
+        if (cycles > 1) {
+            const long end = host::rssKiB();
+            std::cout << cycles << " ciclos; memória residente " << afterFirst << " KiB após o primeiro, "
+                      << end << " KiB no fim (" << double(end - afterFirst) / double(cycles - 1)
                       << " KiB por ciclo)\n";
         }
     } catch (const std::exception &e) {

@@ -14,55 +14,55 @@ QPointer<TF_RRastreabilidadeSinteseDesossaV6> F_RRastreabilidadeSinteseDesossaV6
 
 namespace {
 
-RelogioLocal &relogioDefinido()
+LocalClock &localClockOverride()
 {
-    static RelogioLocal relogio;
-    return relogio;
+    static LocalClock clock;
+    return clock;
 }
 
 }  // namespace
 
-double DataHoraLocal(double servidor)
+double localDateTime(double server)
 {
-    if (const RelogioLocal &relogio = relogioDefinido())
-        return relogio(servidor);
+    if (const LocalClock &clock = localClockOverride())
+        return clock(server);
     return ParaDiaData(QDateTime::currentDateTime());
 }
 
-void DefineRelogioLocal(RelogioLocal relogio)
+void setLocalClock(LocalClock clock)
 {
-    relogioDefinido() = std::move(relogio);
+    localClockOverride() = std::move(clock);
 }
 
-bool RelogiosConferem(double servidor, double local)
+bool clocksAgree(double server, double local)
 {
-    constexpr long long kTolerancia = 3LL * 60 * 60 * 1000;
-    const long long diferenca = std::llround((servidor - local) * 24.0 * 60 * 60 * 1000);
-    return std::llabs(diferenca) <= kTolerancia;
+    constexpr long long kTolerance = 3LL * 60 * 60 * 1000;
+    const long long difference = std::llround((server - local) * 24.0 * 60 * 60 * 1000);
+    return std::llabs(difference) <= kTolerance;
 }
 
-void ExibeRelatorio(QWidget *janela, bool modal, const AmbienteExibicao &ambiente)
+void ExibeRelatorio(QWidget *window, bool modal, const LaunchEnvironment &environment)
 {
-    const double servidor = ambiente.dataHoraServidor();
-    const double local = ambiente.dataHoraLocal(servidor);
+    const double server = environment.serverDateTime();
+    const double local = environment.localDateTime(server);
     if (!modal) {
-        janela->setAttribute(Qt::WA_DeleteOnClose);
-        janela->show();
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        window->show();
         return;
     }
-    QPointer<QWidget> guarda(janela);
-    if (!RelogiosConferem(servidor, local)) {
-        ambiente.avisoRelogio(janela);
-    } else if (auto *dialogo = qobject_cast<QDialog *>(janela)) {
-        dialogo->exec();
+    QPointer<QWidget> guard(window);
+    if (!clocksAgree(server, local)) {
+        environment.clockWarning(window);
+    } else if (auto *dialog = qobject_cast<QDialog *>(window)) {
+        dialog->exec();
     } else {
         // A plain window run modally: wait in a local loop until it is closed.
-        janela->setAttribute(Qt::WA_DeleteOnClose, false);
-        janela->setWindowModality(Qt::ApplicationModal);
-        QEventLoop laco;
-        janela->show();
-        while (guarda && guarda->isVisible())
-            laco.processEvents(QEventLoop::WaitForMoreEvents);
+        window->setAttribute(Qt::WA_DeleteOnClose, false);
+        window->setWindowModality(Qt::ApplicationModal);
+        QEventLoop loop;
+        window->show();
+        while (guard && guard->isVisible())
+            loop.processEvents(QEventLoop::WaitForMoreEvents);
     }
-    delete guarda.data();  // a parent-owned window: the export destroys it when done
+    delete guard.data();  // a parent-owned window: the export destroys it when done
 }

@@ -76,8 +76,6 @@ template <class Action> int guarded(Action &&action) noexcept
         return fail(R20_ERRO_ENTRADA, e.message());
     } catch (const StateError &e) {
         return fail(R20_ERRO_ESTADO, QString::fromUtf8(e.what()));
-    } catch (const UnavailableError &e) {
-        return fail(R20_ERRO_INDISPONIVEL, QString::fromUtf8(e.what()));
     } catch (const NoDisplayError &e) {
         return fail(R20_ERRO_BIBLIOTECA, QString::fromUtf8(e.what()));
     } catch (const std::exception &e) {

@@ -114,14 +114,14 @@ void Library::AbreRelatorio(bool modal)
     // Owned by the library's hidden window: a modeless window left open is
     // destroyed with it when the library is unloaded, while Qt is whole.
     F_RRastreabilidadeSinteseDesossaV6 = new TF_RRastreabilidadeSinteseDesossaV6(owner());
-    AmbienteExibicao ambiente;
-    ambiente.dataHoraServidor = [&g] { return DataHoraServidor(g.DBXConnection); };
-    ambiente.dataHoraLocal = DataHoraLocal;
-    ambiente.avisoRelogio = [](QWidget *janela) {
-        QMessageBox::warning(janela->parentWidget(), TF_RRastreabilidadeSinteseDesossaV6::Caption,
+    LaunchEnvironment environment;
+    environment.serverDateTime = [&g] { return DataHoraServidor(g.DBXConnection); };
+    environment.localDateTime = localDateTime;
+    environment.clockWarning = [](QWidget *window) {
+        QMessageBox::warning(window->parentWidget(), TF_RRastreabilidadeSinteseDesossaV6::Caption,
             QStringLiteral("Data/hora do servidor é muito diferente do computador local."));
     };
-    ExibeRelatorio(F_RRastreabilidadeSinteseDesossaV6, modal, ambiente);
+    ExibeRelatorio(F_RRastreabilidadeSinteseDesossaV6, modal, environment);
 }
 
 void Library::LibExit()

@@ -16,12 +16,6 @@ public:
     using std::logic_error::logic_error;
 };
 
-// A function this build of the library does not offer yet.
-class UnavailableError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
 // A window was asked for where none can be shown (no display).
 class NoDisplayError : public std::runtime_error {
 public:

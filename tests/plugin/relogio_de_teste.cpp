@@ -5,10 +5,9 @@
 
 #include <cstdint>
 
-extern "C" __attribute__((visibility("default"))) void R20Teste_RelogioLocal(int64_t segundosAposServidor)
+extern "C" __attribute__((visibility("default"))) void R20Teste_RelogioLocal(int64_t secondsAfterServer)
 {
-    constexpr double kSegundosPorDia = 24.0 * 60 * 60;
-    DefineRelogioLocal([segundosAposServidor](double servidor) {
-        return servidor + double(segundosAposServidor) / kSegundosPorDia;
-    });
+    constexpr double kSecondsPerDay = 24.0 * 60 * 60;
+    setLocalClock(
+        [secondsAfterServer](double server) { return server + double(secondsAfterServer) / kSecondsPerDay; });
 }

@@ -11,7 +11,7 @@ namespace {
 
 TEST(ExibeRelatorio, ClocksAgreeWithinThreeHoursEitherWay)
 {
-    const QDateTime servidor(QDate(2026, 12, 16), QTime(10, 0, 0));
+    const QDateTime server(QDate(2026, 12, 16), QTime(10, 0, 0));
     struct Caso {
         int segundos;
         bool conferem;
@@ -20,12 +20,11 @@ TEST(ExibeRelatorio, ClocksAgreeWithinThreeHoursEitherWay)
         {3 * 3600 + 60, false}, {-(3 * 3600 + 60), false}, {-(3 * 3600 + 1), false}, {0, true}};
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.segundos);
-        EXPECT_EQ(
-            RelogiosConferem(ParaDiaData(servidor), ParaDiaData(servidor.addSecs(c.segundos))), c.conferem);
+        EXPECT_EQ(clocksAgree(ParaDiaData(server), ParaDiaData(server.addSecs(c.segundos))), c.conferem);
     }
     // Across midnight.
     const QDateTime noite(QDate(2026, 12, 16), QTime(23, 30, 0));
-    EXPECT_TRUE(RelogiosConferem(ParaDiaData(noite), ParaDiaData(noite.addSecs(3 * 3600))));
+    EXPECT_TRUE(clocksAgree(ParaDiaData(noite), ParaDiaData(noite.addSecs(3 * 3600))));
 }
 
 TEST(ShortDateFormat, DayMonthYearWithTheRegionalSeparator)

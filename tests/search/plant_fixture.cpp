@@ -2,6 +2,7 @@
 
 #include "plantdb/demo/plant_creator.h"
 #include "plantdb/embedded_driver.h"
+#include "session/ConnectionSettings.h"
 
 #include <QDate>
 #include <QFile>
@@ -11,20 +12,6 @@
 namespace searchtest {
 
 namespace {
-
-QString settingOf(const QString &path, const QString &name)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        throw std::runtime_error("plant fixture: cannot read settings");
-    for (const QByteArray &raw : f.readAll().split('\n')) {
-        const QString line = QString::fromUtf8(raw).remove(QLatin1Char('\r'));
-        const qsizetype eq = line.indexOf(QLatin1Char('='));
-        if (eq > 0 && line.left(eq).compare(name, Qt::CaseInsensitive) == 0)
-            return line.mid(eq + 1);
-    }
-    return {};
-}
 
 void addRows(const QString &databasePath)
 {
@@ -60,12 +47,7 @@ PlantFixture::PlantFixture()
     plantdb::registerEmbeddedDriver();
     qputenv("R20_CONFIG", QFile::encodeName(created.configPath));
     library_ = std::make_unique<TGlobal_Library>();
-    db::ConnectionParams &p = library_->DBXConnection.params();
-    p.set(db::ConnectionParams::Database, created.databasePath);
-    p.set(db::ConnectionParams::UserName, settingOf(created.connectionPath, QStringLiteral("USER NAME")));
-    p.set(db::ConnectionParams::Password, settingOf(created.connectionPath, QStringLiteral("PASSWORD")));
-    p.set(TGlobal_Library::DefaultCompanyParam,
-        settingOf(created.connectionPath, QStringLiteral("DEFAULT COMPANY")));
+    session::ConnectionSettings::fromFile(created.connectionPath).applyTo(library_->DBXConnection.params());
 }
 
 }  // namespace searchtest

@@ -48,13 +48,17 @@ extern "C" {
 
 enum {
     R20_OK = 0,
-    R20_ERRO_BANCO
-    = 1, /* the database rejected something (the message is the database's, with its ORA code) */
-    R20_ERRO_BIBLIOTECA = 2, /* a fault of the library itself, or no display for a window */
-    R20_ERRO_ESTADO
-    = 3, /* called out of order: before start-up, before DBSyncXE, after LibExit, or start-up failed */
-    R20_ERRO_INDISPONIVEL = 4, /* the function is not available in this build */
-    R20_ERRO_ENTRADA = 5       /* input refused: the settings text, a company code, the deployment settings */
+    /* The database rejected something (the message is the database's, with its ORA code). */
+    R20_ERRO_BANCO = 1,
+    /* A fault of the library itself, or no display for a window. */
+    R20_ERRO_BIBLIOTECA = 2,
+    /* Called out of order: before start-up, before DBSyncXE, after LibExit, or start-up failed. */
+    R20_ERRO_ESTADO = 3,
+    /* Reserved: no longer returned; the number stays taken so that hosts built against an
+       older header read every other code as before. */
+    R20_ERRO_INDISPONIVEL = 4,
+    /* Input refused: the settings text, a company code, the deployment settings. */
+    R20_ERRO_ENTRADA = 5
 };
 
 /*

@@ -7,7 +7,9 @@
 #include "report/pagemodel.h"
 #include "report/pageviewer.h"
 #include "search/C_PesquisaGlobal7Report.h"
+#include "session/ConnectionSettings.h"
 #include "session/ObjetosBiblioteca.h"
+#include "session/ShortDateFormat.h"
 #include "session/U_Global_Library.h"
 
 #include "db/connection_params.h"
@@ -21,16 +23,13 @@ namespace r20test {
 
 namespace {
 
-QString settingOf(const QByteArray &text, const QString &name)
-{
-    for (const QByteArray &raw : text.split('\n')) {
-        const QString line = QString::fromUtf8(raw).remove(QLatin1Char('\r'));
-        const qsizetype eq = line.indexOf(QLatin1Char('='));
-        if (eq > 0 && line.left(eq).compare(name, Qt::CaseInsensitive) == 0)
-            return line.mid(eq + 1);
-    }
-    return {};
-}
+// Library start-up sets the short date format; these tests' process starts without it.
+class ShortDateEnvironment final : public ::testing::Environment {
+public:
+    void SetUp() override { session::setShortDateFormat(QStringLiteral("dd/mm/yyyy")); }
+};
+
+[[maybe_unused]] const auto *const shortDate = ::testing::AddGlobalTestEnvironment(new ShortDateEnvironment);
 
 }  // namespace
 
@@ -40,12 +39,8 @@ PluginSession::PluginSession()
     plant.usaConfiguracao();
     plantdb::registerEmbeddedDriver();
     library_ = std::make_unique<TGlobal_Library>();
-    db::ConnectionParams &p = library_->DBXConnection.params();
-    const QByteArray text = plant.textoConexao();
-    p.set(db::ConnectionParams::Database, settingOf(text, QStringLiteral("SERVER NAME")));
-    p.set(db::ConnectionParams::UserName, settingOf(text, QStringLiteral("USER NAME")));
-    p.set(db::ConnectionParams::Password, settingOf(text, QStringLiteral("PASSWORD")));
-    p.set(TGlobal_Library::DefaultCompanyParam, settingOf(text, QStringLiteral("DEFAULT COMPANY")));
+    session::ConnectionSettings::fromHostText(plant.textoConexao().constData())
+        .applyTo(library_->DBXConnection.params());
     Global_Library = library_.get();
     // Lives as long as the test program, as the library's dialog lives as long as the library.
     F_PesquisaGlobal7Report = new TF_PesquisaGlobal7Report(library_->DBXConnection);

@@ -10,16 +10,16 @@
 
 namespace host {
 
-struct Opcoes {
+struct CycleOptions {
     std::string plugin;             // path of the shared library
-    std::string configuracao;       // the settings text (name=value lines)
-    std::optional<double> empresa;  // SetEmpresa after connecting
-    bool relatorio = false;         // open the report window
+    std::string settings;           // the settings text (name=value lines)
+    std::optional<double> company;  // SetEmpresa after connecting
+    bool report = false;            // open the report window
     bool modal = true;
-    bool informarSessao = true;  // print the current company and the server time
+    bool printSession = true;  // print the current company and the server time
     // What the host does once the report export returned, before LibExit: a
     // host with an event loop of its own runs it while modeless windows are open.
-    std::function<void()> aposRelatorio;
+    std::function<void()> afterReport;
 };
 
 // The loaded plug-in with its exports resolved. Unloads in the destructor.
@@ -40,25 +40,25 @@ public:
     std::string DataHoraServidor();
 
 private:
-    void verifica(int resultado, const char *exportacao);
+    void check(int result, const char *exportName);
     void *handle_ = nullptr;
     int (*dbSync_)(std::int32_t, std::int32_t, const char *) = nullptr;
-    int (*setEmpresa_)(double) = nullptr;
-    int (*relatorio_)(std::int32_t, std::uint8_t) = nullptr;
+    int (*setCompany_)(double) = nullptr;
+    int (*report_)(std::int32_t, std::uint8_t) = nullptr;
     int (*libExit_)() = nullptr;
-    const char *(*ultimoErro_)() = nullptr;
-    int (*empresaAtual_)(std::int32_t *) = nullptr;
-    int (*dataHora_)(char *, std::int32_t) = nullptr;
+    const char *(*lastError_)() = nullptr;
+    int (*currentCompany_)(std::int32_t *) = nullptr;
+    int (*serverTime_)(char *, std::int32_t) = nullptr;
 };
 
 // One whole life cycle: load, DBSyncXE, SetEmpresa when asked, what the
 // options ask, LibExit, unload. Progress goes to out. Throws std::runtime_error.
-void executaCiclo(const Opcoes &opcoes, std::ostream &out);
+void runCycle(const CycleOptions &options, std::ostream &out);
 
 // The whole settings file as bytes, read as the plug-in's tools read theirs
 // (session::readPrivateFile: no links, owner only, small); throws
 // std::runtime_error with a Portuguese message.
-std::string leArquivo(const std::string &path);
+std::string readSettingsFile(const std::string &path);
 
 // Resident set size of this process, in KiB (0 where unknown).
 long rssKiB();

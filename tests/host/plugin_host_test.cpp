@@ -1,5 +1,5 @@
 // The host's whole life cycle with the plug-in, and the r20-host program.
-#include "Hospedeiro.h"
+#include "plugin_host.h"
 #include "PlantaTeste.h"
 
 #include <QFile>
@@ -22,33 +22,33 @@ constexpr bool kMedeMemoria = false;
 constexpr bool kMedeMemoria = true;
 #endif
 
-host::Opcoes opcoes()
+host::CycleOptions options()
 {
-    host::Opcoes o;
+    host::CycleOptions o;
     o.plugin = R20_PLUGIN_PATH;
-    o.configuracao = PlantaTeste::compartilhada().textoConexao().toStdString();
-    o.empresa = 5;
+    o.settings = PlantaTeste::compartilhada().textoConexao().toStdString();
+    o.company = 5;
     return o;
 }
 
 TEST(CicloDeVida, TwoHundredCyclesInOneProcessWorkAndDoNotGrow)
 {
     PlantaTeste::compartilhada().usaConfiguracao();
-    host::Opcoes o = opcoes();
-    std::ostringstream primeira;
-    host::executaCiclo(o, primeira);
-    EXPECT_NE(primeira.str().find("Empresa atual: 5\n"), std::string::npos) << primeira.str();
-    EXPECT_NE(primeira.str().find("Data/hora do servidor: "), std::string::npos);
+    host::CycleOptions o = options();
+    std::ostringstream first;
+    host::runCycle(o, first);
+    EXPECT_NE(first.str().find("Empresa atual: 5\n"), std::string::npos) << first.str();
+    EXPECT_NE(first.str().find("Data/hora do servidor: "), std::string::npos);
 
     // The first cycles warm up what stays for the process (Qt's libraries, fonts, plugins).
-    o.informarSessao = false;
-    std::ostringstream nada;
+    o.printSession = false;
+    std::ostringstream discarded;
     constexpr int kAquecimento = 20, kCiclos = 200;
     for (int i = 1; i < kAquecimento; ++i)
-        host::executaCiclo(o, nada);
+        host::runCycle(o, discarded);
     const long antes = host::rssKiB();
     for (int i = kAquecimento; i < kCiclos; ++i) {
-        ASSERT_NO_THROW(host::executaCiclo(o, nada)) << "cycle " << i;
+        ASSERT_NO_THROW(host::runCycle(o, discarded)) << "cycle " << i;
     }
     const long depois = host::rssKiB();
     const double porCiclo = double(depois - antes) / double(kCiclos - kAquecimento);
@@ -65,13 +65,13 @@ TEST(CicloDeVida, TwoHundredCyclesInOneProcessWorkAndDoNotGrow)
 TEST(CicloDeVida, AFailingConnectionStillShutsDownAndUnloads)
 {
     PlantaTeste::compartilhada().usaConfiguracao();
-    host::Opcoes o = opcoes();
-    o.configuracao = "SERVER NAME=" + PlantaTeste::compartilhada().banco().toStdString()
+    host::CycleOptions o = options();
+    o.settings = "SERVER NAME=" + PlantaTeste::compartilhada().banco().toStdString()
         + "\nUSER NAME=ADMIN\nPASSWORD=errada\n";
     for (int i = 0; i < 3; ++i) {
         std::ostringstream out;
         try {
-            host::executaCiclo(o, out);
+            host::runCycle(o, out);
             ADD_FAILURE() << "connected";
         } catch (const std::runtime_error &e) {
             EXPECT_NE(std::string(e.what()).find("DBSyncXE: ORA-01017"), std::string::npos) << e.what();
@@ -79,12 +79,12 @@ TEST(CicloDeVida, AFailingConnectionStillShutsDownAndUnloads)
     }
 }
 
-struct Execucao {
-    int codigo;
-    QString saida, erros;
+struct HostRun {
+    int exitCode;
+    QString out, err;
 };
 
-Execucao r20Host(const QStringList &args)
+HostRun r20Host(const QStringList &args)
 {
     QProcess p;
     p.start(QStringLiteral(R20_HOST_PATH), args);
@@ -98,49 +98,49 @@ TEST(R20Host, PrintsTheCompanyAndTheServerTime)
     const PlantaTeste &planta = PlantaTeste::compartilhada();
     planta.usaConfiguracao();
     QTemporaryDir dir;
-    const QString conexao = dir.path() + QStringLiteral("/connection.txt");
-    QFile f(conexao);
+    const QString settingsFile = dir.path() + QStringLiteral("/connection.txt");
+    QFile f(settingsFile);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(planta.textoConexao());
     f.close();
     f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 
-    const Execucao padrao = r20Host({conexao});
-    EXPECT_EQ(padrao.codigo, 0) << padrao.erros.toStdString();
-    EXPECT_TRUE(padrao.saida.contains(QStringLiteral("Empresa atual: 1\n"))) << padrao.saida.toStdString();
-    EXPECT_TRUE(padrao.saida.contains(QRegularExpression(
+    const HostRun byDefault = r20Host({settingsFile});
+    EXPECT_EQ(byDefault.exitCode, 0) << byDefault.err.toStdString();
+    EXPECT_TRUE(byDefault.out.contains(QStringLiteral("Empresa atual: 1\n"))) << byDefault.out.toStdString();
+    EXPECT_TRUE(byDefault.out.contains(QRegularExpression(
         QStringLiteral("Data/hora do servidor: \\d\\d/\\d\\d/\\d\\d\\d\\d \\d\\d:\\d\\d:\\d\\d\n"))));
 
-    const Execucao cinco = r20Host({QStringLiteral("--company"), QStringLiteral("5"), conexao});
-    EXPECT_EQ(cinco.codigo, 0) << cinco.erros.toStdString();
-    EXPECT_TRUE(cinco.saida.contains(QStringLiteral("Empresa atual: 5\n")));
+    const HostRun five = r20Host({QStringLiteral("--company"), QStringLiteral("5"), settingsFile});
+    EXPECT_EQ(five.exitCode, 0) << five.err.toStdString();
+    EXPECT_TRUE(five.out.contains(QStringLiteral("Empresa atual: 5\n")));
 
     // The real window, drawn and saved by the host's own event loop, then closed.
     const QString png = dir.path() + QStringLiteral("/r20.png");
-    const Execucao relatorio = r20Host({QStringLiteral("--report"), QStringLiteral("--modeless"),
-        QStringLiteral("--screenshot"), png, conexao});
-    EXPECT_EQ(relatorio.codigo, 0) << relatorio.erros.toStdString();
+    const HostRun report = r20Host({QStringLiteral("--report"), QStringLiteral("--modeless"),
+        QStringLiteral("--screenshot"), png, settingsFile});
+    EXPECT_EQ(report.exitCode, 0) << report.err.toStdString();
     EXPECT_EQ(QImage(png).size(), QSize(507, 402));
-    const Execucao semModeless
-        = r20Host({QStringLiteral("--report"), QStringLiteral("--screenshot"), png, conexao});
-    EXPECT_EQ(semModeless.codigo, 2);
+    const HostRun semModeless
+        = r20Host({QStringLiteral("--report"), QStringLiteral("--screenshot"), png, settingsFile});
+    EXPECT_EQ(semModeless.exitCode, 2);
 
-    const Execucao semArquivo = r20Host({dir.path() + QStringLiteral("/nao-existe.txt")});
-    EXPECT_EQ(semArquivo.codigo, 1);
-    EXPECT_FALSE(semArquivo.erros.isEmpty());
+    const HostRun semArquivo = r20Host({dir.path() + QStringLiteral("/nao-existe.txt")});
+    EXPECT_EQ(semArquivo.exitCode, 1);
+    EXPECT_FALSE(semArquivo.err.isEmpty());
 
     // Standard output on a full device: the output did not arrive, so no success.
     QProcess cheio;
     cheio.setStandardOutputFile(QStringLiteral("/dev/full"));
-    cheio.start(QStringLiteral(R20_HOST_PATH), {conexao});
+    cheio.start(QStringLiteral(R20_HOST_PATH), {settingsFile});
     ASSERT_TRUE(cheio.waitForFinished(120000));
     EXPECT_EQ(cheio.exitCode(), 1);
     EXPECT_TRUE(QString::fromUtf8(cheio.readAllStandardError())
                     .contains(QStringLiteral("não foi possível escrever")));
 
-    const Execucao uso = r20Host({QStringLiteral("--nao-existe")});
-    EXPECT_EQ(uso.codigo, 2);
-    EXPECT_TRUE(uso.erros.contains(QStringLiteral("uso: r20-host")));
+    const HostRun uso = r20Host({QStringLiteral("--nao-existe")});
+    EXPECT_EQ(uso.exitCode, 2);
+    EXPECT_TRUE(uso.err.contains(QStringLiteral("uso: r20-host")));
 }
 
 }  // namespace
