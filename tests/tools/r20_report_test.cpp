@@ -1,6 +1,7 @@
 // r20-report as a program on the tiny demo plant: its PDF holds what the
 // window's pages hold for the same filters, and every failure has its
 // message and exit code, leaving an older PDF as it was.
+#include "pdf_read_back.h"
 #include "window_fixture.h"
 
 #include "PlantaTeste.h"
@@ -48,26 +49,8 @@ Result r20Report(const QStringList &args)
         QString::fromUtf8(p.readAllStandardError())};
 }
 
-// pdftotext's text of one page (1-based), blanks squeezed.
-QString pdfPageText(const QString &pdf, int page)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"),
-        {"-f", QString::number(page), "-l", QString::number(page), "-layout", pdf, "-"});
-    EXPECT_TRUE(p.waitForFinished(60000));
-    return QString::fromUtf8(p.readAllStandardOutput()).simplified();
-}
-
-int pdfPages(const QString &pdf)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdfinfo"), {pdf});
-    EXPECT_TRUE(p.waitForFinished(60000));
-    for (const QString &line : QString::fromUtf8(p.readAllStandardOutput()).split('\n'))
-        if (line.startsWith(QStringLiteral("Pages:")))
-            return line.mid(6).trimmed().toInt();
-    return -1;
-}
+using testutil::pageCount;
+using testutil::pageText;
 
 class R20Report : public WindowTest {
 protected:
@@ -126,9 +109,9 @@ TEST_F(R20Report, ThePdfHoldsTheWindowsPagesForTheSameFilters)
         const Result r
             = r20Report(QStringList{"--settings", settings, "--output", pdf, "--quiet"} + c.options);
         ASSERT_EQ(r.code, 0) << r.err.toStdString();
-        ASSERT_EQ(pdfPages(pdf), pages->pageCount());
+        ASSERT_EQ(pageCount(pdf), pages->pageCount());
         for (int page = 0; page < pages->pageCount(); ++page) {
-            const QString text = pdfPageText(pdf, page + 1);
+            const QString text = pageText(pdf, page + 1);
             for (const report::TextRun *run : pages->texts(page))
                 EXPECT_TRUE(text.contains(run->text.simplified()))
                     << "page " << page + 1 << ", " << run->objectName.toStdString() << ": "

@@ -421,6 +421,19 @@ std::string Engine::emitArithmetic(const Expr &e)
     return functions.at(op) + "(" + emitExpr(l) + ", " + emitExpr(r) + ")";
 }
 
+// Unary minus as Oracle types it: a number is negated in place; a date is
+// refused; a text or a parameter must read whole as a number when the
+// statement runs (SQLite's own minus would take the leading digits of '12abc').
+std::string Engine::emitNegation(const Expr &operand)
+{
+    const ValueType t = typeOf(operand);
+    if (t == ValueType::Date)
+        throw OracleError(932, "ORA-00932: inconsistent datatypes: expected NUMBER got DATE");
+    if (t == ValueType::Number)
+        return "-(" + emitExpr(operand) + ")";
+    return "ORA_NEG(" + emitExpr(operand) + ")";
+}
+
 std::string Engine::emitExpr(const Expr &e)
 {
     switch (e.kind) {
@@ -446,7 +459,7 @@ std::string Engine::emitExpr(const Expr &e)
         if (e.text == "NOT")
             return "NOT " + emitExpr(*e.args[0]);
         if (e.text == "-")
-            return "-(" + emitExpr(*e.args[0]) + ")";
+            return emitNegation(*e.args[0]);
         return emitExpr(*e.args[0]);
     case ExprKind::Binary: {
         const std::string &op = e.text;

@@ -75,6 +75,7 @@ private:
     std::string emitExpr(const Expr &e);
     std::string emitChainLeft(const Expr &left, const std::string &op);
     std::string emitArithmetic(const Expr &e);
+    std::string emitNegation(const Expr &operand);
     std::string emitCoerced(const Expr &e, ValueType wanted);
     std::string emitColumn(const Source &src, int col) const;
     std::string emitBind(const std::string &name);

@@ -622,6 +622,23 @@ void arithmetic(sqlite3_context *ctx, sqlite3_value **a, char op)
                         : x.number / y.number);
 }
 
+void fnNeg(sqlite3_context *ctx, int, sqlite3_value **a)
+{
+    if (sqlite3_value_type(a[0]) == SQLITE_INTEGER
+        && sqlite3_value_int64(a[0]) != std::numeric_limits<sqlite3_int64>::min()) {
+        sqlite3_result_int64(ctx, -sqlite3_value_int64(a[0]));
+        return;
+    }
+    const Operand x = operandOf(a[0]);
+    if (x.isNull) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    if (x.isDate)
+        dateNotAllowed();
+    resultNumber(ctx, 0.0 - x.number);  // never a negative zero
+}
+
 void fnAdd(sqlite3_context *ctx, int, sqlite3_value **a)
 {
     arithmetic(ctx, a, '+');
@@ -773,6 +790,7 @@ const Registration kFunctions[] = {
     {"ORA_USER", 0, guarded<fnUser>},
     {"USER", 0, guarded<fnUser>},
     {"ORA_CONCAT", -1, guarded<fnConcat>},
+    {"ORA_NEG", 1, guarded<fnNeg>},
     {"ORA_ADD", 2, guarded<fnAdd>},
     {"ORA_SUB", 2, guarded<fnSub>},
     {"ORA_MUL", 2, guarded<fnMul>},

@@ -44,6 +44,18 @@ const Case kCases[] = {
     {"' 2.5 ' * 2", "5"},
     {":n * 3", "6"},
     {":t + 1", "ORA-01722: invalid number"},
+    // Unary minus reads a text or a parameter the same way.
+    {"-'12abc'", "ORA-01722: invalid number"},
+    {"-CARACTER", "ORA-01722: invalid number"},
+    {"-:t", "ORA-01722: invalid number"},
+    {"-'12'", "-12"},
+    {"-' 2.5 '", "-2.5r"},
+    {"-:n", "-2"},
+    {"-NUMERO", "-5"},
+    {"-(NULL)", "~"},
+    {"-DATA", "ORA-00932: inconsistent datatypes: expected NUMBER got DATE"},
+    {"-:d", "ORA-00932: inconsistent datatypes: expected NUMBER got DATE"},
+    {"-TO_NUMBER('0')", "0"},
     {"NULL + :d", "~"},
     // TRUNC and ROUND of a date by their format models (17/05/2025 13:40 is a Saturday).
     {"TRUNC(:s, 'YYYY')", "2025-01-01 00:00:00"},

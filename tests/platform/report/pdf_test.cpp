@@ -1,7 +1,7 @@
 // The sample report written to PDF and read back with poppler's tools: the
 // texts stand where the page model put them, and the fonts are embedded subsets.
 
-#include "pdf_tools.h"
+#include "pdf_read_back.h"
 #include "sample_report.h"
 
 #include "report/render.h"
@@ -12,46 +12,16 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
 
 using namespace report;
 using testutil::havePoppler;
+using testutil::PdfWord;
+using testutil::readWords;
 using testutil::run;
 
 namespace {
-
-struct PdfWord {
-    int page;
-    QRectF rectMm;
-    QString text;
-};
-
-std::vector<PdfWord> readWords(const QString &pdf, const QString &html)
-{
-    run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox-layout"), pdf, html});
-    QFile f(html);
-    std::vector<PdfWord> words;
-    if (!f.open(QIODevice::ReadOnly))
-        return words;
-    QXmlStreamReader xml(&f);
-    int page = -1;
-    constexpr double ptToMm = 25.4 / 72.0;
-    while (!xml.atEnd()) {
-        if (xml.readNext() != QXmlStreamReader::StartElement)
-            continue;
-        if (xml.name() == QLatin1String("page")) {
-            ++page;
-        } else if (xml.name() == QLatin1String("word")) {
-            const auto a = xml.attributes();
-            const QRectF r(QPointF(a.value("xMin").toDouble() * ptToMm, a.value("yMin").toDouble() * ptToMm),
-                QPointF(a.value("xMax").toDouble() * ptToMm, a.value("yMax").toDouble() * ptToMm));
-            words.push_back({page, r, xml.readElementText()});
-        }
-    }
-    return words;
-}
 
 class PdfReadBack : public ::testing::Test {
 protected:
@@ -77,7 +47,7 @@ protected:
 
 TEST_F(PdfReadBack, TextsStandWhereThePageModelPutThem)
 {
-    const auto words = readWords(dir.filePath("vendas.pdf"), dir.filePath("vendas.html"));
+    const auto words = readWords(dir.filePath("vendas.pdf"));
     ASSERT_FALSE(words.empty());
     int pages = 0;
     for (const auto &w : words)
@@ -98,8 +68,8 @@ TEST_F(PdfReadBack, TextsStandWhereThePageModelPutThem)
             else if (t->align == Align::Center)
                 x0 = t->rect.left() + (t->rect.width() - width) / 2;
             const bool found = std::any_of(words.begin(), words.end(), [&](const PdfWord &w) {
-                return w.page == p && w.text == parts.first() && std::abs(w.rectMm.left() - x0) < 0.3
-                    && w.rectMm.top() > t->rect.top() - 0.3 && w.rectMm.bottom() < t->rect.bottom() + 0.8;
+                return w.page == p && w.text == parts.first() && std::abs(w.mm.left() - x0) < 0.3
+                    && w.mm.top() > t->rect.top() - 0.3 && w.mm.bottom() < t->rect.bottom() + 0.8;
             });
             EXPECT_TRUE(found) << "page " << p + 1 << " " << qPrintable(t->objectName) << " '"
                                << qPrintable(t->text) << "' at " << x0 << "," << t->rect.top();

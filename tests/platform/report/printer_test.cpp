@@ -1,7 +1,7 @@
 // Printing on a printer (Qt's PDF printer stands in for one): page ranges,
 // a blank report, and a report whose device is the printer.
 
-#include "pdf_tools.h"
+#include "pdf_read_back.h"
 #include "sample_report.h"
 
 #include "report/printing.h"

@@ -2,15 +2,13 @@
 // fixed texts stand where the layout puts them, and the fonts are embedded.
 
 #include "fixed_texts.h"
+#include "pdf_read_back.h"
 #include "pages_fixture.h"
 
 #include "report/render.h"
 
 #include <QFile>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
 
@@ -18,45 +16,8 @@ using namespace r20test;
 
 namespace {
 
-struct PdfWord {
-    int page;
-    QRectF mm;
-    QString text;
-};
-
-QString run(const QString &program, const QStringList &args)
-{
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-        return {};
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-std::vector<PdfWord> readWords(const QString &pdf, const QString &html)
-{
-    run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox-layout"), pdf, html});
-    QFile f(html);
-    std::vector<PdfWord> words;
-    if (!f.open(QIODevice::ReadOnly))
-        return words;
-    QXmlStreamReader xml(&f);
-    int page = -1;
-    constexpr double ptToMm = 25.4 / 72.0;
-    while (!xml.atEnd()) {
-        if (xml.readNext() != QXmlStreamReader::StartElement)
-            continue;
-        if (xml.name() == QLatin1String("page")) {
-            ++page;
-        } else if (xml.name() == QLatin1String("word")) {
-            const auto a = xml.attributes();
-            const QRectF r(QPointF(a.value("xMin").toDouble() * ptToMm, a.value("yMin").toDouble() * ptToMm),
-                QPointF(a.value("xMax").toDouble() * ptToMm, a.value("yMax").toDouble() * ptToMm));
-            words.push_back({page, r, xml.readElementText()});
-        }
-    }
-    return words;
-}
+using testutil::PdfWord;
+using testutil::readWords;
 
 // The box a run of words covers, for every place on page one where `text`'s
 // words follow one another.
@@ -82,8 +43,7 @@ class PdfReadBack : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()
-            || QStandardPaths::findExecutable(QStringLiteral("pdffonts")).isEmpty())
+        if (!testutil::havePoppler())
             GTEST_SKIP() << "poppler-utils not installed";
         ASSERT_TRUE(dir.isValid());
         plant.rows().exits = {ExitRow{}};
@@ -107,7 +67,7 @@ protected:
 // less the font's internal leading above the capitals.
 TEST_F(PdfReadBack, FixedTextsOfPageOneStandAtTheirLayoutPositions)
 {
-    const auto words = readWords(pdf(), dir.filePath(QStringLiteral("Report.html")));
+    const auto words = readWords(pdf());
     ASSERT_FALSE(words.empty());
     for (const FixedText &t : fixedTextsOfPageOne()) {
         SCOPED_TRACE(t.object);
@@ -134,7 +94,7 @@ TEST_F(PdfReadBack, FixedTextsOfPageOneStandAtTheirLayoutPositions)
 
 TEST_F(PdfReadBack, FontsAreEmbedded)
 {
-    const QString out = run(QStringLiteral("pdffonts"), {pdf()});
+    const QString out = testutil::run(QStringLiteral("pdffonts"), {pdf()});
     const QStringList lines = out.split(u'\n', Qt::SkipEmptyParts).mid(2);  // two heading lines
     ASSERT_FALSE(lines.isEmpty());
     QStringList names;

@@ -1,5 +1,6 @@
 // The run from the window: preview through the preview window, a database
 // error shown in the error box with nothing previewed.
+#include "pdf_read_back.h"
 #include "window_fixture.h"
 
 #include "forms/U_Preview7.h"
@@ -18,8 +19,6 @@
 #include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QProcess>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -129,18 +128,9 @@ TEST_F(WindowRun, PrintingToAFileFromThePrintDialogGivesThePreviewsPages)
     EXPECT_TRUE(toFileOffered);
     EXPECT_TRUE(errors.messages.isEmpty()) << errors.messages.join('\n').toStdString();
     // Every text of every previewed page is on the printed page.
-    QProcess info;
-    info.start(QStringLiteral("pdfinfo"), {pdf});
-    ASSERT_TRUE(info.waitForFinished(60000));
-    EXPECT_TRUE(
-        QString::fromUtf8(info.readAllStandardOutput())
-            .contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\n").arg(previewed->pageCount()))));
+    EXPECT_EQ(testutil::pageCount(pdf), previewed->pageCount());
     for (int page = 0; page < previewed->pageCount(); ++page) {
-        QProcess text;
-        text.start(QStringLiteral("pdftotext"),
-            {"-f", QString::number(page + 1), "-l", QString::number(page + 1), "-layout", pdf, "-"});
-        ASSERT_TRUE(text.waitForFinished(60000));
-        const QString printed = QString::fromUtf8(text.readAllStandardOutput()).simplified();
+        const QString printed = testutil::pageText(pdf, page + 1);
         for (const report::TextRun *run : previewed->texts(page))
             EXPECT_TRUE(printed.contains(run->text.simplified()))
                 << "page " << page + 1 << ": " << run->text.toStdString();

@@ -1,0 +1,32 @@
+#pragma once
+// A PDF read back with poppler's tools (poppler-utils), for every test that
+// checks what a report wrote.
+
+#include <QRectF>
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace testutil {
+
+// Standard output of the program, empty when it fails.
+QString run(const QString &program, const QStringList &args);
+
+bool havePoppler();
+
+// One word as pdftotext -bbox-layout places it; page counts from 0.
+struct PdfWord {
+    int page;
+    QRectF mm;
+    QString text;
+};
+std::vector<PdfWord> readWords(const QString &pdf);
+
+// The text of one page (counted from 1) in pdftotext's layout mode, blanks squeezed.
+QString pageText(const QString &pdf, int page);
+
+// The page count pdfinfo reads; -1 when it cannot.
+int pageCount(const QString &pdf);
+
+}  // namespace testutil
