@@ -13,7 +13,9 @@ namespace testutil {
 // Standard output of the program, empty when it fails.
 QString run(const QString &program, const QStringList &args);
 
+// Every test that reads a PDF back fails without the tools, rather than passing unseen.
 bool havePoppler();
+inline constexpr const char *kPopplerMissing = "poppler-utils missing: scripts/install-deps.sh installs it";
 
 // One word as pdftotext -bbox-layout places it; page counts from 0.
 struct PdfWord {

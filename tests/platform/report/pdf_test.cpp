@@ -27,8 +27,7 @@ class PdfReadBack : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!havePoppler())
-            GTEST_SKIP() << "poppler-utils not installed";
+        ASSERT_TRUE(havePoppler()) << testutil::kPopplerMissing;
         ASSERT_TRUE(dir.isValid());
         s = sample::makeSalesReport(sample::standardSales(), sample::standardTargets());
         s->report->setDevice(Device::PdfFile);
@@ -149,11 +148,8 @@ TEST_F(StreamedPdf, WritesEveryPageAndKeepsOnlyTheirCount)
     for (int p = 0; p < pages->pageCount(); ++p)
         EXPECT_TRUE(pages->page(p).items.empty()) << "page " << p + 1;
     EXPECT_EQ(static_cast<int>(pages->pageBreaks().size()), pages->pageCount() - 1);
-    if (!havePoppler())
-        GTEST_SKIP() << "poppler-utils not installed";
-    const QString info = run(QStringLiteral("pdfinfo"), {dir.filePath("lista.pdf")});
-    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\b").arg(pages->pageCount()))))
-        << qPrintable(info);
+    ASSERT_TRUE(havePoppler()) << testutil::kPopplerMissing;
+    EXPECT_EQ(testutil::pageCount(dir.filePath("lista.pdf")), pages->pageCount());
     const QString text = run(QStringLiteral("pdftotext"),
         {QStringLiteral("-layout"), dir.filePath("lista.pdf"), QStringLiteral("-")});
     const QStringList pageTexts = text.split(u'\f');

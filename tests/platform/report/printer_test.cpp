@@ -8,13 +8,14 @@
 
 #include <QFileInfo>
 #include <QPrinter>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 using namespace report;
 using testutil::havePoppler;
+using testutil::kPopplerMissing;
+using testutil::pageCount;
 using testutil::run;
 
 namespace {
@@ -28,14 +29,11 @@ TEST(PdfOutput, PrinterRangeSendsOnlyThosePagesAndBlankReportNothing)
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(dir.filePath("range.pdf"));
     EXPECT_EQ(printPages(*s->report->pages(), printer, 2, 3), 2);
-    if (havePoppler()) {
-        const QString info = run(QStringLiteral("pdfinfo"), {dir.filePath("range.pdf")});
-        EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\b")))) << qPrintable(info);
-        const QString text
-            = run(QStringLiteral("pdftotext"), {dir.filePath("range.pdf"), QStringLiteral("-")});
-        EXPECT_TRUE(text.contains(QStringLiteral("Item 51")));
-        EXPECT_FALSE(text.contains(QStringLiteral("Item 50\n")));
-    }
+    ASSERT_TRUE(havePoppler()) << kPopplerMissing;
+    EXPECT_EQ(pageCount(dir.filePath("range.pdf")), 2);
+    const QString text = run(QStringLiteral("pdftotext"), {dir.filePath("range.pdf"), QStringLiteral("-")});
+    EXPECT_TRUE(text.contains(QStringLiteral("Item 51")));
+    EXPECT_FALSE(text.contains(QStringLiteral("Item 50\n")));
     auto empty = sample::makeListReport(0);
     empty->report->generate();
     EXPECT_EQ(printPages(*empty->report->pages(), printer), 0);
@@ -52,12 +50,8 @@ TEST(PrinterDevice, ReportSentToAGivenPrinterPrintsEveryPage)
     usePrinter(*s->report, &printer);
     s->report->printToDevices();
     ASSERT_TRUE(QFileInfo::exists(dir.filePath("impresso.pdf")));
-    if (havePoppler()) {
-        const QString info = run(QStringLiteral("pdfinfo"), {dir.filePath("impresso.pdf")});
-        EXPECT_TRUE(info.contains(
-            QRegularExpression(QStringLiteral("Pages:\\s+%1\\b").arg(s->report->pages()->pageCount()))))
-            << qPrintable(info);
-    }
+    ASSERT_TRUE(havePoppler()) << kPopplerMissing;
+    EXPECT_EQ(pageCount(dir.filePath("impresso.pdf")), s->report->pages()->pageCount());
 }
 
 }  // namespace

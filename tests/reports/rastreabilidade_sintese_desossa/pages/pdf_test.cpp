@@ -43,8 +43,7 @@ class PdfReadBack : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!testutil::havePoppler())
-            GTEST_SKIP() << "poppler-utils not installed";
+        ASSERT_TRUE(testutil::havePoppler()) << testutil::kPopplerMissing;
         ASSERT_TRUE(dir.isValid());
         plant.rows().exits = {ExitRow{}};
         plant.rows().entries = {EntryRow{}};
