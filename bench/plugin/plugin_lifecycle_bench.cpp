@@ -2,7 +2,7 @@
 // plug-in (dlopen, DBSyncXE, SetEmpresa, LibExit, dlclose) on a tiny demo
 // plant, repeated; prints the median time of a cycle and of its DBSyncXE, and
 // the resident memory before and after.
-#include "Hospedeiro.h"
+#include "plugin_host.h"
 #include "PlantaTeste.h"
 
 #include <algorithm>
@@ -39,29 +39,29 @@ int main(int argc, char **argv)
 
     PlantaTeste &planta = PlantaTeste::compartilhada();
     planta.usaConfiguracao();
-    host::Opcoes opcoes;
-    opcoes.plugin = R20_PLUGIN_PATH;
-    opcoes.configuracao = planta.textoConexao().toStdString();
-    opcoes.empresa = 5;
-    opcoes.informarSessao = false;
+    host::CycleOptions options;
+    options.plugin = R20_PLUGIN_PATH;
+    options.settings = planta.textoConexao().toStdString();
+    options.company = 5;
+    options.printSession = false;
 
     using relogio = std::chrono::steady_clock;
     std::vector<double> ciclo, conexao;
-    std::ostringstream nada;
+    std::ostringstream discarded;
     long rssAposPrimeiro = 0;
     for (int i = 0; i < ciclos; ++i) {
         const auto t0 = relogio::now();
-        host::executaCiclo(opcoes, nada);
+        host::runCycle(options, discarded);
         ciclo.push_back(std::chrono::duration<double, std::milli>(relogio::now() - t0).count());
         if (i == 0)
             rssAposPrimeiro = host::rssKiB();
     }
     // DBSyncXE alone, on one loaded plug-in.
     {
-        host::Plugin plugin(opcoes.plugin);
+        host::Plugin plugin(options.plugin);
         for (int i = 0; i < 20; ++i) {
             const auto t0 = relogio::now();
-            plugin.DBSyncXE(opcoes.configuracao);
+            plugin.DBSyncXE(options.settings);
             conexao.push_back(std::chrono::duration<double, std::milli>(relogio::now() - t0).count());
         }
         plugin.LibExit();
