@@ -112,10 +112,10 @@ TEST_F(R20Report, ThePdfHoldsTheWindowsPagesForTheSameFilters)
         ASSERT_EQ(pageCount(pdf), pages->pageCount());
         for (int page = 0; page < pages->pageCount(); ++page) {
             const QString text = pageText(pdf, page + 1);
-            for (const report::TextRun *run : pages->texts(page))
-                EXPECT_TRUE(text.contains(run->text.simplified()))
-                    << "page " << page + 1 << ", " << run->objectName.toStdString() << ": "
-                    << run->text.toStdString();
+            for (const report::TextRun &run : pages->texts(page))
+                EXPECT_TRUE(text.contains(run.text.simplified()))
+                    << "page " << page + 1 << ", " << run.objectName.toStdString() << ": "
+                    << run.text.toStdString();
         }
     }
 }

@@ -19,6 +19,7 @@
 #include <QGuiApplication>
 
 #include <cmath>
+#include <malloc.h>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -193,6 +194,12 @@ double rowsPerPage()
     return breaks.empty() ? 100.0 : breaks.front().row;
 }
 
+std::size_t heapInUse()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
 int usage()
 {
     std::fprintf(stderr, "usage: report-engine-bench --pages N (--pdf FILE [--kept] | --model)\n");
@@ -232,10 +239,18 @@ int main(int argc, char **argv)
     auto report = floorReport(rows);
     if (model) {
         report->generate();
-        const auto m = report->pages();
-        std::printf("engine model: %d pages in %.3f s, %.1f rows per page, model %.1f MB per 1,000 pages\n",
-            m->pageCount(), clock.nsecsElapsed() / 1e9, perPage,
-            m->approximateBytes() / 1048576.0 * 1000.0 / m->pageCount());
+        const double seconds = clock.nsecsElapsed() / 1e9;
+        auto m = report->pages();
+        const int count = m->pageCount();
+        const double perThousand = 1000.0 / count / 1048576.0;
+        // The estimate checked against the heap the model gives back when it goes.
+        const std::size_t held = heapInUse();
+        const std::size_t estimate = m->approximateBytes();
+        m.reset();
+        report.reset();
+        std::printf("engine model: %d pages in %.3f s, %.1f rows per page, model %.1f MB per 1,000 pages"
+                    " (heap freed with it %.1f MB)\n",
+            count, seconds, perPage, estimate * perThousand, (held - heapInUse()) * perThousand);
         return 0;
     }
     if (kept) {

@@ -12,21 +12,23 @@ std::vector<TextHit> PageModel::find(const QString &needle) const
     for (int p = 0; p < pageCount(); ++p) {
         const auto &items = page(p).items;
         for (std::size_t i = 0; i < items.size(); ++i) {
-            const auto *run = std::get_if<TextRun>(&items[i]);
-            if (!run)
+            const ItemStyle &s = style(items[i]);
+            if (s.kind != ItemStyle::Kind::Text)
                 continue;
-            const FontSpec &f = font(run->font);
-            for (qsizetype at = run->text.indexOf(needle, 0, Qt::CaseInsensitive); at >= 0;
-                 at = run->text.indexOf(needle, at + needle.size(), Qt::CaseInsensitive)) {
-                const double w = engine.widthMm(run->text, f);
-                double x0 = run->rect.left();
-                if (run->align == Align::Right)
-                    x0 = run->rect.right() - w;
-                else if (run->align == Align::Center)
-                    x0 = run->rect.left() + (run->rect.width() - w) / 2.0;
-                const double a = engine.cursorXMm(run->text, f, static_cast<int>(at));
-                const double b = engine.cursorXMm(run->text, f, static_cast<int>(at + needle.size()));
-                hits.push_back({p, i, QRectF(x0 + a, run->rect.top(), b - a, run->rect.height())});
+            const QStringView t = text(items[i]);
+            const QRectF rect = this->rect(items[i]);
+            const FontSpec &f = font(s.font);
+            for (qsizetype at = t.indexOf(needle, 0, Qt::CaseInsensitive); at >= 0;
+                 at = t.indexOf(needle, at + needle.size(), Qt::CaseInsensitive)) {
+                const double w = engine.widthMm(t, f);
+                double x0 = rect.left();
+                if (s.align == Align::Right)
+                    x0 = rect.right() - w;
+                else if (s.align == Align::Center)
+                    x0 = rect.left() + (rect.width() - w) / 2.0;
+                const double a = engine.cursorXMm(t, f, static_cast<int>(at));
+                const double b = engine.cursorXMm(t, f, static_cast<int>(at + needle.size()));
+                hits.push_back({p, i, QRectF(x0 + a, rect.top(), b - a, rect.height())});
             }
         }
     }

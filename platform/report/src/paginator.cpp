@@ -99,19 +99,20 @@ void Paginator::ensurePage(const std::shared_ptr<const RowSource> &row)
 
 void Paginator::append(Chunk &c)
 {
+    const int pageIndex = m_page->number - 1;
     const std::size_t base = m_page->items.size();
-    for (auto &item : c.items) {
-        translate(item, 0, m_y);
-        m_page->items.push_back(std::move(item));
-    }
     for (const auto &[index, var] : c.pageVars) {
-        auto &run = std::get<TextRun>(m_page->items[base + index]);
+        auto &run = std::get<TextRun>(c.items[index]);
         run.text = QString::number(m_page->number);
         if (var == SystemVariable::PageCount || var == SystemVariable::PageNofM) {
-            m_pageCountRuns.emplace_back(static_cast<std::size_t>(m_page->number - 1), base + index);
+            m_pageCountRuns.emplace_back(static_cast<std::size_t>(pageIndex), base + index);
             if (var == SystemVariable::PageCount)
                 run.text.clear();
         }
+    }
+    for (auto &item : c.items) {
+        translate(item, 0, m_y);
+        m_model.add(pageIndex, item);
     }
     m_y += c.height;
 }
@@ -257,6 +258,7 @@ void Paginator::finishPage()
         m_y = m_setup.pageSizeMm().height() - m_setup.marginsMm.bottom() - m_frame.footerHeight();
         append(*footer);
     }
+    m_model.finishPage(m_page->number - 1);
     m_page = nullptr;
     if (m_onPage && !m_onPage(m_model, m_model.pageCount()))
         throw GenerationCancelled();
@@ -270,8 +272,10 @@ void Paginator::finish()
         finishPage();
     const QString count = QString::number(m_model.pageCount());
     for (const auto &[pageIndex, item] : m_pageCountRuns) {
-        auto &run = std::get<TextRun>(m_model.page(static_cast<int>(pageIndex)).items[item]);
-        run.text = run.text.isEmpty() ? count : run.text + QStringLiteral(" / ") + count;
+        const int page = static_cast<int>(pageIndex);
+        const QStringView shown = m_model.text(m_model.page(page).items[item]);
+        m_model.setText(
+            page, item, shown.isEmpty() ? count : shown.toString() + QStringLiteral(" / ") + count);
     }
 }
 

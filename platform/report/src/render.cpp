@@ -15,6 +15,7 @@ namespace report {
 
 void paintPage(QPainter &painter, const PageModel &pages, int pageIndex, const PaintOptions &options)
 {
+    using Kind = ItemStyle::Kind;
     const Page &page = pages.page(pageIndex);
     TextEngine &text = TextEngine::instance();
     painter.save();
@@ -22,14 +23,16 @@ void paintPage(QPainter &painter, const PageModel &pages, int pageIndex, const P
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
     // Fills and pictures first, so texts and rules stand on them.
-    for (const auto &item : page.items) {
-        if (const auto *b = std::get_if<BoxItem>(&item)) {
-            painter.setPen(b->outline ? QPen(Qt::black, 0.75 * 25.4 / 72.0) : QPen(Qt::NoPen));
-            painter.setBrush(b->fill);
-            painter.drawRect(b->rect);
-        } else if (const auto *im = std::get_if<ImageItem>(&item)) {
-            if (im->image >= 0 && im->image < static_cast<int>(pages.images().size()))
-                painter.drawImage(im->rect, pages.images()[static_cast<std::size_t>(im->image)]);
+    for (const PageItem &item : page.items) {
+        const ItemStyle &s = pages.style(item);
+        const QRectF rect = pages.rect(item);
+        if (s.kind == Kind::Box) {
+            painter.setPen(s.outline ? QPen(Qt::black, 0.75 * 25.4 / 72.0) : QPen(Qt::NoPen));
+            painter.setBrush(s.color);
+            painter.drawRect(rect);
+        } else if (s.kind == Kind::Image && s.image >= 0
+            && static_cast<std::size_t>(s.image) < pages.images().size()) {
+            painter.drawImage(rect, pages.images()[static_cast<std::size_t>(s.image)]);
         }
     }
     painter.setPen(Qt::NoPen);
@@ -37,14 +40,15 @@ void paintPage(QPainter &painter, const PageModel &pages, int pageIndex, const P
     for (const QRectF &h : options.highlights)
         painter.drawRect(h);
     painter.setBrush(Qt::NoBrush);
-    for (const auto &item : page.items) {
-        if (const auto *l = std::get_if<LineItem>(&item)) {
-            QPen pen(l->color, l->widthPt * 25.4 / 72.0);
+    for (const PageItem &item : page.items) {
+        const ItemStyle &s = pages.style(item);
+        if (s.kind == Kind::Line) {
+            QPen pen(s.color, s.widthPt * 25.4 / 72.0);
             pen.setCapStyle(Qt::FlatCap);
             painter.setPen(pen);
-            painter.drawLine(l->from, l->to);
-        } else if (const auto *t = std::get_if<TextRun>(&item)) {
-            text.draw(painter, *t, pages.font(t->font));
+            painter.drawLine(pages.line(item));
+        } else if (s.kind == Kind::Text) {
+            text.draw(painter, pages.text(item), pages.font(s.font), pages.rect(item), s.align, s.color);
         }
     }
     painter.restore();

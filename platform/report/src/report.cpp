@@ -107,7 +107,9 @@ void Report::showFirstPage(const PageModel &model)
         first->internFont(f);
     for (const auto &img : model.images())
         first->internImage(img);
-    first->addPage() = model.page(0);
+    first->addPage();
+    for (const Primitive &item : model.items(0))
+        first->add(0, item);
     m_pages = std::move(first);
     emit firstPageReady();
 }

@@ -81,7 +81,7 @@ struct TextEngine::Impl {
         return o;
     }
 
-    QTextLayout &line(const QString &text, const FontSpec &f)
+    QTextLayout &line(QStringView text, const FontSpec &f)
     {
         const int id = fontId(f);
         QString key;
@@ -93,7 +93,8 @@ struct TextEngine::Impl {
             return *it->second;
         if (cache.size() >= kCacheLimit)
             cache.clear();
-        auto layout = std::make_unique<QTextLayout>(text, fonts[static_cast<std::size_t>(id)], &device);
+        auto layout
+            = std::make_unique<QTextLayout>(text.toString(), fonts[static_cast<std::size_t>(id)], &device);
         layout->setTextOption(option(QTextOption::NoWrap));
         layout->setCacheEnabled(true);
         layout->beginLayout();
@@ -146,7 +147,7 @@ QFont TextEngine::layoutFont(const FontSpec &resolved)
     return impl().font(resolved);
 }
 
-double TextEngine::widthMm(const QString &text, const FontSpec &resolved)
+double TextEngine::widthMm(QStringView text, const FontSpec &resolved)
 {
     if (text.isEmpty())
         return 0;
@@ -208,7 +209,7 @@ std::vector<QString> TextEngine::wrap(const QString &text, const FontSpec &resol
     return out;
 }
 
-double TextEngine::cursorXMm(const QString &text, const FontSpec &resolved, int position)
+double TextEngine::cursorXMm(QStringView text, const FontSpec &resolved, int position)
 {
     if (text.isEmpty())
         return 0;
@@ -216,22 +217,23 @@ double TextEngine::cursorXMm(const QString &text, const FontSpec &resolved, int 
     return l.lineCount() ? l.lineAt(0).cursorToX(position) * kLayoutUnitMm : 0;
 }
 
-void TextEngine::draw(QPainter &painter, const TextRun &run, const FontSpec &resolved)
+void TextEngine::draw(QPainter &painter, QStringView text, const FontSpec &resolved, const QRectF &box,
+    Align align, const QColor &color)
 {
-    if (run.text.isEmpty())
+    if (text.isEmpty())
         return;
-    QTextLayout &l = impl().line(run.text, resolved);
+    QTextLayout &l = impl().line(text, resolved);
     if (!l.lineCount())
         return;
     const double w = l.lineAt(0).naturalTextWidth() * kLayoutUnitMm;
-    double x = run.rect.left();
-    if (run.align == Align::Right)
-        x = run.rect.right() - w;
-    else if (run.align == Align::Center)
-        x = run.rect.left() + (run.rect.width() - w) / 2.0;
+    double x = box.left();
+    if (align == Align::Right)
+        x = box.right() - w;
+    else if (align == Align::Center)
+        x = box.left() + (box.width() - w) / 2.0;
     painter.save();
-    painter.setPen(run.color);
-    painter.translate(x, run.rect.top());
+    painter.setPen(color);
+    painter.translate(x, box.top());
     painter.scale(kLayoutUnitMm, kLayoutUnitMm);
     l.draw(&painter, QPointF(0, 0));
     painter.restore();

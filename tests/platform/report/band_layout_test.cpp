@@ -13,12 +13,12 @@ namespace {
 
 constexpr double kMargin = 12.7;
 
-std::vector<const BoxItem *> boxesOf(const PageModel &m, int page, const QString &object)
+std::vector<BoxItem> boxesOf(const PageModel &m, int page, const QString &object)
 {
-    std::vector<const BoxItem *> out;
-    for (const auto &item : m.page(page).items)
+    std::vector<BoxItem> out;
+    for (const auto &item : m.items(page))
         if (const auto *b = std::get_if<BoxItem>(&item); b && b->objectName == object)
-            out.push_back(b);
+            out.push_back(*b);
     return out;
 }
 
@@ -73,24 +73,24 @@ TEST_P(BoxStretch, BoxFollowsTheFinalHeightOfItsRegionAndBand)
     const double bandTop = kMargin;
     const auto memoRuns = m->textsOf(0, "memo");
     ASSERT_EQ(static_cast<int>(memoRuns.size()), GetParam().lines + 1);
-    const double memoBottom = memoRuns[static_cast<std::size_t>(GetParam().lines - 1)]->rect.bottom();
+    const double memoBottom = memoRuns[static_cast<std::size_t>(GetParam().lines - 1)].rect.bottom();
     // The region keeps 3 mm below the memo's design bottom, the box 0.5 mm above the region's bottom.
     const double growth = std::max(0.0, memoBottom - (bandTop + 7));
-    EXPECT_NEAR(cinza[0]->rect.top(), bandTop + 2.5, 1e-6);
-    EXPECT_NEAR(cinza[0]->rect.bottom(), bandTop + 9.5 + growth, 1e-6);
-    EXPECT_EQ(cinza[0]->fill, QColor(239, 239, 239));
-    EXPECT_FALSE(cinza[0]->outline);
+    EXPECT_NEAR(cinza[0].rect.top(), bandTop + 2.5, 1e-6);
+    EXPECT_NEAR(cinza[0].rect.bottom(), bandTop + 9.5 + growth, 1e-6);
+    EXPECT_EQ(cinza[0].fill, QColor(239, 239, 239));
+    EXPECT_FALSE(cinza[0].outline);
 
-    const TextRun *abaixo = testutil::firstRun(*m, 0, "lblAbaixo");
-    ASSERT_NE(abaixo, nullptr);
+    const auto abaixo = testutil::firstRun(*m, 0, "lblAbaixo");
+    ASSERT_TRUE(abaixo);
     EXPECT_NEAR(abaixo->rect.top(), bandTop + 11 + growth, 1e-6);
     // The band-wide box ends where the band ends: where the next row starts.
-    EXPECT_NEAR(fundo[0]->rect.top(), bandTop, 1e-6);
-    EXPECT_NEAR(fundo[0]->rect.bottom(), fundo[1]->rect.top(), 1e-6);
-    EXPECT_NEAR(fundo[0]->rect.height(), 14 + growth, 1e-6);  // the label 3 mm high ends the band
+    EXPECT_NEAR(fundo[0].rect.top(), bandTop, 1e-6);
+    EXPECT_NEAR(fundo[0].rect.bottom(), fundo[1].rect.top(), 1e-6);
+    EXPECT_NEAR(fundo[0].rect.height(), 14 + growth, 1e-6);  // the label 3 mm high ends the band
     // The second row has one line: design sizes.
-    EXPECT_NEAR(cinza[1]->rect.height(), 7, 1e-6);
-    EXPECT_NEAR(fundo[1]->rect.height(), 14, 1e-6);
+    EXPECT_NEAR(cinza[1].rect.height(), 7, 1e-6);
+    EXPECT_NEAR(fundo[1].rect.height(), 14, 1e-6);
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, BoxStretch,
@@ -108,7 +108,7 @@ TEST(BoxStretch, UnflaggedBoxKeepsItsDesignHeight)
     r.generate();
     const auto cinza = boxesOf(*r.pages(), 0, "boxCinza");
     ASSERT_EQ(cinza.size(), 1u);
-    EXPECT_NEAR(cinza[0]->rect.height(), 7, 1e-6);
+    EXPECT_NEAR(cinza[0].rect.height(), 7, 1e-6);
 }
 
 // A region longer than a page: the part on each page has its box.
@@ -137,25 +137,25 @@ TEST(RegionContinued, BoxIsDrawnAgainOnEveryPartOfTheRegion)
         const auto cinza = boxesOf(*m, p, "boxCinza");
         ASSERT_FALSE(memo.empty()) << "page " << p + 1;
         ASSERT_FALSE(cinza.empty()) << "page " << p + 1;
-        for (const auto *t : memo)
-            printed << t->text;
+        for (const auto &t : memo)
+            printed << t.text;
         const bool lastPage = p == m->pageCount() - 1;
         // On the last page the second row has its own box below the continued one.
         EXPECT_EQ(cinza.size(), lastPage ? 2u : 1u) << "page " << p + 1;
-        const BoxItem &box = *cinza.front();
+        const BoxItem &box = cinza.front();
         EXPECT_NEAR(box.rect.top(), p == 0 ? bodyTop + 2.5 : bodyTop, 1e-6) << "page " << p + 1;
-        EXPECT_LE(box.rect.top(), memo.front()->rect.top()) << "page " << p + 1;
+        EXPECT_LE(box.rect.top(), memo.front().rect.top()) << "page " << p + 1;
         EXPECT_LE(box.rect.bottom(), bodyBottom + 1e-6) << "page " << p + 1;
         if (!lastPage) {
-            EXPECT_GE(box.rect.bottom(), memo.back()->rect.bottom() - 1e-6) << "page " << p + 1;
+            EXPECT_GE(box.rect.bottom(), memo.back().rect.bottom() - 1e-6) << "page " << p + 1;
         }
     }
     EXPECT_EQ(printed, lines + QStringList{"depois"});
     // The continued region ends 2.5 mm below its last line, like a region on one page.
     const int last = m->pageCount() - 1;
     const auto lastLines = m->textsOf(last, "memo");
-    EXPECT_NEAR(boxesOf(*m, last, "boxCinza").front()->rect.bottom(),
-        lastLines[lastLines.size() - 2]->rect.bottom() + 2.5, 1e-6);
+    EXPECT_NEAR(boxesOf(*m, last, "boxCinza").front().rect.bottom(),
+        lastLines[lastLines.size() - 2].rect.bottom() + 2.5, 1e-6);
 }
 
 // A row longer than a page: the flagged object prints again at the top of each continuation.
@@ -189,14 +189,14 @@ TEST(BandContinued, FlaggedObjectsAreRepeatedOthersPrintOnce)
     QStringList printed;
     for (int p = 0; p < m->pageCount(); ++p) {
         const auto memo = m->textsOf(p, "memo");
-        for (const auto *t : memo)
-            printed << t->text;
+        for (const auto &t : memo)
+            printed << t.text;
         const bool lastPage = p == m->pageCount() - 1;
         EXPECT_EQ(
             testutil::textsOf(*m, p, "txtOP"), lastPage ? QStringList({"1234", "5678"}) : QStringList{"1234"})
             << "page " << p + 1;
-        const TextRun *first = testutil::firstRun(*m, p, "txtOP");
-        ASSERT_NE(first, nullptr);
+        const auto first = testutil::firstRun(*m, p, "txtOP");
+        ASSERT_TRUE(first);
         EXPECT_NEAR(first->rect.top(), bodyTop + 0.3, 1e-6) << "page " << p + 1;
         EXPECT_EQ(first->rect.left(), kMargin + 40);
         EXPECT_EQ(first->align, Align::Right);
@@ -279,22 +279,22 @@ TEST_P(PageColumns, DetailBandsFillTheColumnsLeftToRightThenDown)
             << "page " << p + 1;
         for (std::size_t k = 0; k < codes.size(); ++k, ++n) {
             const int col = static_cast<int>(k) % columns, line = static_cast<int>(k) / columns;
-            EXPECT_EQ(codes[k]->text, QString::number(n + 1));
-            EXPECT_NEAR(codes[k]->rect.left(), kMargin + col * columnWidth + 2, 1e-6) << "row " << n + 1;
-            EXPECT_NEAR(codes[k]->rect.top(), bodyTop + line * 20 + 1, 1e-6) << "row " << n + 1;
+            EXPECT_EQ(codes[k].text, QString::number(n + 1));
+            EXPECT_NEAR(codes[k].rect.left(), kMargin + col * columnWidth + 2, 1e-6) << "row " << n + 1;
+            EXPECT_NEAR(codes[k].rect.top(), bodyTop + line * 20 + 1, 1e-6) << "row " << n + 1;
         }
         // Bands around the detail span the page, unshifted.
         EXPECT_NEAR(testutil::firstRun(*m, p, "lblTitulo")->rect.left(), kMargin + 100, 1e-6);
-        const TextRun *number = testutil::firstRun(*m, p, "varPagina");
-        ASSERT_NE(number, nullptr);
+        const auto number = testutil::firstRun(*m, p, "varPagina");
+        ASSERT_TRUE(number);
         EXPECT_NEAR(number->rect.left(), kMargin + 150, 1e-6);
         EXPECT_NEAR(number->rect.top(), bodyBottom + 1, 1e-6);
     }
     // The summary starts below the last row of labels, at the left margin.
     const int last = m->pageCount() - 1;
     const int onLast = GetParam().rows - last * perPage;
-    const TextRun *fim = testutil::firstRun(*m, last, "lblFim");
-    ASSERT_NE(fim, nullptr);
+    const auto fim = testutil::firstRun(*m, last, "lblFim");
+    ASSERT_TRUE(fim);
     EXPECT_NEAR(fim->rect.left(), kMargin, 1e-6);
     EXPECT_NEAR(fim->rect.top(), bodyTop + ((onLast + columns - 1) / columns) * 20 + 1, 1e-6);
 }
@@ -332,14 +332,14 @@ TEST(PageColumns, GroupBandsSpanThePageAndRestartTheColumns)
     ASSERT_EQ(codes.size(), 5u);
     const double w = 184.6 / 3;
     const double topA = kMargin, topB = kMargin + 6 + 20 + 4;
-    EXPECT_NEAR(groups[0]->rect.top(), topA + 1, 1e-6);
-    EXPECT_NEAR(groups[1]->rect.top(), topB + 1, 1e-6);
-    EXPECT_NEAR(groups[1]->rect.left(), kMargin, 1e-6);
+    EXPECT_NEAR(groups[0].rect.top(), topA + 1, 1e-6);
+    EXPECT_NEAR(groups[1].rect.top(), topB + 1, 1e-6);
+    EXPECT_NEAR(groups[1].rect.left(), kMargin, 1e-6);
     const double lefts[] = {0, w, 0, w, 2 * w};
     const double tops[] = {topA + 6, topA + 6, topB + 6, topB + 6, topB + 6};
     for (std::size_t i = 0; i < 5; ++i) {
-        EXPECT_NEAR(codes[i]->rect.left(), kMargin + lefts[i] + 2, 1e-6) << "row " << i + 1;
-        EXPECT_NEAR(codes[i]->rect.top(), tops[i] + 1, 1e-6) << "row " << i + 1;
+        EXPECT_NEAR(codes[i].rect.left(), kMargin + lefts[i] + 2, 1e-6) << "row " << i + 1;
+        EXPECT_NEAR(codes[i].rect.top(), tops[i] + 1, 1e-6) << "row " << i + 1;
     }
 }
 
@@ -376,10 +376,10 @@ TEST_P(SubReportRegion, ObjectsBelowMoveDownByTheSubReportsGrowth)
     const PageModel &m = *r.pages();
     const auto printed = m.textsOf(0, "txtN");
     ASSERT_EQ(static_cast<int>(printed.size()), rows);
-    EXPECT_NEAR(printed.front()->rect.top(), kMargin + 2, 1e-6);
+    EXPECT_NEAR(printed.front().rect.top(), kMargin + 2, 1e-6);
     // Designed 3 mm tall, the sub-report printed 4 mm a row: the label moves down by the difference.
     const double growth = 4.0 * rows - 3;
-    EXPECT_NEAR(m.textsOf(0, "lblAbaixo").front()->rect.top(), kMargin + 8 + growth, 1e-6);
+    EXPECT_NEAR(m.textsOf(0, "lblAbaixo").front().rect.top(), kMargin + 8 + growth, 1e-6);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, SubReportRegion, ::testing::Values(1, 3, 10));
@@ -416,12 +416,12 @@ TEST(HiddenAtRunTime, ObjectsGoTheBandKeepsItsHeight)
     const auto codes = m->textsOf(0, "txtCodigo");
     ASSERT_EQ(codes.size(), 6u);
     for (std::size_t i = 0; i < codes.size(); ++i)
-        EXPECT_NEAR(codes[i]->rect.top(), kMargin + 10.0 * static_cast<double>(i), 1e-6) << "row " << i + 1;
+        EXPECT_NEAR(codes[i].rect.top(), kMargin + 10.0 * static_cast<double>(i), 1e-6) << "row " << i + 1;
     EXPECT_EQ(m->textsOf(0, "lblObs").size(), 3u);
     EXPECT_TRUE(testutil::pagesWith(*m, "linAssinatura").empty());
     EXPECT_TRUE(m->textsOf(0, "lblAssinatura").empty());
-    const TextRun *footer = testutil::firstRun(*m, 0, "lblRodape");
-    ASSERT_NE(footer, nullptr);
+    const auto footer = testutil::firstRun(*m, 0, "lblRodape");
+    ASSERT_TRUE(footer);
     EXPECT_NEAR(footer->rect.top(), 297.0 - kMargin - 20 + 14, 1e-6);
 }
 

@@ -103,8 +103,8 @@ TEST_F(DatasetReport, WalksTheDatasetStandingOnTheRowBeingGenerated)
     ASSERT_EQ(m->pageCount(), 1);
     EXPECT_EQ(seenRecNo, (QList<int>{1, 2, 3, 4, 5}));
     QStringList totals;
-    for (const auto *t : m->textsOf(0, "totGrupo"))
-        totals << t->text;
+    for (const auto &t : m->textsOf(0, "totGrupo"))
+        totals << t.text;
     // A: 1000,5 + 2001; B: 3001,5 + 4002 + 5002,5.
     EXPECT_EQ(totals, (QStringList{"3.001,500", "12.006,000"}));
     EXPECT_EQ(source->recordCount(), 5);

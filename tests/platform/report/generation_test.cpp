@@ -29,8 +29,8 @@ protected:
     int pageOfText(const QString &object, const QString &text) const
     {
         for (int p = 0; p < m->pageCount(); ++p)
-            for (const auto *t : m->textsOf(p, object))
-                if (t->text.startsWith(text))
+            for (const auto &t : m->textsOf(p, object))
+                if (t.text.startsWith(text))
                     return p;
         return -1;
     }
@@ -54,8 +54,8 @@ TEST_F(SalesReportTest, FooterAtTheBottomOfEveryPageWithItsNumber)
 {
     ASSERT_EQ(m->pageCount(), 5);
     for (int p = 0; p < m->pageCount(); ++p) {
-        const TextRun *number = firstRun(*m, p, "varPagina");
-        ASSERT_NE(number, nullptr) << "page " << p + 1;
+        const auto number = firstRun(*m, p, "varPagina");
+        ASSERT_TRUE(number) << "page " << p + 1;
         EXPECT_EQ(number->text, QString::number(p + 1));
         EXPECT_NEAR(number->rect.top(), kFooterTop + 2.0, 0.01);
         EXPECT_EQ(textsOf(*m, p, "varData"), QStringList{"09/03/2026"});
@@ -67,11 +67,10 @@ TEST_F(SalesReportTest, FooterAtTheBottomOfEveryPageWithItsNumber)
 TEST_F(SalesReportTest, NoBodyTextRunsIntoTheFooter)
 {
     for (int p = 0; p < m->pageCount(); ++p)
-        for (const auto *t : m->texts(p)) {
-            if (QStringList{"varPagina", "varData", "lblPagina"}.contains(t->objectName))
+        for (const auto &t : m->texts(p)) {
+            if (QStringList{"varPagina", "varData", "lblPagina"}.contains(t.objectName))
                 continue;
-            EXPECT_LE(t->rect.bottom(), kFooterTop + 0.01)
-                << qPrintable(t->objectName) << " on page " << p + 1;
+            EXPECT_LE(t.rect.bottom(), kFooterTop + 0.01) << qPrintable(t.objectName) << " on page " << p + 1;
         }
 }
 
@@ -150,17 +149,17 @@ TEST_F(SalesReportTest, MemoWrapsAndGrowsTheRow)
 {
     const auto runs = m->textsOf(0, "memoDescricao");
     std::vector<const TextRun *> alcatra;
-    for (const auto *r : runs)
-        if (r->rect.top() >= 0 && (alcatra.empty() ? r->text.startsWith("Alcatra") : true))
-            if (!alcatra.empty() || r->text.startsWith("Alcatra"))
-                alcatra.push_back(r);
+    for (const auto &r : runs)
+        if (r.rect.top() >= 0 && (alcatra.empty() ? r.text.startsWith("Alcatra") : true))
+            if (!alcatra.empty() || r.text.startsWith("Alcatra"))
+                alcatra.push_back(&r);
     ASSERT_GE(alcatra.size(), 3u);
     const double lineHeight = alcatra[1]->rect.top() - alcatra[0]->rect.top();
     EXPECT_GT(lineHeight, 2.0);
     // Every wrapped line fits the memo's width, measured with the same layout that draws it.
     TextEngine &engine = TextEngine::instance();
-    for (const auto *r : runs)
-        EXPECT_LE(engine.widthMm(r->text, m->font(r->font)), 40.0 + 1e-6) << qPrintable(r->text);
+    for (const auto &r : runs)
+        EXPECT_LE(engine.widthMm(r.text, m->font(r.font)), 40.0 + 1e-6) << qPrintable(r.text);
     // The words of the description are all there, in order, none cut.
     QStringList words;
     for (std::size_t i = 0; i < 3; ++i)
@@ -169,19 +168,19 @@ TEST_F(SalesReportTest, MemoWrapsAndGrowsTheRow)
         QStringLiteral("Alcatra em peças com descrição bastante longa para quebrar em várias linhas"));
     // The next row starts below the last line of the grown row.
     const auto products = m->textsOf(0, "txtProduto");
-    EXPECT_EQ(products[2]->text, QStringLiteral("103"));
-    EXPECT_GE(products[2]->rect.top() + 1e-6, alcatra[2]->rect.bottom());
+    EXPECT_EQ(products[2].text, QStringLiteral("103"));
+    EXPECT_GE(products[2].rect.top() + 1e-6, alcatra[2]->rect.bottom());
 }
 
 TEST_F(SalesReportTest, MemoKeepsEmptyLines)
 {
     const auto runs = m->textsOf(0, "memoDescricao");
-    auto it = std::find_if(runs.begin(), runs.end(), [](const TextRun *r) { return r->text == "Maminha"; });
+    auto it = std::find_if(runs.begin(), runs.end(), [](const TextRun &r) { return r.text == "Maminha"; });
     ASSERT_NE(it, runs.end());
     ASSERT_NE(it + 1, runs.end());
-    EXPECT_EQ((*(it + 1))->text, QStringLiteral("linha após uma vazia"));
-    const double gap = (*(it + 1))->rect.top() - (*it)->rect.top();
-    EXPECT_NEAR(gap, 2.0 * (*it)->rect.height(), 1e-6);
+    EXPECT_EQ((it + 1)->text, QStringLiteral("linha após uma vazia"));
+    const double gap = (it + 1)->rect.top() - it->rect.top();
+    EXPECT_NEAR(gap, 2.0 * it->rect.height(), 1e-6);
 }
 
 TEST_F(SalesReportTest, HiddenObjectsAndBandsTakeNoSpace)
@@ -193,11 +192,11 @@ TEST_F(SalesReportTest, HiddenObjectsAndBandsTakeNoSpace)
         EXPECT_FALSE(textsOf(*m, p, "txtProduto").contains("104"));
     const auto products = m->textsOf(0, "txtProduto");
     const auto maminha
-        = std::find_if(products.begin(), products.end(), [](const TextRun *r) { return r->text == "103"; });
+        = std::find_if(products.begin(), products.end(), [](const TextRun &r) { return r.text == "103"; });
     ASSERT_NE(maminha, products.end());
-    const TextRun *total = firstRun(*m, 0, "lblTotCliente");
+    const auto total = firstRun(*m, 0, "lblTotCliente");
     // Row 103 holds three memo lines; the client footer comes right after them.
-    EXPECT_NEAR(total->rect.top() - 0.5, (*maminha)->rect.top() + 3 * (*maminha)->rect.height(), 0.01);
+    EXPECT_NEAR(total->rect.top() - 0.5, maminha->rect.top() + 3 * maminha->rect.height(), 0.01);
 }
 
 TEST_F(SalesReportTest, EventsRunInTheirPlaces)
@@ -318,7 +317,7 @@ TEST(Generation, AutoSizeGrowsRightwardsFromTheLeftEdge)
 {
     auto s = sample::makeSalesReport(sample::standardSales(), {});
     s->report->generate();
-    const TextRun *filter = firstRun(*s->report->pages(), 0, "lblFiltro");
+    const auto filter = firstRun(*s->report->pages(), 0, "lblFiltro");
     EXPECT_NEAR(filter->rect.left(), 12.7, 1e-6);
     EXPECT_NEAR(filter->rect.width(),
         TextEngine::instance().widthMm(filter->text, s->report->pages()->font(filter->font)), 1e-6);
@@ -350,8 +349,8 @@ TEST(Events, FontSizeSetBeforeEachRowAppliesToThatRowOnly)
     s->report->generate();
     auto m = s->report->pages();
     QStringList sizes;
-    for (const auto *t : m->textsOf(0, "txtMes"))
-        sizes << QStringLiteral("%1:%2").arg(t->text).arg(m->font(t->font).pointSize);
+    for (const auto &t : m->textsOf(0, "txtMes"))
+        sizes << QStringLiteral("%1:%2").arg(t.text).arg(m->font(t.font).pointSize);
     EXPECT_EQ(sizes, (QStringList{"Jan:8", "Fev:6", "Mar:8", "Jan:8", "Fev:6"}));
 }
 
@@ -395,10 +394,10 @@ TEST(TallBand, MemoLongerThanAPageSplitsBetweenLinesAndLosesNone)
     ASSERT_GE(m->pageCount(), 2);
     QStringList printed;
     for (int p = 0; p < m->pageCount(); ++p) {
-        for (const auto *t : m->textsOf(p, "memo")) {
-            printed << t->text;
-            EXPECT_LE(t->rect.bottom(), 297 - 12.7 - 10 + 1e-6);
-            EXPECT_GE(t->rect.top(), 12.7 - 1e-6);
+        for (const auto &t : m->textsOf(p, "memo")) {
+            printed << t.text;
+            EXPECT_LE(t.rect.bottom(), 297 - 12.7 - 10 + 1e-6);
+            EXPECT_GE(t.rect.top(), 12.7 - 1e-6);
         }
         EXPECT_EQ(testutil::textsOf(*m, p, "varPagina"), QStringList{QString::number(p + 1)});
     }
@@ -429,7 +428,7 @@ TEST(Primitives, PictureOnEveryPageIsStoredOnceAndBoxesAndRulesKeepTheirPlace)
     EXPECT_EQ(m->images().size(), 1u);
     for (int p = 0; p < m->pageCount(); ++p) {
         int images = 0, boxes = 0, lines = 0;
-        for (const auto &item : m->page(p).items) {
+        for (const auto &item : m->items(p)) {
             if (const auto *im = std::get_if<ImageItem>(&item)) {
                 ++images;
                 EXPECT_EQ(im->rect, QRectF(12.7 + 120, 12.7 + 1, 47.9, 8));  // stretched to its box

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -15,15 +16,17 @@ namespace testutil {
 inline QStringList textsOf(const report::PageModel &m, int page, const QString &object)
 {
     QStringList out;
-    for (const auto *t : m.textsOf(page, object))
-        out << t->text;
+    for (const auto &t : m.textsOf(page, object))
+        out << t.text;
     return out;
 }
 
-inline const report::TextRun *firstRun(const report::PageModel &m, int page, const QString &object)
+inline std::optional<report::TextRun> firstRun(const report::PageModel &m, int page, const QString &object)
 {
     auto runs = m.textsOf(page, object);
-    return runs.empty() ? nullptr : runs.front();
+    if (runs.empty())
+        return std::nullopt;
+    return runs.front();
 }
 
 // Pages (0-based) on which the object prints.
@@ -32,8 +35,7 @@ inline std::vector<int> pagesWith(const report::PageModel &m, const QString &obj
     std::vector<int> out;
     for (int p = 0; p < m.pageCount(); ++p)
         for (const auto &item : m.page(p).items) {
-            const QString *name = std::visit([](const auto &x) { return &x.objectName; }, item);
-            if (*name == object) {
+            if (m.style(item).objectName == object) {
                 out.push_back(p);
                 break;
             }
@@ -55,7 +57,7 @@ inline QString dump(const report::PageModel &m)
     for (int p = 0; p < m.pageCount(); ++p) {
         out += QStringLiteral("--- page %1\n").arg(p + 1);
         std::vector<std::pair<QPointF, QString>> lines;
-        for (const auto &item : m.page(p).items) {
+        for (const auto &item : m.items(p)) {
             if (const auto *t = std::get_if<TextRun>(&item)) {
                 const FontSpec &f = m.font(t->font);
                 const char *align = t->align == Align::Left ? "left"

@@ -56,22 +56,22 @@ TEST_F(PdfReadBack, TextsStandWhereThePageModelPutThem)
     TextEngine &engine = TextEngine::instance();
     int checked = 0;
     for (int p = 0; p < m->pageCount(); ++p) {
-        for (const TextRun *t : m->texts(p)) {
-            const QStringList parts = t->text.split(u' ', Qt::SkipEmptyParts);
+        for (const TextRun &t : m->texts(p)) {
+            const QStringList parts = t.text.split(u' ', Qt::SkipEmptyParts);
             if (parts.isEmpty())
                 continue;
-            const double width = engine.widthMm(t->text, m->font(t->font));
-            double x0 = t->rect.left();
-            if (t->align == Align::Right)
-                x0 = t->rect.right() - width;
-            else if (t->align == Align::Center)
-                x0 = t->rect.left() + (t->rect.width() - width) / 2;
+            const double width = engine.widthMm(t.text, m->font(t.font));
+            double x0 = t.rect.left();
+            if (t.align == Align::Right)
+                x0 = t.rect.right() - width;
+            else if (t.align == Align::Center)
+                x0 = t.rect.left() + (t.rect.width() - width) / 2;
             const bool found = std::any_of(words.begin(), words.end(), [&](const PdfWord &w) {
                 return w.page == p && w.text == parts.first() && std::abs(w.mm.left() - x0) < 0.3
-                    && w.mm.top() > t->rect.top() - 0.3 && w.mm.bottom() < t->rect.bottom() + 0.8;
+                    && w.mm.top() > t.rect.top() - 0.3 && w.mm.bottom() < t.rect.bottom() + 0.8;
             });
-            EXPECT_TRUE(found) << "page " << p + 1 << " " << qPrintable(t->objectName) << " '"
-                               << qPrintable(t->text) << "' at " << x0 << "," << t->rect.top();
+            EXPECT_TRUE(found) << "page " << p + 1 << " " << qPrintable(t.objectName) << " '"
+                               << qPrintable(t.text) << "' at " << x0 << "," << t.rect.top();
             ++checked;
         }
     }

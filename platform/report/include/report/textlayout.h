@@ -29,7 +29,7 @@ public:
     static TextEngine &instance();  // user-interface thread only
 
     QFont layoutFont(const FontSpec &resolved);
-    double widthMm(const QString &text, const FontSpec &resolved);
+    double widthMm(QStringView text, const FontSpec &resolved);
     double lineHeightMm(const FontSpec &resolved);
     double ascentMm(const FontSpec &resolved);
 
@@ -38,10 +38,11 @@ public:
     std::vector<QString> wrap(const QString &text, const FontSpec &resolved, double widthMm);
 
     // Horizontal offset, in mm from the run's start, of a character position.
-    double cursorXMm(const QString &text, const FontSpec &resolved, int position);
+    double cursorXMm(QStringView text, const FontSpec &resolved, int position);
 
-    // Draws a run; the painter maps millimetres.
-    void draw(QPainter &painter, const TextRun &run, const FontSpec &resolved);
+    // Draws one line of text aligned in its box; the painter maps millimetres.
+    void draw(QPainter &painter, QStringView text, const FontSpec &resolved, const QRectF &box, Align align,
+        const QColor &color);
 
     void clearCache();
 

@@ -38,20 +38,20 @@ void expectTotalsAreSumsOfRows(const report::PageModel &m)
         {"ppDBText9", "ppDBCalc2", "ppDBCalc10"}};
     int orders = 0;
     for (int p = 0; p < m.pageCount(); ++p)
-        for (const auto *t : m.texts(p))
+        for (const auto &t : m.texts(p))
             for (Column &c : columns) {
                 bool ok = true;
-                const double v = pt.toDouble(t->text, &ok);
+                const double v = pt.toDouble(t.text, &ok);
                 const double tolerance = 0.0005 * (c.rows + 1);
-                if (t->objectName == QLatin1String(c.row)) {
-                    ASSERT_TRUE(ok) << qPrintable(t->text);
+                if (t.objectName == QLatin1String(c.row)) {
+                    ASSERT_TRUE(ok) << qPrintable(t.text);
                     c.destinationSum += v;
                     c.orderSum += v;
                     ++c.rows;
-                } else if (t->objectName == QLatin1String(c.destination)) {
+                } else if (t.objectName == QLatin1String(c.destination)) {
                     EXPECT_NEAR(v, c.destinationSum, tolerance) << c.destination << " on page " << p + 1;
                     c.destinationSum = 0;
-                } else if (t->objectName == QLatin1String(c.order)) {
+                } else if (t.objectName == QLatin1String(c.order)) {
                     EXPECT_NEAR(v, c.orderSum, tolerance) << c.order << " on page " << p + 1;
                     EXPECT_DOUBLE_EQ(c.destinationSum, 0) << "a destination left without its total";
                     c.orderSum = 0;

@@ -80,12 +80,12 @@ TEST(Layout, PageOneFixedTextsStandWhereTheLayoutPutsThem)
         SCOPED_TRACE(t.object);
         const auto runs = m.textsOf(0, QString::fromLatin1(t.object));
         ASSERT_EQ(runs.size(), 1u);
-        EXPECT_TRUE(runs[0]->text.startsWith(QString::fromUtf8(t.text))) << qPrintable(runs[0]->text);
-        EXPECT_EQ(runs[0]->align, t.align);
-        EXPECT_NEAR(runs[0]->rect.left(), t.left, 0.05);
-        EXPECT_NEAR(runs[0]->rect.top(), t.top, 0.05);
+        EXPECT_TRUE(runs[0].text.startsWith(QString::fromUtf8(t.text))) << qPrintable(runs[0].text);
+        EXPECT_EQ(runs[0].align, t.align);
+        EXPECT_NEAR(runs[0].rect.left(), t.left, 0.05);
+        EXPECT_NEAR(runs[0].rect.top(), t.top, 0.05);
         if (t.align != report::Align::Left) {
-            EXPECT_NEAR(runs[0]->rect.width(), t.width, 0.05);
+            EXPECT_NEAR(runs[0].rect.width(), t.width, 0.05);
         }
     }
 }

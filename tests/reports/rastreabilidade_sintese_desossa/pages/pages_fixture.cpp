@@ -30,7 +30,7 @@ QString pageModelText(const report::PageModel &m)
         out += QStringLiteral("blank\n");
     for (int p = 0; p < m.pageCount(); ++p) {
         out += QStringLiteral("page %1\n").arg(p + 1);
-        for (const auto &item : m.page(p).items) {
+        for (const auto &item : m.items(p)) {
             std::visit(
                 [&](const auto &x) {
                     using T = std::decay_t<decltype(x)>;

@@ -14,6 +14,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 namespace r20test {
@@ -64,8 +65,8 @@ public:
 inline QStringList textsOf(const report::PageModel &m, int page, const QString &object)
 {
     QStringList out;
-    for (const auto *t : m.textsOf(page, object))
-        out << t->text;
+    for (const auto &t : m.textsOf(page, object))
+        out << t.text;
     return out;
 }
 
@@ -78,31 +79,27 @@ inline QStringList allTextsOf(const report::PageModel &m, const QString &object)
     return out;
 }
 
-inline const QString &nameOf(const report::Primitive &item)
-{
-    return *std::visit([](const auto &x) { return &x.objectName; }, item);
-}
-
 // Pages (0-based) on which the object prints anything.
 inline std::vector<int> pagesWith(const report::PageModel &m, const QString &object)
 {
     std::vector<int> out;
     for (int p = 0; p < m.pageCount(); ++p)
         for (const auto &item : m.page(p).items)
-            if (nameOf(item) == object) {
+            if (m.style(item).objectName == object) {
                 out.push_back(p);
                 break;
             }
     return out;
 }
 
-// The first primitive of the named object on a page, or null.
-inline const report::Primitive *firstItem(const report::PageModel &m, int page, const QString &object)
+// The first primitive of the named object on a page, or none.
+inline std::optional<report::Primitive> firstItem(const report::PageModel &m, int page, const QString &object)
 {
-    for (const auto &item : m.page(page).items)
-        if (nameOf(item) == object)
-            return &item;
-    return nullptr;
+    const auto &items = m.page(page).items;
+    for (std::size_t i = 0; i < items.size(); ++i)
+        if (m.style(items[i]).objectName == object)
+            return m.item(page, i);
+    return std::nullopt;
 }
 
 // The page model as text, one primitive a line: page, object, text, rectangle

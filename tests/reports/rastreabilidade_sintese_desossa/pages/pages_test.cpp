@@ -136,12 +136,12 @@ TEST_F(Pages, PageOneHeaderCarriesTitleCodeAndInspectionLine)
     EXPECT_EQ(textsOf(m, 0, "ppDBText6"), QStringList{"Rastreabilidade - Síntese de Produção (Desossa)"});
     EXPECT_EQ(textsOf(m, 0, "ppLabel25"), QStringList{"R20"});
     EXPECT_EQ(textsOf(m, 0, "ppDBText13"), QStringList{rows().sif});
-    ASSERT_NE(firstItem(m, 0, "ppImage1"), nullptr);
-    ASSERT_NE(firstItem(m, 0, "ppShape31"), nullptr);
+    ASSERT_TRUE(firstItem(m, 0, "ppImage1"));
+    ASSERT_TRUE(firstItem(m, 0, "ppShape31"));
     // Filter labels grow to the right from their left edge: long values are never cut.
-    const auto *orders = m.textsOf(0, "ppLabel16").front();
-    EXPECT_NEAR(orders->rect.left(), 12.7 + 4.2, 0.05);
-    EXPECT_GT(orders->rect.width(), 25.7);
+    const auto orders = m.textsOf(0, "ppLabel16").front();
+    EXPECT_NEAR(orders.rect.left(), 12.7 + 4.2, 0.05);
+    EXPECT_GT(orders.rect.width(), 25.7);
 }
 
 TEST_F(Pages, CaptionsAreRebuiltFromTheCurrentStateOnEveryGeneration)
@@ -164,8 +164,8 @@ TEST_F(Pages, LogoIsReadOnceOverTwoPreviews)
     f.generate();
     const report::PageModel &m = f.generate();
     EXPECT_EQ(f.logoCalls, 1);
-    const auto *image = firstItem(m, 0, "ppImage1");
-    ASSERT_NE(image, nullptr);
+    const auto image = firstItem(m, 0, "ppImage1");
+    ASSERT_TRUE(image);
     const QRectF r = std::get<report::ImageItem>(*image).rect;
     EXPECT_NEAR(r.left(), 12.7 + 2.1, 0.05);
     EXPECT_NEAR(r.width(), 47.9, 0.05);
@@ -179,7 +179,7 @@ TEST_F(Pages, LogoThatCannotBeReadLeavesThePictureEmptyAndIsNotTriedAgain)
     f.generate();
     const report::PageModel &m = f.generate();
     EXPECT_EQ(f.logoCalls, 1);
-    EXPECT_EQ(firstItem(m, 0, "ppImage1"), nullptr);
+    EXPECT_FALSE(firstItem(m, 0, "ppImage1"));
     EXPECT_EQ(textsOf(m, 0, "ppLabel25"), QStringList{"R20"});
 }
 
@@ -235,10 +235,10 @@ TEST_F(Pages, GroupsPrintInOrderWithTotalsEqualToTheirRows)
 
     // Reading order: certification, lot, rows, destination footer ..., order footer last.
     QStringList sequence;
-    for (const auto *t : m.texts(0))
+    for (const auto &t : m.texts(0))
         if (QStringList{"ppDBText4", "ppDBText2", "ppDBText25", "ppDBCalc3", "ppDBCalc8"}.contains(
-                t->objectName))
-            sequence << t->objectName + "=" + t->text;
+                t.objectName))
+            sequence << t.objectName + "=" + t.text;
     EXPECT_EQ(sequence,
         (QStringList{"ppDBText4=MI", "ppDBText2=-", "ppDBText25=1001", "ppDBText25=1002", "ppDBCalc3=1.210",
             "ppDBText4=UE", "ppDBText2=L-7", "ppDBText25=1001", "ppDBCalc3=5", "ppDBText25=1003",
@@ -298,16 +298,16 @@ TEST_F(Pages, ExitsHeadingsFollowTheEntriesBlock)
     rows().exits = {ExitRow{.op = 101}, ExitRow{.op = 102}};
     rows().entries = {EntryRow{.op = 101}, EntryRow{.op = 101, .rastreabilidade = "X"}};
     const report::PageModel &m = f.generate();
-    const double summaryTop = m.textsOf(0, "ppDBCalc11").front()->rect.top();
-    const double withEntries = m.textsOf(0, "ppLabel1").front()->rect.top();
+    const double summaryTop = m.textsOf(0, "ppDBCalc11").front().rect.top();
+    const double withEntries = m.textsOf(0, "ppLabel1").front().rect.top();
     EXPECT_GT(withEntries, summaryTop);
     // Order 102 has no entries: no title, no totals, the headings right under the section start.
     EXPECT_TRUE(textsOf(m, 1, "ppLabel12").isEmpty());
     EXPECT_TRUE(textsOf(m, 1, "ppDBCalc11").isEmpty());
-    const double without = m.textsOf(1, "ppLabel1").front()->rect.top();
+    const double without = m.textsOf(1, "ppLabel1").front().rect.top();
     EXPECT_NEAR(without, headingsOrigin(0) + 10.8, 0.05);
     // The grey box behind the headings stays the height of its region.
-    const auto &box = std::get<report::BoxItem>(*firstItem(m, 1, "ppShape12"));
+    const auto box = std::get<report::BoxItem>(*firstItem(m, 1, "ppShape12"));
     EXPECT_NEAR(box.rect.height(), 7.7, 0.05);
     EXPECT_LT(box.rect.top(), without);
 }
@@ -319,8 +319,8 @@ TEST_F(Pages, EntryDescriptionIsEightPointUpToTenCharactersAndSixAbove)
         rows().entries.push_back(EntryRow{.descricao = d, .rastreabilidade = QString::fromLatin1(d)});
     const report::PageModel &m = f.generate();
     QStringList sizes;
-    for (const auto *t : m.textsOf(0, "ppDBMemoDescricaoMP"))
-        sizes << t->text + "=" + QString::number(m.font(t->font).pointSize);
+    for (const auto &t : m.textsOf(0, "ppDBMemoDescricaoMP"))
+        sizes << t.text + "=" + QString::number(m.font(t.font).pointSize);
     EXPECT_EQ(sizes, (QStringList{"ABCDEFGHIJ=8", "ABCDEFGHIJK=6", "TRASEIRO=8", "PONTA DE AGULHA=6"}));
 }
 
@@ -369,7 +369,7 @@ TEST_F(Pages, EntryRowRunningOverAPagePrintsItsOrderAgainWhereItContinues)
     EXPECT_EQ(allTextsOf(m, "ppDBText7").size(), 1);
     // At its place in the band, from the top of the row's continuation under the page header.
     const int next = pages[1];
-    EXPECT_NEAR(m.textsOf(next, "ppDBText19").front()->rect.top(), kBodyTop + 0.3, 0.05);
+    EXPECT_NEAR(m.textsOf(next, "ppDBText19").front().rect.top(), kBodyTop + 0.3, 0.05);
 }
 
 // ---- page footer -----------------------------------------------------------------
@@ -382,7 +382,7 @@ TEST_F(Pages, SignaturesOffKeepTheFooterLineInPlace)
         std::map<QString, QRectF> out;
         for (const char *name : {"ppLabel21", "ppNomeUsuario", "ppDBText10", "ppLabelEmissao",
                  "ppSystemVariableEmissao", "ppLabel23", "ppSystemVariable2"})
-            out[name] = m.textsOf(0, name).front()->rect;
+            out[name] = m.textsOf(0, name).front().rect;
         return out;
     };
     const auto with = footerRects(f.generate());
@@ -394,7 +394,7 @@ TEST_F(Pages, SignaturesOffKeepTheFooterLineInPlace)
         {"ppLineAssinatura1", "ppLineAssinatura2", "ppLabelAssinatura1", "ppLabelAssinatura2"})
         EXPECT_TRUE(pagesWith(m, name).empty()) << name;
     EXPECT_EQ(footerRects(m), with);
-    const auto &rule = std::get<report::LineItem>(*firstItem(m, 0, "ppLine6"));
+    const auto rule = std::get<report::LineItem>(*firstItem(m, 0, "ppLine6"));
     EXPECT_NEAR(rule.from.y(), 297 - 12.7 - 24.1 + 19.3, 0.05);
 }
 
@@ -417,10 +417,10 @@ TEST_F(Pages, PageNumberEndsAt181mm)
     const report::PageModel &m = f.generate();
     ASSERT_EQ(m.pageCount(), 11);
     for (int p : {0, 10}) {
-        const auto *run = m.textsOf(p, "ppSystemVariable2").front();
-        EXPECT_EQ(run->text, QString::number(p + 1));
-        EXPECT_EQ(run->align, report::Align::Right);
-        EXPECT_NEAR(run->rect.right(), 12.7 + 181.0, 0.05);
+        const auto run = m.textsOf(p, "ppSystemVariable2").front();
+        EXPECT_EQ(run.text, QString::number(p + 1));
+        EXPECT_EQ(run.align, report::Align::Right);
+        EXPECT_NEAR(run.rect.right(), 12.7 + 181.0, 0.05);
     }
 }
 

@@ -42,8 +42,8 @@ public:
             shown = true;
             pageCount = pages->pageCount();
             for (int p = 0; p < pageCount; ++p)
-                for (const auto *run : pages->texts(p))
-                    texts << run->text;
+                for (const auto &run : pages->texts(p))
+                    texts << run.text;
             preview->close();
         });
         timer_.start();
@@ -131,9 +131,9 @@ TEST_F(WindowRun, PrintingToAFileFromThePrintDialogGivesThePreviewsPages)
     EXPECT_EQ(testutil::pageCount(pdf), previewed->pageCount());
     for (int page = 0; page < previewed->pageCount(); ++page) {
         const QString printed = testutil::pageText(pdf, page + 1);
-        for (const report::TextRun *run : previewed->texts(page))
-            EXPECT_TRUE(printed.contains(run->text.simplified()))
-                << "page " << page + 1 << ": " << run->text.toStdString();
+        for (const report::TextRun &run : previewed->texts(page))
+            EXPECT_TRUE(printed.contains(run.text.simplified()))
+                << "page " << page + 1 << ": " << run.text.toStdString();
     }
 }
 
