@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
+#include <QRegularExpression>
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -133,6 +134,19 @@ TEST_F(R20Report, ProgressOnStandardErrorUnlessQuiet)
     // Nothing but the PDF is left in its folder.
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
         (QStringList{QStringLiteral("connection.txt"), QStringLiteral("r20.pdf")}));
+}
+
+// --timings speaks even when quiet: one line with the four phases, in ms.
+TEST_F(R20Report, TimingsGiveTheFourPhasesEvenWhenQuiet)
+{
+    const QString pdf = dir.filePath(QStringLiteral("r20.pdf"));
+    const Result r = r20Report({"--settings", settings, "--output", pdf, "--quiet", "--timings"});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    static const QRegularExpression line(
+        QStringLiteral("^r20-report: tempos \\(ms\\): listas [0-9]+\\.[0-9], consultas [0-9]+\\.[0-9], "
+                       "geração [0-9]+\\.[0-9], "
+                       "saída [0-9]+\\.[0-9]\n$"));
+    EXPECT_TRUE(line.match(r.err).hasMatch()) << r.err.toStdString();
 }
 
 TEST_F(R20Report, EveryFailureHasItsMessageAndCodeAndAnOlderPdfSurvives)

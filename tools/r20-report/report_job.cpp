@@ -17,9 +17,12 @@
 #include "report/pagemodel.h"
 #include "report/report.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QScopeGuard>
 #include <QTextStream>
+
+#include <chrono>
 
 namespace r20report {
 
@@ -115,7 +118,20 @@ int deliver(report::Report &report, const Options &options)
     return pages;
 }
 
-int run(const Options &options, Progress &progress)
+// The run's four phases: staging the lists, the report's queries, laying out
+// the pages (the band logic and the rest of the preparation included) and
+// the output. Queries run during generation too (each order's entries), so
+// generation is what is left of preparing and delivering.
+QString phaseTimes(const r20::RunTimes &database, std::chrono::nanoseconds prepared,
+    std::chrono::nanoseconds delivered, std::chrono::nanoseconds output)
+{
+    const auto ms = [](std::chrono::nanoseconds t) { return QString::number(t.count() / 1.0e6, 'f', 1); };
+    const auto generation = prepared + delivered - database.staging - database.queries - output;
+    return QStringLiteral("tempos (ms): listas %1, consultas %2, geração %3, saída %4")
+        .arg(ms(database.staging), ms(database.queries), ms(generation), ms(output));
+}
+
+int run(const Options &options, Progress &progress, Progress &timings)
 {
     if (!options.output.isEmpty())
         checkPdfPath(options.output);
@@ -140,11 +156,19 @@ int run(const Options &options, Progress &progress)
         progress.say(QStringLiteral("ordens consultadas: %1 de %2").arg(done).arg(total));
     };
     run.data().setObserver(std::move(observer));
+    QElapsedTimer preparing;
+    preparing.start();
     report::Report &report = run.prepare(parameters);
+    const auto prepared = std::chrono::nanoseconds(preparing.nsecsElapsed());
     QObject::connect(&report, &report::Report::progress, &report,
         [&progress](int pages) { progress.say(QStringLiteral("páginas geradas: %1").arg(pages)); });
     const auto closeMain = qScopeGuard([&run] { run.finish(); });
+    QElapsedTimer delivering;
+    delivering.start();
     const int pages = deliver(report, options);
+    if (options.timings)
+        timings.say(phaseTimes(run.data().times(), prepared,
+            std::chrono::nanoseconds(delivering.nsecsElapsed()), report.outputTime()));
     if (!options.output.isEmpty())
         progress.say(QStringLiteral("PDF gravado em %1 (%2 páginas)").arg(options.output).arg(pages));
     else
@@ -157,12 +181,13 @@ int run(const Options &options, Progress &progress)
 int runJob(const Options &options, QTextStream &err)
 {
     Progress progress(err, options.quiet);
+    Progress timings(err, false);
     auto fail = [&err](int code, const QString &message) {
         err << "r20-report: " << message << '\n';
         return code;
     };
     try {
-        return run(options, progress);
+        return run(options, progress, timings);
     } catch (const UsageError &e) {
         return fail(kExitUsage, e.message());
     } catch (const session::InputError &e) {

@@ -128,12 +128,15 @@ struct Parser {
         QStringLiteral("lot-break"), QStringLiteral("Quebra as saídas por lote EUA.")};
     QCommandLineOption quiet{
         {QStringLiteral("q"), QStringLiteral("quiet")}, QStringLiteral("Não mostra o andamento em stderr.")};
+    QCommandLineOption timings{QStringLiteral("timings"),
+        QStringLiteral("Ao final, mostra em stderr o tempo de cada fase: listas, consultas, geração e "
+                       "saída (PDF ou impressora), também com --quiet.")};
 
     Parser()
     {
         p.setApplicationDescription(helpIntro());
         p.addOptions({help, settings, output, printer, company, line, production, slaughter, ordersOption,
-            destinations, quartersOption, product, groupEntries, noSignatures, lotBreak, quiet});
+            destinations, quartersOption, product, groupEntries, noSignatures, lotBreak, quiet, timings});
     }
 
     static QString helpIntro()
@@ -191,6 +194,7 @@ Options parseArguments(const QStringList &args)
     if (o.output.isEmpty() == o.printer.isEmpty())
         throw UsageError(QStringLiteral("informe --output ARQUIVO.pdf ou --printer FILA (um dos dois)"));
     o.quiet = parser.p.isSet(parser.quiet);
+    o.timings = parser.p.isSet(parser.timings);
     if (parser.p.isSet(parser.company))
         o.company = wholeNumber(QStringLiteral("company"), parser.p.value(parser.company), 0);
     if (parser.p.isSet(parser.line))

@@ -36,6 +36,7 @@ struct Options {
     QString output;   // PDF file
     QString printer;  // print queue
     bool quiet = false;
+    bool timings = false;  // the phases' times on standard error at the end
     std::optional<double> company;
 
     int line = 0;

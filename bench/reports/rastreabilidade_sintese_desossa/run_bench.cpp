@@ -5,17 +5,19 @@
 //
 //   r20_desossa_run_bench DIR [REPETITIONS [SCRIPT]]
 // DIR holds plant.db, connection.txt and r20.conf
-// (r20-plantdb create --demo --size large DIR). All filters are off; the
-// month is the plant's last 30 production days. SCRIPT keeps the shell's
-// statements, to read their plans.
+// (r20-plantdb create --demo --size large DIR). The month is the plant's last
+// 30 production days, every other filter as the window opens (the run of
+// `r20-report --production FIRST:LAST`). SCRIPT keeps the shell's statements,
+// to read their plans or to time the shell alone (scripts/bench-month-report.sh).
 #include "r20/ReportData.h"
 #include "r20/ReportStatements.h"
+#include "session/RotinasBanco.h"
 
 #include "db/db.h"
 #include "plantdb/embedded_driver.h"
-#include "plantdb/host_settings.h"
 #include "plantdb/plant_catalog.h"
 #include "plantdb/schema.h"
+#include "session/ConnectionSettings.h"
 #include "session/U_Global_Library.h"
 
 #include <QCoreApplication>
@@ -184,8 +186,8 @@ int main(int argc, char *argv[])
         plantdb::registerEmbeddedDriver();
         qputenv("R20_CONFIG", QFile::encodeName(dir + QStringLiteral("/r20.conf")));
         TGlobal_Library session;
-        session.DBXConnection.params()
-            = plantdb::HostSettings::fromFile(dir + QStringLiteral("/connection.txt")).toConnectionParams();
+        session::ConnectionSettings::fromFile(dir + QStringLiteral("/connection.txt"))
+            .applyTo(session.DBXConnection.params());
         db::Connection &c = session.DBXConnection;
         const QString plant = c.params().value(db::ConnectionParams::Database);
 
@@ -195,14 +197,16 @@ int main(int argc, char *argv[])
         const QDate end = last.field(0).asDateTime().date();
         last.close();
 
-        r20::ReportParameters p;  // every filter off
+        // The window's defaults (slaughter dates off, on the server's day
+        // before; every quarter type), the month ticked.
+        const QDate today = DeDiaData(DataHoraServidor(c)).date();
+        r20::ReportParameters p;
         p.productionStart = end.addDays(-29);
         p.productionEnd = end;
-        p.productionDatesTicked = false;
-        p.slaughterStart = p.productionStart.addDays(-1);
-        p.slaughterEnd = end.addDays(-1);
-        p.hindquarter = p.shortPlate = p.forequarter = false;
+        p.productionDatesTicked = true;
+        p.slaughterStart = p.slaughterEnd = today.addDays(-1);
         r20::FormState s;
+        s.filtrarDataProducao = 1;
 
         r20::ReportData data(c);
         std::vector<double> stack, stackCpu;
@@ -280,7 +284,7 @@ int main(int argc, char *argv[])
 
         const double st = median(stack), sh = median(shell);
         const double stc = median(stackCpu), shc = median(shellCpu);
-        std::printf("R20 month run, all filters off, %s to %s: %d orders, %d exit rows, %d staging rows\n",
+        std::printf("R20 month run, %s to %s: %d orders, %d exit rows, %d staging rows\n",
             qPrintable(p.productionStart.toString(QStringLiteral("dd/MM/yyyy"))),
             qPrintable(end.toString(QStringLiteral("dd/MM/yyyy"))), shape.orders, shape.rows, stagedRows);
         std::printf("medians of %d runs\n", reps);

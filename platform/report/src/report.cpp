@@ -4,10 +4,30 @@
 #include "report/render.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QScopedValueRollback>
 #include <QStandardPaths>
 
+#include <optional>
+
 namespace report {
+
+namespace {
+
+// Adds the time of its scope to a total.
+class Timed {
+public:
+    explicit Timed(std::chrono::nanoseconds &total) : m_total(total) { m_clock.start(); }
+    ~Timed() { m_total += std::chrono::nanoseconds(m_clock.nsecsElapsed()); }
+    Timed(const Timed &) = delete;
+    Timed &operator=(const Timed &) = delete;
+
+private:
+    std::chrono::nanoseconds &m_total;
+    QElapsedTimer m_clock;
+};
+
+}  // namespace
 
 Report::Report(QObject *parent) : QObject(parent)
 {}
@@ -79,6 +99,7 @@ void Report::run(PdfOutput *stream)
             showFirstPage(*model);
         if (stream) {
             // Written pages are not kept: a long report takes the memory of one page.
+            const Timed timed(m_outputTime);
             stream->addPage(*model, pagesDone - 1);
             model->releasePage(pagesDone - 1);
         }
@@ -129,6 +150,7 @@ QString Report::pdfFileName() const
 
 void Report::printToDevices()
 {
+    m_outputTime = {};
     switch (m_device) {
     case Device::Screen:
         generate();  // bound viewers show the pages on generated()
@@ -137,17 +159,24 @@ void Report::printToDevices()
         if (m_definition.printsPageCount()) {
             // Every page waits for the last one to know the count.
             generate();
+            const Timed timed(m_outputTime);
             writePdf(*m_pages, pdfFileName());
         } else {
-            PdfOutput pdf(pdfFileName(), m_definition.page.pageSizeMm(), m_definition.page.documentName);
-            run(&pdf);
-            pdf.commit();
+            std::optional<PdfOutput> pdf;
+            {
+                const Timed timed(m_outputTime);
+                pdf.emplace(pdfFileName(), m_definition.page.pageSizeMm(), m_definition.page.documentName);
+            }
+            run(&*pdf);
+            const Timed timed(m_outputTime);
+            pdf->commit();
         }
         break;
     case Device::Printer:
         if (!m_printerOutput)
             throw std::logic_error("no printer output set for the report");
         generate();
+        const Timed timed(m_outputTime);
         m_printerOutput(*m_pages);
         break;
     }

@@ -12,6 +12,7 @@
 #include <QLocale>
 #include <QString>
 
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
@@ -95,6 +96,9 @@ public:
     // bound to this report show it), the printer (through the printer output;
     // none set is an error), or a PDF file.
     void printToDevices();
+    // What the last printToDevices() spent sending pages to the device (PDF
+    // painting and writing, the printer output), apart from making them.
+    std::chrono::nanoseconds outputTime() const { return m_outputTime; }
 
 signals:
     void generationStarted();
@@ -125,6 +129,7 @@ private:
     PrinterOutput m_printerOutput;
     bool m_cancelRequested = false;
     bool m_generating = false;
+    std::chrono::nanoseconds m_outputTime{0};
 };
 
 }  // namespace report

@@ -8,6 +8,7 @@
 #include "db/connection.h"
 #include "session/RotinasBanco.h"
 
+#include <QElapsedTimer>
 #include <QScopeGuard>
 #include <algorithm>
 
@@ -69,6 +70,9 @@ void ReportData::prepare(const ReportParameters &parameters, FormState &state)
         if (observer_.busy)
             observer_.busy(false);
     });
+    times_ = {};
+    QElapsedTimer staging;
+    staging.start();
     if (ordersTyped(parameters.ordersText)) {
         InsereOrdemProducao(connection_, parameters.ordersText);
         state.filtrarOrdemProducao = 1;
@@ -82,6 +86,7 @@ void ReportData::prepare(const ReportParameters &parameters, FormState &state)
     InsereTiposPeca(connection_, parameters, state);
     if (parameters.ordersWithoutOutput)
         InsereOrdensSemSaida(parameters, state);
+    times_.staging += std::chrono::nanoseconds(staging.nsecsElapsed());
     openMain(parameters, state);
     reopenEntries(parameters, state);
 }
@@ -118,6 +123,10 @@ void ReportData::InsereOrdensSemSaida(const ReportParameters &parameters, const 
 
 void ReportData::openMain(const ReportParameters &parameters, const FormState &state)
 {
+    QElapsedTimer clock;
+    clock.start();
+    const auto timed
+        = qScopeGuard([this, &clock] { times_.queries += std::chrono::nanoseconds(clock.nsecsElapsed()); });
     cds_Relatorio_.close();
     db::Params &p = cds_Relatorio_.params();
     p.set(QStringLiteral("DATA_INICIAL"), dateParameter(parameters.productionStart));
@@ -154,6 +163,10 @@ void ReportData::reopenEntries(const ReportParameters &parameters, const FormSta
 {
     if (observer_.orderStarted)
         observer_.orderStarted(ordersBeforeCurrent(), orderCount());
+    QElapsedTimer clock;
+    clock.start();
+    const auto timed
+        = qScopeGuard([this, &clock] { times_.queries += std::chrono::nanoseconds(clock.nsecsElapsed()); });
     cds_RelEntradas_.close();
     Q_RelEntradas.close();
     cds_RelEntrTotalPorHabilit_.close();

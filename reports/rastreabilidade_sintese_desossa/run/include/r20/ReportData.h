@@ -10,6 +10,7 @@
 #include "db/query.h"
 
 #include <QList>
+#include <chrono>
 #include <functional>
 #include <utility>
 
@@ -27,6 +28,14 @@ namespace r20 {
 struct RunObserver {
     std::function<void(bool busy)> busy;
     std::function<void(int done, int total)> orderStarted;
+};
+
+// Time the latest run spent in the database: staging the lists (with the
+// statements that fill them), and the report's queries (the exits and each
+// order's entries). For a timing report; measuring costs nothing noticeable.
+struct RunTimes {
+    std::chrono::nanoseconds staging{0};
+    std::chrono::nanoseconds queries{0};
 };
 
 class ReportData {
@@ -58,6 +67,8 @@ public:
     void closeMain();
 
     void setObserver(RunObserver observer) { observer_ = std::move(observer); }
+    // Since the start of the latest prepare().
+    const RunTimes &times() const { return times_; }
     // The orders of cds_Relatorio, and how many come before the current row's.
     int orderCount() const { return int(orders_.size()); }
     int ordersBeforeCurrent() const;
@@ -80,6 +91,7 @@ private:
     db::ClientDataset cds_RelEntrTotalPorHabilit_;
     QList<double> orders_;  // of cds_Relatorio, in row order
     RunObserver observer_;
+    RunTimes times_;
 };
 
 }  // namespace r20
