@@ -114,7 +114,9 @@ TEST_F(R20Report, ThePdfHoldsTheWindowsPagesForTheSameFilters)
         for (int page = 0; page < pages->pageCount(); ++page) {
             const QString text = pageText(pdf, page + 1);
             for (const report::TextRun &run : pages->texts(page))
-                EXPECT_TRUE(text.contains(run.text.simplified()))
+                // A data text wider than its column prints what fits there: its first word at least.
+                EXPECT_TRUE(text.contains(run.clip ? run.text.section(u' ', 0, 0, QString::SectionSkipEmpty)
+                                                   : run.text.simplified()))
                     << "page " << page + 1 << ", " << run.objectName.toStdString() << ": "
                     << run.text.toStdString();
         }

@@ -172,8 +172,12 @@ double ObjectLayout::placeObject(const Placed &p, double top, const RowSource *r
         const double w = o.autoSize ? m_text.widthMm(t, f) : r.width();
         if (o.kind == ObjectKind::SystemVariable && o.variable != SystemVariable::Date)
             chunk.pageVars.emplace_back(chunk.items.size(), o.variable);
-        chunk.items.emplace_back(TextRun{
-            o.name, std::move(t), font, QRectF(r.left(), top, w, m_text.lineHeightMm(f)), o.align, o.color});
+        // A data text of fixed width keeps to its column. Captions are the
+        // designer's own, fitted with the original fonts (the substitutes run a
+        // hair wider), and totals, dates and page numbers must read in full.
+        const bool clip = o.kind == ObjectKind::DataText && !o.autoSize;
+        chunk.items.emplace_back(TextRun{o.name, std::move(t), font,
+            QRectF(r.left(), top, w, m_text.lineHeightMm(f)), o.align, o.color, clip});
         return r.height();
     }
     case ObjectKind::Memo:

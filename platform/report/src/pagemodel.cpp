@@ -43,7 +43,8 @@ quint32 checkedIndex(std::size_t size)
 size_t qHash(const ItemStyle &style, size_t seed)
 {
     return qHashMulti(seed, style.objectName, static_cast<int>(style.kind), static_cast<int>(style.align),
-        style.outline, style.font, style.image, style.widthPt, style.x, style.w, style.h, style.color.rgba());
+        style.outline, style.clip, style.font, style.image, style.widthPt, style.x, style.w, style.h,
+        style.color.rgba());
 }
 
 TextTable::TextTable()
@@ -159,22 +160,24 @@ PageItem PageModel::stored(const Primitive &item)
     if (const auto *t = std::get_if<TextRun>(&item)) {
         const QRectF &r = t->rect;
         return PageItem{r.y(), m_texts.intern(t->text),
-            internStyle({Kind::Text, t->align, false, t->font, -1, 0, r.x(), r.width(), r.height(), t->color,
-                t->objectName})};
+            internStyle({Kind::Text, t->align, false, t->clip, t->font, -1, 0, r.x(), r.width(), r.height(),
+                t->color, t->objectName})};
     }
     if (const auto *l = std::get_if<LineItem>(&item))
         return PageItem{l->from.y(), shape(l->from.x(), l->from.y(), l->to.x(), l->to.y()),
-            internStyle(
-                {Kind::Line, Align::Left, false, 0, -1, l->widthPt, 0, 0, 0, l->color, l->objectName})};
+            internStyle({Kind::Line, Align::Left, false, false, 0, -1, l->widthPt, 0, 0, 0, l->color,
+                l->objectName})};
     if (const auto *b = std::get_if<BoxItem>(&item)) {
         const QRectF &r = b->rect;
         return PageItem{r.y(), shape(r.x(), r.y(), r.width(), r.height()),
-            internStyle({Kind::Box, Align::Left, b->outline, 0, -1, 0, 0, 0, 0, b->fill, b->objectName})};
+            internStyle(
+                {Kind::Box, Align::Left, b->outline, false, 0, -1, 0, 0, 0, 0, b->fill, b->objectName})};
     }
     const auto &im = std::get<ImageItem>(item);
     const QRectF &r = im.rect;
     return PageItem{r.y(), shape(r.x(), r.y(), r.width(), r.height()),
-        internStyle({Kind::Image, Align::Left, false, 0, im.image, 0, 0, 0, 0, QColor(), im.objectName})};
+        internStyle(
+            {Kind::Image, Align::Left, false, false, 0, im.image, 0, 0, 0, 0, QColor(), im.objectName})};
 }
 
 QRectF PageModel::rect(const PageItem &item) const
@@ -206,7 +209,7 @@ Primitive PageModel::item(int pageIndex, std::size_t index) const
     const ItemStyle &s = style(i);
     switch (s.kind) {
     case Kind::Text:
-        return TextRun{s.objectName, text(i).toString(), s.font, rect(i), s.align, s.color};
+        return TextRun{s.objectName, text(i).toString(), s.font, rect(i), s.align, s.color, s.clip};
     case Kind::Line:
         return LineItem{s.objectName, line(i).p1(), line(i).p2(), s.widthPt, s.color};
     case Kind::Box:

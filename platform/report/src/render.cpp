@@ -48,7 +48,8 @@ void paintPage(QPainter &painter, const PageModel &pages, int pageIndex, const P
             painter.setPen(pen);
             painter.drawLine(pages.line(item));
         } else if (s.kind == Kind::Text) {
-            text.draw(painter, pages.text(item), pages.font(s.font), pages.rect(item), s.align, s.color);
+            text.draw(
+                painter, pages.text(item), pages.font(s.font), pages.rect(item), s.align, s.color, s.clip);
         }
     }
     painter.restore();

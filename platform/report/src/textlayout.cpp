@@ -2,9 +2,11 @@
 
 #include <QCoreApplication>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QHash>
 #include <QImage>
 #include <QPainter>
+#include <QRawFont>
 #include <QTextLayout>
 
 #include <memory>
@@ -217,15 +219,53 @@ double TextEngine::cursorXMm(QStringView text, const FontSpec &resolved, int pos
     return l.lineCount() ? l.lineAt(0).cursorToX(position) * kLayoutUnitMm : 0;
 }
 
+namespace {
+
+// How far a glyph may pass the edge of its box, in layout units (0.0035 mm):
+// rounding, not ink.
+constexpr double kEdgeSlack = 0.1;
+
+// Draws the glyphs of a line that lie wholly between left and right (layout
+// units from the line's start), clipped to that span: a reader of the page,
+// on paper or in a PDF's text, finds no character outside the box.
+void drawWithin(QPainter &painter, const QTextLine &line, double left, double right)
+{
+    painter.setClipRect(
+        QRectF(left, line.y() - line.height(), right - left, 3 * line.height()), Qt::IntersectClip);
+    for (QGlyphRun glyphs : line.glyphRuns()) {
+        const QList<quint32> indexes = glyphs.glyphIndexes();
+        const QList<QPointF> positions = glyphs.positions();
+        const QList<QPointF> advances
+            = glyphs.rawFont().advancesForGlyphIndexes(indexes, QRawFont::UseDesignMetrics);
+        QList<quint32> keptIndexes;
+        QList<QPointF> keptPositions;
+        for (qsizetype i = 0; i < indexes.size(); ++i) {
+            const double x = positions[i].x();
+            if (x >= left - kEdgeSlack && x + advances[i].x() <= right + kEdgeSlack) {
+                keptIndexes.append(indexes[i]);
+                keptPositions.append(positions[i]);
+            }
+        }
+        if (keptIndexes.isEmpty())
+            continue;
+        glyphs.setGlyphIndexes(keptIndexes);
+        glyphs.setPositions(keptPositions);
+        painter.drawGlyphRun(QPointF(0, 0), glyphs);
+    }
+}
+
+}  // namespace
+
 void TextEngine::draw(QPainter &painter, QStringView text, const FontSpec &resolved, const QRectF &box,
-    Align align, const QColor &color)
+    Align align, const QColor &color, bool clip)
 {
     if (text.isEmpty())
         return;
     QTextLayout &l = impl().line(text, resolved);
     if (!l.lineCount())
         return;
-    const double w = l.lineAt(0).naturalTextWidth() * kLayoutUnitMm;
+    const QTextLine line = l.lineAt(0);
+    const double w = line.naturalTextWidth() * kLayoutUnitMm;
     double x = box.left();
     if (align == Align::Right)
         x = box.right() - w;
@@ -235,7 +275,10 @@ void TextEngine::draw(QPainter &painter, QStringView text, const FontSpec &resol
     painter.setPen(color);
     painter.translate(x, box.top());
     painter.scale(kLayoutUnitMm, kLayoutUnitMm);
-    l.draw(&painter, QPointF(0, 0));
+    if (clip && w > box.width() + kEdgeSlack * kLayoutUnitMm)
+        drawWithin(painter, line, (box.left() - x) / kLayoutUnitMm, (box.right() - x) / kLayoutUnitMm);
+    else
+        l.draw(&painter, QPointF(0, 0));
     painter.restore();
 }
 

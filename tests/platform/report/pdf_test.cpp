@@ -1,6 +1,7 @@
 // The sample report written to PDF and read back with poppler's tools: the
 // texts stand where the page model put them, and the fonts are embedded subsets.
 
+#include "model_helpers.h"
 #include "pdf_read_back.h"
 #include "sample_report.h"
 
@@ -103,6 +104,39 @@ TEST_F(PdfReadBack, FontsAreEmbeddedSubsets)
     for (auto it = length1.globalMatch(raw); it.hasNext(); ++programs)
         EXPECT_LT(it.next().captured(1).toInt(), 40000) << "a whole font program is about 140 kB";
     EXPECT_EQ(programs, families.size());
+}
+
+// What a PDF reader extracts of a fixed data text wider than its box stays in
+// the box: the characters that fit, none that would run into a neighbour.
+TEST(PdfClip, WordsOfAFixedDataTextStayInsideItsBox)
+{
+    ASSERT_TRUE(havePoppler()) << testutil::kPopplerMissing;
+    QTemporaryDir dir;
+    auto s = sample::makeWideTextsReport(QStringLiteral("MATURADO A VÁCUO EM CÂMARA FRIA"));
+    s->report->generate();
+    const PageModel &m = *s->report->pages();
+    writePdf(m, dir.filePath("largos.pdf"));
+    const auto words = readWords(dir.filePath("largos.pdf"));
+    const auto top = testutil::firstRun(m, 0, "txtEsquerda");
+    ASSERT_TRUE(top);
+    int inBoxes[3] = {};
+    for (const PdfWord &w : words) {
+        if (w.mm.center().y() < top->rect.top() || w.mm.center().y() > top->rect.bottom())
+            continue;  // another line
+        bool inside = false;
+        for (int i = 0; i < 3; ++i) {
+            const double left = 12.7 + sample::kWideTextBoxes[i];
+            if (w.mm.left() > left - 0.01 && w.mm.right() < left + sample::kWideTextBoxWidth + 0.01) {
+                inside = true;
+                ++inBoxes[i];
+            }
+        }
+        EXPECT_TRUE(inside) << qPrintable(w.text) << " from " << w.mm.left() << " to " << w.mm.right();
+    }
+    for (int i = 0; i < 3; ++i)
+        EXPECT_GT(inBoxes[i], 0) << "nothing printed in the box at " << sample::kWideTextBoxes[i];
+    // The auto-sizing copy below prints whole.
+    EXPECT_TRUE(std::any_of(words.begin(), words.end(), [](const PdfWord &w) { return w.text == "FRIA"; }));
 }
 
 TEST(PdfOutput, DefaultFileIsReportPdfInTheDocumentsFolder)

@@ -254,4 +254,34 @@ std::unique_ptr<ListReport> makeListReport(int rows)
     return s;
 }
 
+std::unique_ptr<WideTextsReport> makeWideTextsReport(const QString &text)
+{
+    auto s = std::make_unique<WideTextsReport>();
+    s->row.setFields({"TEXTO", "VALOR"});
+    s->row.append({text, 123456789.0});
+    const double w = kWideTextBoxWidth;
+    ReportObject automatico = ReportObject::dataText("txtAutomatico", "TEXTO", QRectF(0, 6, w, 4), arial(8));
+    automatico.autoSize = true;
+    ReportDefinition d;
+    d.pipeline = "Linha";
+    d.detail = Band{"detalhe", 30.0, true, true,
+        {
+            ReportObject::dataText("txtEsquerda", "TEXTO", QRectF(kWideTextBoxes[0], 0, w, 4), arial(8)),
+            ReportObject::dataText(
+                "txtDireita", "TEXTO", QRectF(kWideTextBoxes[1], 0, w, 4), arial(8), Align::Right),
+            ReportObject::dataText(
+                "txtCentro", "TEXTO", QRectF(kWideTextBoxes[2], 0, w, 4), arial(8), Align::Center),
+            automatico,
+            ReportObject::label("lblLongo", text, QRectF(0, 12, w, 4), arial(8)),
+            ReportObject::dataMemo("memLongo", "TEXTO", QRectF(60, 12, w, 4), arial(8)),
+            ReportObject::total("totValor", "VALOR", QRectF(120, 12, 5, 4), arial(8), Align::Right, "#,0.00"),
+            ReportObject::systemVariable(
+                "varPagina", SystemVariable::PageNumber, QRectF(0, 24, 1, 4), arial(8)),
+        }};
+    s->report = std::make_unique<Report>(std::move(d));
+    s->report->setLocale(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    s->report->setPipeline("Linha", &s->row);
+    return s;
+}
+
 }  // namespace sample

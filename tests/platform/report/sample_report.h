@@ -46,4 +46,17 @@ struct ListReport {
 };
 std::unique_ptr<ListReport> makeListReport(int rows);
 
+// One row whose text is wider than every box that shows it, the boxes 40 mm
+// apart. Top line: fixed data texts aligned left (`txtEsquerda`, 0 to 20 mm),
+// right (`txtDireita`, 60 to 80) and centred (`txtCentro`, 120 to 140). Below:
+// an auto-sizing data text (`txtAutomatico`), a caption (`lblLongo`), a memo
+// (`memLongo`), a total (`totValor`) and the page number (`varPagina`).
+struct WideTextsReport {
+    report::MemoryRowSource row;
+    std::unique_ptr<report::Report> report;
+};
+inline constexpr double kWideTextBoxes[] = {0, 60, 120};  // left edges of the top line's boxes, mm
+inline constexpr double kWideTextBoxWidth = 20;
+std::unique_ptr<WideTextsReport> makeWideTextsReport(const QString &text);
+
 }  // namespace sample

@@ -45,6 +45,9 @@ struct TextRun {
     QRectF rect;   // line box, mm
     Align align = Align::Left;
     QColor color = Qt::black;
+    // A text of fixed width: when wider than rect it shows only what fits in the
+    // box and never runs into its neighbours. The text itself is kept whole.
+    bool clip = false;
 };
 
 struct LineItem {
@@ -79,6 +82,7 @@ struct ItemStyle {
     Kind kind = Kind::Text;
     Align align = Align::Left;
     bool outline = false;  // boxes
+    bool clip = false;     // texts: a fixed-width data text, drawn within its box
     int font = 0;          // texts: index into PageModel::fonts()
     int image = -1;        // pictures: index into PageModel::images()
     double widthPt = 0;    // lines

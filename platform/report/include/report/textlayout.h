@@ -41,8 +41,9 @@ public:
     double cursorXMm(QStringView text, const FontSpec &resolved, int position);
 
     // Draws one line of text aligned in its box; the painter maps millimetres.
+    // With `clip`, a text wider than the box shows only the glyphs wholly inside it.
     void draw(QPainter &painter, QStringView text, const FontSpec &resolved, const QRectF &box, Align align,
-        const QColor &color);
+        const QColor &color, bool clip);
 
     void clearCache();
 

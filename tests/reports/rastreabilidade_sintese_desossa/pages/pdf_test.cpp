@@ -1,16 +1,21 @@
 // ppRelatorio written to PDF and read back with poppler's tools: page one's
-// fixed texts stand where the layout puts them, and the fonts are embedded.
+// fixed texts stand where the layout puts them, a data text wider than its
+// column keeps to it, and the fonts are embedded.
 
 #include "fixed_texts.h"
 #include "pdf_read_back.h"
 #include "pages_fixture.h"
 
 #include "report/render.h"
+#include "report/textlayout.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
 
 using namespace r20test;
 
@@ -45,7 +50,10 @@ protected:
     {
         ASSERT_TRUE(testutil::havePoppler()) << testutil::kPopplerMissing;
         ASSERT_TRUE(dir.isValid());
-        plant.rows().exits = {ExitRow{}};
+        plant.rows().exits = {ExitRow{},
+            ExitRow{.produto = 1003,
+                .descricao = QStringLiteral("FILÉ MIGNON"),
+                .conservacao = QStringLiteral("MATURADO A VÁCUO")}};
         plant.rows().entries = {EntryRow{}};
         plant.rows().dataEmissaoRelatorio = 1;
         f.state.filtrarDataProducao = 1;
@@ -89,6 +97,44 @@ TEST_F(PdfReadBack, FixedTextsOfPageOneStandAtTheirLayoutPositions)
         EXPECT_LT(best, 0.2) << t.text << " found at " << at.left() << "," << at.top() << " expected "
                              << t.left << "," << t.top;
     }
+}
+
+// "MATURADO A VÁCUO" is wider than the conservation column: the page shows
+// what fits and stops short of the destination column beside it.
+TEST_F(PdfReadBack, LongConservationStopsBeforeTheDestinationColumn)
+{
+    const report::PageModel &m = *f.report().pages();
+    const auto conservations = m.textsOf(0, QStringLiteral("ppDBText29"));
+    const auto it = std::find_if(conservations.begin(), conservations.end(),
+        [](const report::TextRun &t) { return t.text == QStringLiteral("MATURADO A VÁCUO"); });
+    ASSERT_NE(it, conservations.end());
+    const report::TextRun &conservation = *it;
+    EXPECT_TRUE(conservation.clip);
+    const auto destinations = m.textsOf(0, QStringLiteral("ppdbMemoDestino"));
+    const auto beside = std::find_if(destinations.begin(), destinations.end(),
+        [&](const report::TextRun &t) { return std::abs(t.rect.top() - conservation.rect.top()) < 0.05; });
+    ASSERT_NE(beside, destinations.end());
+    const double destinationLeft = beside->rect.left();
+    ASSERT_GT(report::TextEngine::instance().widthMm(conservation.text, m.font(conservation.font)),
+        destinationLeft - conservation.rect.left())
+        << "the case needs a text that would reach the destination column";
+
+    int inColumn = 0;
+    bool destinationWhole = false;
+    for (const PdfWord &w : readWords(pdf())) {
+        const double y = w.mm.center().y();
+        if (w.page != 0 || y < conservation.rect.top() || y > conservation.rect.bottom())
+            continue;  // another row
+        if (w.mm.left() > conservation.rect.left() - 0.01 && w.mm.left() < destinationLeft - 0.01) {
+            ++inColumn;
+            EXPECT_LT(w.mm.right(), destinationLeft) << qPrintable(w.text);
+            EXPECT_LE(w.mm.right(), conservation.rect.right() + 0.01) << qPrintable(w.text);
+        }
+        destinationWhole = destinationWhole
+            || (w.text == QStringLiteral("MERCADO") && std::abs(w.mm.left() - destinationLeft) < 0.2);
+    }
+    EXPECT_GT(inColumn, 0);
+    EXPECT_TRUE(destinationWhole) << "the destination starts at its column, untouched";
 }
 
 TEST_F(PdfReadBack, FontsAreEmbedded)

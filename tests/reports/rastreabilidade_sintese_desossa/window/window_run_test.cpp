@@ -132,7 +132,9 @@ TEST_F(WindowRun, PrintingToAFileFromThePrintDialogGivesThePreviewsPages)
     for (int page = 0; page < previewed->pageCount(); ++page) {
         const QString printed = testutil::pageText(pdf, page + 1);
         for (const report::TextRun &run : previewed->texts(page))
-            EXPECT_TRUE(printed.contains(run.text.simplified()))
+            // A data text wider than its column prints what fits there: its first word at least.
+            EXPECT_TRUE(printed.contains(
+                run.clip ? run.text.section(u' ', 0, 0, QString::SectionSkipEmpty) : run.text.simplified()))
                 << "page " << page + 1 << ": " << run.text.toStdString();
     }
 }
