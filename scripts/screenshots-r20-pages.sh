@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Pictures of the R20 report's pages into docs/screenshots/:
 #   r20_page1.png          page one of the small demo plant's report (the golden file's report)
-#   r20_continuation.png   page two of an order whose entries run over a page
+#   r20_continuation.png   the same report's first page on which an order continues from the page before
 # Usage: scripts/screenshots-r20-pages.sh [BUILD_DIR]   (default: build/)
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
@@ -16,4 +16,4 @@ QT_QPA_PLATFORM=offscreen LSAN_OPTIONS="suppressions=$ROOT/scripts/lsan.supp" \
   "$BUILD/tests/reports/rastreabilidade_sintese_desossa/pages/r20_desossa_pages_pictures" "$OUT"
 mkdir -p "$ROOT/docs/screenshots"
 pdftoppm -png -r 90 -f 1 -l 1 -singlefile "$OUT/small.pdf" "$ROOT/docs/screenshots/r20_page1"
-pdftoppm -png -r 90 -f 2 -l 2 -singlefile "$OUT/continuation.pdf" "$ROOT/docs/screenshots/r20_continuation"
+pdftoppm -png -r 90 -f 1 -l 1 -singlefile "$OUT/continuation.pdf" "$ROOT/docs/screenshots/r20_continuation"

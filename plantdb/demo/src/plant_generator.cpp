@@ -51,19 +51,20 @@ struct Profile {
     int itemsMin, itemsMax;   // items per deboning order
     int lotsMin, lotsMax;     // output lots per item
     int receivedSidesPerDay;  // traced carcass sides received per company
+    bool everyCutOrder;       // the period ends with a mixed order of every cut
 };
 
 Profile profileFor(DemoSize size)
 {
     switch (size) {
     case DemoSize::Tiny:
-        return {3, 4, 2, 2, 3, 1, 3, 1};
+        return {3, 4, 2, 2, 3, 1, 3, 1, false};
     case DemoSize::Small:
-        return {7, 30, 3, 3, 4, 3, 6, 4};
+        return {7, 30, 3, 3, 4, 3, 6, 4, true};
     case DemoSize::Large:
-        return {30, 160, 5, 4, 6, 6, 14, 20};
+        return {30, 160, 5, 4, 6, 6, 14, 20, false};
     }
-    return {7, 30, 3, 3, 4, 3, 6, 4};
+    return {7, 30, 3, 3, 4, 3, 6, 4, true};
 }
 
 std::string dateText(const QDate &d)
@@ -150,8 +151,9 @@ private:
     void receiptsDay(const Company &c, const QDate &day);
     void deboningDay(const Company &c, const QDate &day);
     void deboningOrder(const Company &c, I line, const QDate &day, I family, std::vector<QuarterLot> &input,
-        std::vector<QuarterLot> &recortes);
+        std::vector<QuarterLot> &recortes, bool everyCut = false);
     void inactiveLineHistory();
+    void everyCutOrder();
     I outputLot(const Company &c, I line, I order, I item, const Product &p, const QDate &day, I salesOrder);
     I productFor(Quarter q) const { return quarterProducts_.at(q - 1); }
 
@@ -638,7 +640,7 @@ I Builder::outputLot(
 }
 
 void Builder::deboningOrder(const Company &c, I line, const QDate &day, I family,
-    std::vector<QuarterLot> &input, std::vector<QuarterLot> &recortes)
+    std::vector<QuarterLot> &input, std::vector<QuarterLot> &recortes, bool everyCut)
 {
     auto &order = table("quelm_pcp__tabela_pcp");
     auto &item = table("quelm_pcp__item_tabela_pcp");
@@ -647,8 +649,8 @@ void Builder::deboningOrder(const Company &c, I line, const QDate &day, I family
 
     const I id = nextOrder_++;
     const I k = orderCount_++;
-    const bool plannedOnly = (k % 11 == 5);   // not started: neither input nor output
-    const bool withoutOutput = (k % 7 == 3);  // weighed, but no box closed yet
+    const bool plannedOnly = !everyCut && (k % 11 == 5);   // not started: neither input nor output
+    const bool withoutOutput = !everyCut && (k % 7 == 3);  // weighed, but no box closed yet
     static const char *const kFamilyNames[]
         = {"MISTA", "TRASEIRO", "PONTA DE AGULHA", "DIANTEIRO", "SUBPRODUTOS"};
     order.insert({{"ID_TABELA_PCP", id}, {"CODIGO_EMPRESA", c.code}, {"ID_LINHA_PRODUCAO", line},
@@ -663,8 +665,10 @@ void Builder::deboningOrder(const Company &c, I line, const QDate &day, I family
     std::vector<Product> cuts = pool;
     for (std::size_t i = cuts.size(); i > 1; --i)
         std::swap(cuts[i - 1], cuts[static_cast<std::size_t>(random_.between(0, static_cast<I>(i) - 1))]);
-    const int itemCount = std::min<int>(static_cast<int>(cuts.size()),
-        static_cast<int>(random_.between(profile_.itemsMin, profile_.itemsMax)));
+    const int itemCount = everyCut
+        ? static_cast<int>(cuts.size())
+        : std::min<int>(static_cast<int>(cuts.size()),
+            static_cast<int>(random_.between(profile_.itemsMin, profile_.itemsMax)));
     const auto &orders = salesOrdersByCompany_[c.code];
     for (int i = 0; i < itemCount; ++i) {
         const I itemId = nextItem_++;
@@ -784,6 +788,22 @@ void Builder::inactiveLineHistory()
     deboningOrder(c, 4, day, Traseiro, none, noTrimmings);
 }
 
+// The period's last order: a mixed order that debones every cut the plant
+// makes out of the quarters of two late receipts. Its section runs over a page
+// of the report. Made after everything else, it leaves the rest of the plant
+// as the same seed makes it without the order.
+void Builder::everyCutOrder()
+{
+    const Company &c = companies_.front();
+    receiptsDay(c, lastDay_.addDays(-2));
+    receiptsDay(c, lastDay_.addDays(-1));
+    std::vector<QuarterLot> input, noTrimmings;
+    for (auto &[quarter, lots] : pending_[c.code])
+        input.insert(input.end(), lots.begin(), lots.end());
+    pending_[c.code].clear();
+    deboningOrder(c, c.deboningLines.front(), lastDay_, 0, input, noTrimmings, true);
+}
+
 RowCounts Builder::run(const std::string &userName)
 {
     masterData(userName);
@@ -799,6 +819,8 @@ RowCounts Builder::run(const std::string &userName)
             }
         }
     }
+    if (profile_.everyCutOrder)
+        everyCutOrder();
     RowCounts counts;
     for (const auto &[name, writer] : writers_)
         counts[name] = writer->rowCount();

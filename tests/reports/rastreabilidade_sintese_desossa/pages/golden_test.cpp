@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace r20test;
 using plantdb::demo::DemoSize;
 
@@ -22,6 +24,7 @@ struct GoldenCase {
     const char *name;
     DemoSize size;
     bool grouped = false;  // entries totalled by quarter type and certification, a line per separation lot
+    bool orderContinues = false;  // an order's section runs over a page (the small plant's last order)
 };
 
 // Walks the pages in reading order and checks that every destination total
@@ -74,6 +77,10 @@ TEST_P(Golden, WholeReportMatchesTheRecordedPages)
     const report::PageModel &pages = f.generate();
     const QString actual = pageModelText(pages);
     expectTotalsAreSumsOfRows(pages);
+    const auto &breaks = pages.pageBreaks();
+    EXPECT_EQ(std::any_of(breaks.begin(), breaks.end(),
+                  [](const report::PageBreak &b) { return b.reason == QLatin1String("overflow"); }),
+        c.orderContinues);
 
     const QString path = QStringLiteral(R20_GOLDEN_DIR "/%1.pages").arg(QString::fromLatin1(c.name));
     if (qEnvironmentVariableIsSet("R20_UPDATE_GOLDEN")) {
@@ -87,7 +94,7 @@ TEST_P(Golden, WholeReportMatchesTheRecordedPages)
 }
 
 INSTANTIATE_TEST_SUITE_P(DemoPlants, Golden,
-    ::testing::Values(GoldenCase{"tiny", DemoSize::Tiny}, GoldenCase{"small", DemoSize::Small},
+    ::testing::Values(GoldenCase{"tiny", DemoSize::Tiny}, GoldenCase{"small", DemoSize::Small, false, true},
         GoldenCase{"tiny_grouped", DemoSize::Tiny, true}),
     [](const auto &info) { return std::string(info.param.name); });
 

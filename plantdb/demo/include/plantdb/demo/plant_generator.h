@@ -17,7 +17,7 @@ namespace plantdb::demo {
 
 enum class DemoSize {
     Tiny,   // a few days and a handful of animals: for tests
-    Small,  // a week
+    Small,  // a week, ending with a mixed order of every cut
     Large,  // a plant-month: thousands of lots, tens of thousands of weighings
 };
 
