@@ -225,6 +225,8 @@ std::string Engine::emitSelect(
     } restore{indent_, indent_};
     indent_ = indent;
     JoinPlan plan = planJoins(s);
+    if (filterViews_)
+        planViewFilters(s, plan);
     std::string out = s.distinct ? "SELECT DISTINCT " : "SELECT ";
     for (size_t i = 0; i < s.outputs.size(); ++i) {
         const OutputColumn &o = s.outputs[i];
@@ -248,15 +250,16 @@ std::string Engine::emitSelect(
         }
         out += (i ? ", " : "") + value + " AS " + quoteIdentifier(top ? o.name : names[i].emitName);
     }
-    out += pad(indent) + "FROM ";
-    for (size_t i = 0; i < plan.plain.size(); ++i)
-        out += (i ? ", " : "") + emitSource(*plan.plain[i], indent);
-    for (const Source *src : plan.outer)
-        out += pad(indent) + "LEFT JOIN " + emitSource(*src, indent) + " ON " + emitTerms(plan.on.at(src));
-    for (const Source *src : plan.late)
-        out += pad(indent) + "JOIN " + emitSource(*src, indent);
+    out += emitFrom(plan, indent);
+    std::vector<std::string> where;
     if (!plan.where.empty())
-        out += pad(indent) + "WHERE " + emitTerms(plan.where);
+        where.push_back(emitTerms(plan.where));
+    if (auto filter = viewFilters_.find(&s); filter != viewFilters_.end()) {
+        where.push_back(filter->second);
+        viewFilters_.erase(filter);
+    }
+    for (size_t i = 0; i < where.size(); ++i)
+        out += (i ? " AND " : pad(indent) + "WHERE ") + where[i];
     if (!s.groupBy.empty()) {
         out += pad(indent) + "GROUP BY ";
         for (size_t i = 0; i < s.groupBy.size(); ++i)
@@ -265,6 +268,39 @@ std::string Engine::emitSelect(
     if (s.having)
         out += pad(indent) + "HAVING " + emitExpr(*s.having);
     return out;
+}
+
+std::string Engine::emitFrom(const JoinPlan &plan, int indent)
+{
+    std::string out = pad(indent) + "FROM ";
+    for (size_t i = 0; i < plan.plain.size(); ++i)
+        out += (i ? ", " : "") + emitSource(*plan.plain[i], indent);
+    for (const Source *src : plan.outer)
+        out += pad(indent) + "LEFT JOIN " + emitSource(*src, indent) + " ON " + emitTerms(plan.on.at(src));
+    for (const Source *src : plan.late)
+        out += pad(indent) + "JOIN " + emitSource(*src, indent);
+    return out;
+}
+
+// Each view of the block that a filter suits gets its WHERE term, written
+// before the view itself is (the key subquery repeats only tables).
+void Engine::planViewFilters(const Select &s, const JoinPlan &plan)
+{
+    std::map<const Select *, std::string> filters;
+    for (const auto &src : s.from) {
+        if (!src->view)
+            continue;
+        const std::optional<ViewFilter> f = planViewFilter(s, plan, *src);
+        if (!f)
+            continue;
+        const int inner = indent_ + 4;
+        std::string sql = "(" + emitExpr(*f->viewKey) + " IN (" + pad(inner) + "SELECT "
+            + emitExpr(*f->outerKey) + emitFrom(f->keys, inner);
+        if (!f->keys.where.empty())
+            sql += pad(inner) + "WHERE " + emitTerms(f->keys.where);
+        filters[src->view->selects.front().get()] = sql + pad(indent_ + 2) + "))";
+    }
+    viewFilters_.merge(filters);
 }
 
 std::string Engine::emitSource(const Source &src, int indent)

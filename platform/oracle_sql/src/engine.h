@@ -8,6 +8,7 @@
 #include <oracle_sql/translator.h>
 
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -33,9 +34,21 @@ struct JoinPlan {
     std::vector<const Expr *> where;                         // terms left in WHERE
 };
 
+// A key filter for an inline view that SQLite builds whole (view_filters.cpp):
+// inside the view, viewKey IN (SELECT outerKey FROM keys).
+struct ViewFilter {
+    const Expr *viewKey = nullptr;   // a column of one of the view's tables
+    const Expr *outerKey = nullptr;  // the column of the block the view is joined to
+    JoinPlan keys;                   // the block's tables and terms that give the keys
+};
+
 class Engine {
 public:
-    Engine(const Catalog &catalog, Translation &out) : catalog_(catalog), out_(out) {}
+    // filterViews off leaves every inline view whole, as written (the
+    // tests compare the rows both ways).
+    Engine(const Catalog &catalog, Translation &out, bool filterViews = true)
+        : catalog_(catalog), out_(out), filterViews_(filterViews)
+    {}
 
     void translate(Statement &st);
 
@@ -71,6 +84,9 @@ private:
     std::string emitSelect(
         const Select &s, int indent, bool top, const std::vector<SourceColumn> &names, bool compoundBranch);
     std::string emitSource(const Source &src, int indent);
+    std::string emitFrom(const JoinPlan &plan, int indent);
+    std::optional<ViewFilter> planViewFilter(const Select &s, const JoinPlan &plan, const Source &view);
+    void planViewFilters(const Select &s, const JoinPlan &plan);
     std::string emitNested(const Query &q);
     std::string emitExpr(const Expr &e);
     std::string emitChainLeft(const Expr &left, const std::string &op);
@@ -89,6 +105,8 @@ private:
     std::map<std::string, int> bindIndex_;
     std::set<std::string> aliases_;
     int indent_ = 0;
+    bool filterViews_ = true;
+    std::map<const Select *, std::string> viewFilters_;  // the extra WHERE term of a view's select
 };
 
 [[noreturn]] void throwInvalidIdentifier(const std::vector<std::string> &names);
