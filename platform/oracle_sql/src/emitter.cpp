@@ -282,8 +282,8 @@ std::string Engine::emitFrom(const JoinPlan &plan, int indent)
     return out;
 }
 
-// Each view of the block that a filter suits gets its WHERE term, written
-// before the view itself is (the key subquery repeats only tables).
+// Each view and IN sub-select of the block that a filter suits gets its
+// WHERE term, written before they are (the key subquery repeats only tables).
 void Engine::planViewFilters(const Select &s, const JoinPlan &plan)
 {
     std::map<const Select *, std::string> filters;
@@ -300,6 +300,9 @@ void Engine::planViewFilters(const Select &s, const JoinPlan &plan)
             sql += pad(inner) + "WHERE " + emitTerms(f->keys.where);
         filters[src->view->selects.front().get()] = sql + pad(indent_ + 2) + "))";
     }
+    for (const InFilter &f : planInFilters(s, plan))
+        filters[f.select]
+            = "(" + emitExpr(*f.column) + " = " + emitCoerced(*f.constant, ValueType::Number) + ")";
     viewFilters_.merge(filters);
 }
 

@@ -42,6 +42,14 @@ struct ViewFilter {
     JoinPlan keys;                   // the block's tables and terms that give the keys
 };
 
+// A filter for the sub-select of "x IN (SELECT c ...)" where the block ties x
+// to one constant: inside, c = constant (view_filters.cpp).
+struct InFilter {
+    const Select *select = nullptr;
+    const Expr *column = nullptr;    // c
+    const Expr *constant = nullptr;  // a bind or a number
+};
+
 class Engine {
 public:
     // filterViews off leaves every inline view whole, as written (the
@@ -86,6 +94,7 @@ private:
     std::string emitSource(const Source &src, int indent);
     std::string emitFrom(const JoinPlan &plan, int indent);
     std::optional<ViewFilter> planViewFilter(const Select &s, const JoinPlan &plan, const Source &view);
+    std::vector<InFilter> planInFilters(const Select &s, const JoinPlan &plan);
     void planViewFilters(const Select &s, const JoinPlan &plan);
     std::string emitNested(const Query &q);
     std::string emitExpr(const Expr &e);

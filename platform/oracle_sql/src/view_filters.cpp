@@ -21,6 +21,7 @@
 #include "engine.h"
 
 #include <algorithm>
+#include <map>
 
 namespace oracle_sql {
 
@@ -129,7 +130,82 @@ const Expr *filterableKey(const Source &view, int column)
     return key;
 }
 
+bool isConstant(const Expr &e)
+{
+    return e.kind == ExprKind::Bind || e.kind == ExprKind::Number;
+}
+
+// The own table columns that the block's top-level equalities tie to a
+// constant, each with its constant.
+std::map<std::pair<const Source *, int>, const Expr *> constantColumns(
+    const Select &s, const std::vector<const Expr *> &where)
+{
+    std::map<std::pair<const Source *, int>, const Expr *> known;
+    auto own = [&](const Expr &e) {
+        return isTableColumn(e)
+            && std::any_of(s.from.begin(), s.from.end(), [&](const auto &f) { return f.get() == e.source; });
+    };
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (const Expr *t : where) {
+            if (t->kind != ExprKind::Binary || t->text != "=")
+                continue;
+            for (int side = 0; side < 2; ++side) {
+                const Expr &a = *t->args[side];
+                const Expr &b = *t->args[1 - side];
+                if (!own(a) || known.count({a.source, a.column}))
+                    continue;
+                const Expr *k = nullptr;
+                if (isConstant(b))
+                    k = &b;
+                else if (own(b))
+                    if (auto it = known.find({b.source, b.column}); it != known.end())
+                        k = it->second;
+                if (k) {
+                    known[{a.source, a.column}] = k;
+                    changed = true;
+                }
+            }
+        }
+    }
+    return known;
+}
+
 }  // namespace
+
+std::vector<InFilter> Engine::planInFilters(const Select &s, const JoinPlan &plan)
+{
+    std::vector<InFilter> filters;
+    const auto known = constantColumns(s, plan.where);
+    for (const Expr *t : plan.where) {
+        if (t->kind != ExprKind::In || t->negated || !t->query || t->query->selects.size() != 1)
+            continue;
+        const Expr &x = *t->args[0];
+        if (!isTableColumn(x) || typeOf(x) != ValueType::Number)
+            continue;
+        const auto k = known.find({x.source, x.column});
+        if (k == known.end())
+            continue;
+        const Select &sub = *t->query->selects.front();
+        if (sub.outputs.size() != 1 || !sub.outputs.front().expr)
+            continue;
+        const Expr &c = *sub.outputs.front().expr;
+        if (!isTableColumn(c) || typeOf(c) != ValueType::Number
+            || std::none_of(
+                sub.from.begin(), sub.from.end(), [&](const auto &f) { return f.get() == c.source; }))
+            continue;
+        // Rows of other values may only go where they make no group of their own.
+        const bool grouped = std::any_of(
+            sub.groupBy.begin(), sub.groupBy.end(), [&](const ExprPtr &g) { return sameColumn(*g, c); });
+        const bool aggregates = sub.having
+            || std::any_of(sub.items.begin(), sub.items.end(),
+                [](const SelectItem &i) { return hasAggregate(i.expr.get()); });
+        if ((!sub.groupBy.empty() || aggregates) && !grouped)
+            continue;
+        filters.push_back({&sub, &c, k->second});
+    }
+    return filters;
+}
 
 std::optional<ViewFilter> Engine::planViewFilter(const Select &s, const JoinPlan &plan, const Source &view)
 {

@@ -101,6 +101,42 @@ TEST_F(ViewFilterTables, RandomBlocksGiveTheSameRowsWithTheFilterAndWithout)
     EXPECT_GT(filtered, 200);
 }
 
+// A column tied to a constant by the block's equalities, tested against a
+// sub-select: the sub-select keeps only that constant's rows.
+TEST_F(ViewFilterTables, RandomInSubSelectsGiveTheSameRowsWithTheFilterAndWithout)
+{
+    const char *subSelects[] = {
+        "SELECT A FROM QUELM.R2",
+        "SELECT A FROM QUELM.R2 WHERE B IS NOT NULL GROUP BY A",
+        "SELECT DISTINCT B FROM QUELM.R2",
+        "SELECT A FROM QUELM.R2 GROUP BY A, B HAVING COUNT(*) > 1",
+    };
+    const char *ties[] = {"T0.A = :K", "T0.A = T1.A AND T1.A = :K", "T1.A = T0.A AND 1 = T1.A"};
+    std::mt19937 rng(20261217);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    int filtered = 0;
+    for (int round = 0; round < 200; ++round) {
+        for (int t = 0; t < 3; ++t) {
+            db->exec("DELETE FROM quelm__r" + std::to_string(t));
+            for (int r = pick(0, 5); r > 0; --r) {
+                auto cell
+                    = [&] { return pick(0, 3) == 0 ? std::string("NULL") : std::to_string(pick(0, 2)); };
+                db->exec("INSERT INTO quelm__r" + std::to_string(t) + " VALUES (" + cell() + ", " + cell()
+                    + ", NULL)");
+            }
+        }
+        const std::string sql = std::string("SELECT T0.A, T0.B, T1.B FROM QUELM.R0 T0, QUELM.R1 T1 WHERE ")
+            + ties[pick(0, 2)] + (pick(0, 1) ? " AND T0.B = T1.B" : "") + " AND T0.A IN ("
+            + subSelects[pick(0, 3)] + ")";
+        const Value k = pick(0, 3) == 0 ? Value() : Value(static_cast<long long>(pick(0, 2)));
+        if (expectSameRows(*db, catalog, sql, {{"K", k}}))
+            ++filtered;
+        if (::testing::Test::HasFailure())
+            break;
+    }
+    EXPECT_EQ(filtered, 200);
+}
+
 // Where the rows of the view or its join could change, the view stays whole.
 TEST_F(ViewFilterTables, NoFilterWhereItCouldChangeTheRows)
 {
