@@ -45,6 +45,46 @@ double msSince(const QElapsedTimer &t)
     return double(t.nsecsElapsed()) / 1e6;
 }
 
+double cpuMsNow()
+{
+    return double(std::clock()) * 1000.0 / CLOCKS_PER_SEC;
+}
+
+// Median and slowest of one statement's times per order.
+struct PerOrder {
+    std::vector<std::pair<double, int>> times;  // ms, order
+    void print(const char *what) const
+    {
+        if (times.empty())
+            return;
+        std::vector<double> each;
+        for (const auto &[ms, op] : times)
+            each.push_back(ms);
+        const auto worst = *std::max_element(times.begin(), times.end());
+        std::printf("    %-44s median %7.2f ms, slowest %7.2f ms (order %d)\n", what, median(each),
+            worst.first, worst.second);
+    }
+};
+
+// Each entries statement of each order alone, through the stack: a query of
+// the connection with the parameters the band logic bound.
+void timeStatements(db::Connection &c, const QStringList &sql,
+    const std::vector<std::pair<db::Params, int>> &runs, PerOrder &wall, PerOrder &cpu)
+{
+    db::Query q(c);
+    q.setSql(sql);
+    for (const auto &[params, op] : runs) {
+        q.params() = params;
+        QElapsedTimer t;
+        t.start();
+        const double start = cpuMsNow();
+        for (q.open(); !q.eof(); q.next()) {}
+        q.close();
+        cpu.times.push_back({cpuMsNow() - start, op});
+        wall.times.push_back({msSince(t), op});
+    }
+}
+
 // A bound value as a SQL literal for the shell's .parameter set, in the form
 // the embedded driver binds it.
 QString literal(const db::TaggedValue &v)
@@ -101,6 +141,7 @@ struct ShellRun {
     double totalMs = 0;
     double cpuMs = 0;  // user + system
     std::vector<double> each;
+    std::vector<double> eachCpu;
 };
 
 ShellRun runShell(const QString &plant, const QString &script)
@@ -123,9 +164,11 @@ ShellRun runShell(const QString &plant, const QString &script)
     for (auto it = re.globalMatch(out); it.hasNext();) {
         const auto m = it.next();
         const double ms = m.captured(1).toDouble() * 1000.0;
+        const double cpu = (m.captured(2).toDouble() + m.captured(3).toDouble()) * 1000.0;
         r.each.push_back(ms);
+        r.eachCpu.push_back(cpu);
         r.totalMs += ms;
-        r.cpuMs += (m.captured(2).toDouble() + m.captured(3).toDouble()) * 1000.0;
+        r.cpuMs += cpu;
     }
     static const QRegularExpression error(QStringLiteral("(Parse error|Runtime error|Error)[^\n]*"));
     if (const auto m = error.match(out); m.hasMatch())
@@ -251,6 +294,7 @@ int main(int argc, char *argv[])
         script.add(r20::kQ_Relatorio, data.cds_Relatorio().params());
         const int firstEntries = script.statements;
         std::vector<int> entriesOrder;
+        std::vector<std::pair<db::Params, int>> entradasRuns, totalRuns;
         db::ClientDataset &r = data.cds_Relatorio();
         double lastOrder = -1;
         for (r.first(); !r.isEmpty() && !r.eof(); r.next()) {
@@ -261,6 +305,8 @@ int main(int argc, char *argv[])
             data.reopenEntries(p, s);
             script.add(r20::kQ_RelEntradas, data.cds_RelEntradas().params());
             script.add(r20::kQ_RelEntrTotalPorHabilit, data.cds_RelEntrTotalPorHabilit().params());
+            entradasRuns.push_back({data.cds_RelEntradas().params(), int(op)});
+            totalRuns.push_back({data.cds_RelEntrTotalPorHabilit().params(), int(op)});
             entriesOrder.push_back(int(op));
         }
         data.closeMain();
@@ -305,25 +351,29 @@ int main(int argc, char *argv[])
                 "  stack, both entries statements of one order: median %.2f ms, slowest %.2f ms (order %d)\n",
                 median(each), worst.first, worst.second);
         }
-        // The shell's time of each entries statement, per order.
-        double worstShell = 0;
-        int worstIndex = -1;
-        std::vector<double> entradas, total;
+        // Each entries statement per order, alone: through the stack (with the
+        // staging rows of the run, still in the session) and in the shell.
+        PerOrder stackEntradas, stackEntradasCpu, stackTotal, stackTotalCpu;
+        data.prepare(p, s);
+        timeStatements(c, r20::kQ_RelEntradas, entradasRuns, stackEntradas, stackEntradasCpu);
+        timeStatements(c, r20::kQ_RelEntrTotalPorHabilit, totalRuns, stackTotal, stackTotalCpu);
+        data.closeMain();
+        PerOrder shellEntradas, shellEntradasCpu, shellTotal, shellTotalCpu;
         for (std::size_t i = std::size_t(firstEntries); i < lastShell.each.size(); ++i) {
             const std::size_t k = i - std::size_t(firstEntries);
-            (k % 2 ? total : entradas).push_back(lastShell.each[i]);
-            if (lastShell.each[i] > worstShell) {
-                worstShell = lastShell.each[i];
-                worstIndex = int(k);
-            }
+            const int op = entriesOrder[k / 2];
+            (k % 2 ? shellTotal : shellEntradas).times.push_back({lastShell.each[i], op});
+            (k % 2 ? shellTotalCpu : shellEntradasCpu).times.push_back({lastShell.eachCpu[i], op});
         }
-        if (worstIndex >= 0)
-            std::printf(
-                "  shell, Q_RelEntradas median %.2f ms, Q_RelEntrTotalPorHabilit median %.2f ms; slowest %s "
-                "%.2f ms (order %d)\n",
-                median(entradas), median(total),
-                worstIndex % 2 ? "Q_RelEntrTotalPorHabilit" : "Q_RelEntradas", worstShell,
-                entriesOrder[std::size_t(worstIndex / 2)]);
+        std::printf("  each entries statement of one order (%zu orders):\n", entriesOrder.size());
+        stackEntradasCpu.print("stack, Q_RelEntradas, processor time");
+        stackTotalCpu.print("stack, Q_RelEntrTotalPorHabilit, processor time");
+        shellEntradasCpu.print("shell, Q_RelEntradas, processor time");
+        shellTotalCpu.print("shell, Q_RelEntrTotalPorHabilit, processor time");
+        stackEntradas.print("stack, Q_RelEntradas, wall clock");
+        stackTotal.print("stack, Q_RelEntrTotalPorHabilit, wall clock");
+        shellEntradas.print("shell, Q_RelEntradas, wall clock");
+        shellTotal.print("shell, Q_RelEntrTotalPorHabilit, wall clock");
     } catch (const db::DbError &e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.message()));
         return 1;
