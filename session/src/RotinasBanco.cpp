@@ -79,10 +79,20 @@ double DataHoraServidor(db::Connection &connection)
     return ParaDiaData(value);
 }
 
+const QString kLimpaClausulaIn = QStringLiteral("DELETE QUELM.CLAUSULA_IN WHERE CHAVE = :Chave");
+
+QStringList InsereClausulaInLinhas(const QString &column)
+{
+    // The column line keeps its trailing blank, as the routine always wrote it.
+    return {QStringLiteral("INSERT INTO QUELM.CLAUSULA_IN ( CHAVE , "),
+        column == QLatin1String("DATA") ? QStringLiteral("DATA )") : column + QStringLiteral(" ) "),
+        QStringLiteral("VALUES ( :CHAVE , :DADOS )")};
+}
+
 void LimpaClausulaIn(db::Connection &connection, std::int32_t chave)
 {
     db::Query query(connection);
-    query.setSql(QStringLiteral("DELETE QUELM.CLAUSULA_IN WHERE CHAVE = :Chave"));
+    query.setSql(kLimpaClausulaIn);
     query.params().setInt32(QStringLiteral("Chave"), chave);
     query.execSQL();
 }
@@ -90,7 +100,7 @@ void LimpaClausulaIn(db::Connection &connection, std::int32_t chave)
 void InsereClausulaIn(db::Connection &connection, std::int32_t chave, const db::TaggedValue &valor)
 {
     using Kind = db::TaggedValue::Kind;
-    QString columnLine;
+    QString column;
     switch (valor.kind()) {
     case Kind::Int16:
     case Kind::Int32:
@@ -98,22 +108,21 @@ void InsereClausulaIn(db::Connection &connection, std::int32_t chave, const db::
     case Kind::Float32:
     case Kind::Float64:
     case Kind::Currency:
-        columnLine = QStringLiteral("NUMERO ) ");
+        column = QStringLiteral("NUMERO");
         break;
     case Kind::DateTime:
-        columnLine = QStringLiteral("DATA )");
+        column = QStringLiteral("DATA");
         break;
     case Kind::AnsiText:
     case Kind::WideText:
-        columnLine = QStringLiteral("CARACTER ) ");
+        column = QStringLiteral("CARACTER");
         break;
     default:
         throw std::invalid_argument("Tipo de dado inválido!");
     }
     db::Query query(connection);
-    query.addLine(QStringLiteral("INSERT INTO QUELM.CLAUSULA_IN ( CHAVE , "));
-    query.addLine(columnLine);
-    query.addLine(QStringLiteral("VALUES ( :CHAVE , :DADOS )"));
+    for (const QString &line : InsereClausulaInLinhas(column))
+        query.addLine(line);
     query.params().setInt32(QStringLiteral("CHAVE"), chave);
     query.params().set(QStringLiteral("DADOS"), valor);
     query.execSQL();

@@ -91,6 +91,25 @@ TEST(R20Sql, ScriptStatementsEndWithALoneSlash)
         r20sql::UsageError);
 }
 
+TEST(R20Sql, ScriptBindAssignmentsTakeTheFormsOfParam)
+{
+    using Assigned = std::optional<std::pair<QString, TaggedValue>>;
+    const std::pair<const char *, Assigned> cases[] = {
+        {"EXEC :DADOS := 9001", std::pair{QStringLiteral("DADOS"), TaggedValue::fromInt32(9001)}},
+        {"  exec :Chave:=4;", std::pair{QStringLiteral("Chave"), TaggedValue::fromInt32(4)}},
+        {"EXECUTE :D := 15/01/2020 00:00:00",
+            std::pair{
+                QStringLiteral("D"), TaggedValue::fromDateTime(QDateTime(QDate(2020, 1, 15), QTime(0, 0)))}},
+        {"exec :T := 'a := b;'", std::pair{QStringLiteral("T"), TaggedValue::fromText("a := b;")}},
+        {"exec :N := null", std::pair{QStringLiteral("N"), TaggedValue::null()}},
+        {"select :X from dual", std::nullopt},
+        {"EXEC QUELM.PKG_QUELM.SET_EMPRESA(1)", std::nullopt},
+        {"EXEC : X := 1", std::nullopt},
+    };
+    for (const auto &[text, expected] : cases)
+        EXPECT_EQ(r20sql::bindAssignment(text), expected) << text;
+}
+
 TEST(R20Sql, CsvQuotesOnlyWhatNeedsIt)
 {
     EXPECT_EQ(r20sql::csvLine({"EMPRESA", "a,b", "diz \"oi\"", "linha\nnova", ""}),
@@ -262,6 +281,19 @@ TEST_F(R20SqlTool, AScriptRunsInOneSessionAndPrintsEachQuery)
             {{"R20_CONFIG", file("r20.conf")}});
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_EQ(r.out, "NUMERO\n42\n\nEMPRESA\n1\n");
+
+    // EXEC :NAME := VALUE replaces a bind for the statements after it.
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write("INSERT INTO QUELM.CLAUSULA_IN ( CHAVE , NUMERO ) VALUES ( :K , 1 )\n/\n"
+            "exec :k := 8\n/\n"
+            "INSERT INTO QUELM.CLAUSULA_IN ( CHAVE , NUMERO ) VALUES ( :K , 2 )\n/\n"
+            "select CHAVE, NUMERO from QUELM.CLAUSULA_IN order by NUMERO\n/\n");
+    f.close();
+    const ToolRun assigned
+        = run(R20_SQL_BIN, {"--settings", file("connection.txt"), "--param", "K=9", "--script", script},
+            {{"R20_CONFIG", file("r20.conf")}});
+    EXPECT_EQ(assigned.exitCode, 0) << assigned.err.toStdString();
+    EXPECT_EQ(assigned.out, "CHAVE,NUMERO\n9,1\n8,2\n");
 
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write("select 1 from dual\n/\nselect X from QUELM.NAO_EXISTE\n/\nselect 2 from dual\n");

@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -131,13 +132,22 @@ void run(const r20sql::SqlCommand &command)
     plantdb::registerEmbeddedDriver();
     TGlobal_Library library;
     settings.applyTo(library.DBXConnection.params());
+    r20sql::SqlCommand current = command;  // with the script's bind assignments so far
     bool firstResult = true;
     for (qsizetype i = 0; i < statements.size(); ++i) {
+        if (const auto bind = r20sql::bindAssignment(statements[i])) {
+            auto &params = current.params;
+            const auto same
+                = [&](const auto &p) { return p.first.compare(bind->first, Qt::CaseInsensitive) == 0; };
+            params.erase(std::remove_if(params.begin(), params.end(), same), params.end());
+            params.append(*bind);
+            continue;
+        }
         // Result sets of a script are told apart by a blank line.
         if (!firstResult && returnsRows(statements[i]))
             out(QStringLiteral("\n"));
         try {
-            runStatement(library.DBXConnection, statements[i], command);
+            runStatement(library.DBXConnection, statements[i], current);
         } catch (const db::DbError &e) {
             if (statements.size() == 1)
                 throw;

@@ -20,7 +20,8 @@ QString usageText()
         "  --translate          mostra a tradução SQLite da instrução, sem conectar\n"
         "  --script ARQUIVO     várias instruções numa só sessão, cada uma terminada por uma linha\n"
         "                       só com \"/\"; as linhas de cada consulta saem como CSV, separadas\n"
-        "                       por uma linha em branco\n"
+        "                       por uma linha em branco; EXEC :NOME := VALOR (também terminada\n"
+        "                       por \"/\") muda o parâmetro :NOME para as instruções seguintes\n"
         "  --                   o que segue é a instrução, mesmo se começar com \"-\"\n"
         "  -h, --help           mostra esta ajuda\n"
         "Uma consulta é impressa como CSV com cabeçalho; erros vão para stderr.\n"
@@ -76,6 +77,17 @@ QStringList splitScript(const QString &text)
     }
     flush();
     return statements;
+}
+
+std::optional<std::pair<QString, db::TaggedValue>> bindAssignment(const QString &statement)
+{
+    static const QRegularExpression assignment(
+        QStringLiteral("^\\s*EXEC(?:UTE)?\\s+:(\\w+)\\s*:=\\s*(.*?)\\s*;?\\s*$"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch m = assignment.match(statement);
+    if (!m.hasMatch())
+        return std::nullopt;
+    return std::pair{m.captured(1), valueByForm(m.captured(2))};
 }
 
 namespace {

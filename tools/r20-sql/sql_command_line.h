@@ -8,6 +8,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <stdexcept>
 #include <utility>
 
@@ -37,6 +38,12 @@ QString usageText();
 // around it allowed); a last statement without one counts too, blank ones
 // do not.
 QStringList splitScript(const QString &text);
+
+// A script's bind assignment, "EXEC :NAME := VALUE" (any case, a ";" at the
+// end allowed), as Oracle's command-line tools set a bind variable: it sets
+// or replaces :NAME for the statements after it, the value in the forms of
+// --param. Nothing when the statement is no such assignment.
+std::optional<std::pair<QString, db::TaggedValue>> bindAssignment(const QString &statement);
 
 // A parameter value typed by its form: "12" an integer (Int32, or Int64 when
 // larger), "12.5" or "12,5" a decimal (Float64), "15/12/2026" or

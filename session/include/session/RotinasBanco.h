@@ -15,6 +15,7 @@
 #include <QDateTime>
 #include <QImage>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <optional>
 
@@ -50,6 +51,11 @@ void LimpaClausulaIn(db::Connection &connection, std::int32_t chave);
 // currency; DATA for a date-time; CARACTER for text. Any other kind throws
 // std::invalid_argument "Tipo de dado inválido!" before anything runs.
 void InsereClausulaIn(db::Connection &connection, std::int32_t chave, const db::TaggedValue &valor);
+
+// The statements the two run, as sent: LimpaClausulaIn binds :Chave,
+// InsereClausulaIn :CHAVE and :DADOS (column "NUMERO", "DATA" or "CARACTER").
+extern const QString kLimpaClausulaIn;
+QStringList InsereClausulaInLinhas(const QString &column);
 
 // Day numbers (days since 30/12/1899, time of day as the fraction) to and
 // from local date-times, as the launch step compares clocks.
