@@ -81,6 +81,13 @@ void Report::fireBandEvents(Band &band)
         it->second(*this, band);
 }
 
+void Report::reportStep(int done, int total, const QString &text)
+{
+    emit stepProgress(done, total, text);
+    if (m_generating && m_cancelRequested)
+        throw GenerationCancelled();
+}
+
 void Report::generate()
 {
     run(nullptr);

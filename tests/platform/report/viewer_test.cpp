@@ -288,3 +288,61 @@ TEST_F(ViewerTest, CancelInTheProgressBoxEndsTheGenerationQuietly)
 }
 
 }  // namespace
+
+namespace {
+
+// A report that counts its work in its own units: the box shows them in place
+// of the pages, and its Cancel stops the work at the next step.
+TEST_F(ViewerTest, TheProgressBoxShowsTheReportsOwnStepsAndTheirCancel)
+{
+    auto list = sample::makeListReport(300);
+    Report &r = *list->report;
+    int step = 0;
+    r.setBeforeGenerate(QStringLiteral("detalhe"), [&step](Report &report, Band &) {
+        report.reportStep(step, 300, QStringLiteral("Itens lidos: %1 de 300").arg(step));
+        ++step;
+    });
+    viewer->setReport(&r);
+    viewer->setProgressDelay(0);
+    struct Seen {
+        QString label;
+        int value;
+        int maximum;
+    };
+    std::vector<Seen> seen;
+    QObject::connect(&r, &Report::progress, viewer.get(), [&](int) {
+        // Pages still make the box take input, never change its count.
+        if (auto *box = viewer->findChild<QProgressDialog *>())
+            seen.push_back({box->labelText(), box->value(), box->maximum()});
+    });
+    int cancelAt = 150;
+    QObject::connect(&r, &Report::stepProgress, viewer.get(), [&](int done, int total, const QString &) {
+        auto *box = viewer->findChild<QProgressDialog *>();
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->maximum(), total);
+        EXPECT_EQ(box->value(), done);
+        EXPECT_EQ(box->labelText(), QStringLiteral("Itens lidos: %1 de 300").arg(done));
+        if (done == cancelAt)
+            QTest::mouseClick(box->findChild<QPushButton *>(), Qt::LeftButton);
+    });
+    EXPECT_FALSE(viewer->printToDevices());
+    EXPECT_EQ(step, cancelAt + 1);  // the step where Cancel was pressed was the last
+    ASSERT_FALSE(seen.empty());
+    for (const Seen &s : seen) {
+        EXPECT_TRUE(s.label.startsWith(QStringLiteral("Itens lidos: "))) << s.label.toStdString();
+        EXPECT_EQ(s.maximum, 300);
+    }
+    EXPECT_EQ(viewer->statusText(), QStringLiteral("Geração do relatório cancelada pelo usuário."));
+    EXPECT_FALSE(r.isGenerating());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return viewer->findChild<QProgressDialog *>() == nullptr; }));
+
+    // The next generation starts its count again and runs to the end.
+    step = 0;
+    cancelAt = -1;
+    seen.clear();
+    EXPECT_TRUE(viewer->printToDevices());
+    EXPECT_EQ(step, 300);
+    EXPECT_GT(viewer->pageCount(), 1);
+}
+
+}  // namespace

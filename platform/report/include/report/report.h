@@ -72,6 +72,11 @@ public:
     // from a progress handler; other exceptions from events or pipelines pass through.
     void generate();
     void cancel() { m_cancelRequested = true; }
+    // For an event handler whose work is counted in its own units (the orders
+    // of a list, say): done of total, with the text a progress box shows in
+    // place of the page count. Throws GenerationCancelled once cancel() was
+    // called, so the handler stops before its next piece of work.
+    void reportStep(int done, int total, const QString &text);
     bool isGenerating() const { return m_generating; }
 
     // Pages of the last generation (one blank page when the main pipeline was
@@ -104,6 +109,9 @@ signals:
     void generationStarted();
     // Pages done so far; a handler may call cancel().
     void progress(int pagesDone);
+    // Work done of the work to do, as an event handler reported it; a handler
+    // may call cancel().
+    void stepProgress(int done, int total, const QString &text);
     // The first page is complete while the rest still generates.
     void firstPageReady();
     void generated();

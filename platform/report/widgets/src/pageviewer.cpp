@@ -168,6 +168,7 @@ void PageViewer::setReport(Report *r)
     }
     connect(r, &Report::generationStarted, this, &PageViewer::onGenerationStarted);
     connect(r, &Report::progress, this, &PageViewer::onProgress);
+    connect(r, &Report::stepProgress, this, &PageViewer::onStepProgress);
     connect(r, &Report::firstPageReady, this, [this] { showPages(m_report->pages(), false); });
     connect(r, &Report::generated, this, &PageViewer::onGenerated);
     connect(r, &Report::generationFailed, this, &PageViewer::onGenerationFailed);
@@ -309,13 +310,30 @@ void PageViewer::updateStatusForPage()
 void PageViewer::onGenerationStarted()
 {
     m_generating = true;
+    m_stepsReported = false;
     m_clock.start();
     setStatus(QStringLiteral("Gerando o relatório..."));
 }
 
 void PageViewer::onProgress(int pages)
 {
-    setStatus(QStringLiteral("Gerando página %1...").arg(pages));
+    // Once the report counts its work in its own units, the box keeps them;
+    // each page still lets the box take the user's cancel.
+    updateProgressBox(m_stepsReported ? QString() : QStringLiteral("Gerando página %1...").arg(pages), 0, 0);
+}
+
+void PageViewer::onStepProgress(int done, int total, const QString &text)
+{
+    if (!m_generating)
+        return;
+    m_stepsReported = true;
+    updateProgressBox(text, done, total);
+}
+
+void PageViewer::updateProgressBox(const QString &text, int done, int total)
+{
+    if (!text.isEmpty())
+        setStatus(text);
     // Long generations show a modal progress box with a cancel button; the box
     // being modal, nothing but it takes input while the pages are made.
     if (!m_progress && m_clock.elapsed() >= m_progressDelayMs) {
@@ -323,14 +341,22 @@ void PageViewer::onProgress(int pages)
             QStringLiteral("Gerando o relatório..."), QStringLiteral("Cancelar"), 0, 0, this);
         m_progress->setWindowModality(Qt::WindowModal);
         m_progress->setMinimumDuration(0);
+        // The box goes when the generation ends, not when a count is full.
+        m_progress->setAutoReset(false);
+        m_progress->setAutoClose(false);
         m_progress->show();
     }
-    if (m_progress) {
-        m_progress->setLabelText(QStringLiteral("Gerando página %1...").arg(pages));
-        QCoreApplication::processEvents();
-        if (m_progress && m_progress->wasCanceled() && m_report)
-            m_report->cancel();
+    if (!m_progress)
+        return;
+    if (!text.isEmpty())
+        m_progress->setLabelText(text);
+    if (total > 0) {
+        m_progress->setRange(0, total);
+        m_progress->setValue(done);
     }
+    QCoreApplication::processEvents();
+    if (m_progress && m_progress->wasCanceled() && m_report)
+        m_report->cancel();
 }
 
 void PageViewer::onGenerated()

@@ -157,6 +157,13 @@ TF_RRastreabilidadeSinteseDesossaV6::TF_RRastreabilidadeSinteseDesossaV6(QWidget
         else
             QApplication::restoreOverrideCursor();
     };
+    // A long run shows orders done of orders to do; its Cancel stops the run
+    // before the next order is queried.
+    observer.orderStarted = [this](int done, int total) {
+        if (m_reportOut)
+            m_reportOut->reportStep(
+                done, total, QStringLiteral("Ordens de produção consultadas: %1 de %2").arg(done).arg(total));
+    };
     m_run->data().setObserver(std::move(observer));
     buildControls();
     setTabOrder();
@@ -525,7 +532,11 @@ void TF_RRastreabilidadeSinteseDesossaV6::B_VisualizaClick(QObject *sender)
     TCF_Print_Form7::B_VisualizaClick(sender);
     connection();
     report::Report &report = m_run->prepare(reportParameters());
-    const auto closeMain = qScopeGuard([this] { m_run->finish(); });
+    m_reportOut = &report;
+    const auto closeMain = qScopeGuard([this] {
+        m_reportOut = nullptr;
+        m_run->finish();
+    });
     output(report, sender);
 }
 

@@ -44,7 +44,9 @@ public:
     // and gives false, so a caller can tell it from a finished run; errors pass
     // to the caller.
     bool printToDevices();
-    // How long a generation runs before the progress box with its cancel button shows.
+    // How long a generation runs before the progress box with its cancel button
+    // shows. The box counts pages, or the report's own steps once it reports
+    // them (Report::reportStep).
     void setProgressDelay(int ms) { m_progressDelayMs = ms; }
 
     // Paging; page numbers are absolute and 1-based. Out-of-range numbers are clamped.
@@ -113,6 +115,10 @@ private:
     void buildFindBar();
     void onGenerationStarted();
     void onProgress(int pages);
+    void onStepProgress(int done, int total, const QString &text);
+    // The progress box, shown once the generation has run a while; an empty
+    // text keeps the box's text, a total of 0 its count.
+    void updateProgressBox(const QString &text, int done, int total);
     void onGenerated();
     void onGenerationFailed(const QString &message);
     void setStatus(const QString &text);
@@ -134,6 +140,7 @@ private:
     QPointer<QProgressDialog> m_progress;
     QElapsedTimer m_clock;
     bool m_generating = false;
+    bool m_stepsReported = false;  // this generation counts its work in its own units
     int m_progressDelayMs = 500;
     int m_currentPage = 1;
     ZoomMode m_zoomMode = ZoomMode::PageWidth;

@@ -130,4 +130,7 @@ private:
 
     // The datasets, the pages and the form state of this window's runs.
     std::unique_ptr<r20::ReportRun> m_run;
+    // The report while it is being output: each order's start moves its
+    // progress box on.
+    report::Report *m_reportOut = nullptr;
 };
