@@ -359,13 +359,19 @@ void PageViewer::updateProgressBox(const QString &text, int done, int total)
         m_report->cancel();
 }
 
+void PageViewer::closeProgressBox()
+{
+    // Gone at once, not at the next return to the event loop: a generation
+    // started before that (a second preview from the same handler) would
+    // find the old box still up, and its Cancel would stop nothing.
+    delete m_progress.data();
+    m_progress = nullptr;
+}
+
 void PageViewer::onGenerated()
 {
     m_generating = false;
-    if (m_progress) {
-        m_progress->deleteLater();
-        m_progress = nullptr;
-    }
+    closeProgressBox();
     showPages(m_report ? m_report->pages() : nullptr, true);
     updateStatusForPage();
 }
@@ -373,10 +379,7 @@ void PageViewer::onGenerated()
 void PageViewer::onGenerationFailed(const QString &message)
 {
     m_generating = false;
-    if (m_progress) {
-        m_progress->deleteLater();
-        m_progress = nullptr;
-    }
+    closeProgressBox();
     showPages(m_report ? m_report->pages() : nullptr, true);
     setStatus(message);
 }

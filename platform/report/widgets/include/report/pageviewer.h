@@ -119,6 +119,7 @@ private:
     // The progress box, shown once the generation has run a while; an empty
     // text keeps the box's text, a total of 0 its count.
     void updateProgressBox(const QString &text, int done, int total);
+    void closeProgressBox();
     void onGenerated();
     void onGenerationFailed(const QString &message);
     void setStatus(const QString &text);
