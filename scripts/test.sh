@@ -3,10 +3,16 @@
 # every test, then the Release build (no tests), both with warnings as errors.
 # Extra checks (fuzzing, PDF read-back, memory over load/unload cycles in the
 # Release build, ...) live in scripts/ci.d/*.sh and run last.
+#
+# The tests run where the users live: a Brazilian workstation, with the C
+# library's real pt_BR.UTF-8 locale and São Paulo's clock; the tests labelled
+# "locale" run again in the lab's C.UTF-8 and in en_US.UTF-8, both on UTC.
+# R20_TEST_LOCALE makes every test program fail when the C library lacks the
+# locale instead of running silently in "C" (scripts/install-deps.sh makes them).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 export QT_QPA_PLATFORM=offscreen
-export LC_ALL=C.UTF-8
+export LC_ALL=pt_BR.UTF-8 R20_TEST_LOCALE=pt_BR.UTF-8 TZ=America/Sao_Paulo
 # Qt wants a private runtime folder; CI runs as root without a login session.
 if [ -z "${XDG_RUNTIME_DIR:-}" ]; then export XDG_RUNTIME_DIR=$(mktemp -d /tmp/r20-runtime.XXXXXX); fi
 # intercept_tls_get_addr=0: the sanitizer's tracking of dynamic thread-local blocks can hand the
@@ -23,6 +29,11 @@ cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DR20_SANITIZE=ON -DR
   -DR20_WERROR=ON "${launcher[@]}" >/dev/null
 cmake --build build/asan -j"$(nproc)"
 ctest --test-dir build/asan --output-on-failure -j"$(nproc)" --timeout 900
+for other in C.UTF-8 en_US.UTF-8; do
+  echo "== tests labelled locale under $other"
+  LC_ALL=$other R20_TEST_LOCALE=$other TZ=UTC \
+    ctest --test-dir build/asan --output-on-failure -j"$(nproc)" --timeout 900 -L locale
+done
 
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DR20_BUILD_TESTS=OFF \
   -DR20_BUILD_BENCH=OFF -DR20_WERROR=ON "${launcher[@]}" >/dev/null

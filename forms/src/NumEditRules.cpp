@@ -1,8 +1,6 @@
 #include "forms/NumEditRules.h"
 
 #include <cmath>
-#include <cstdlib>
-#include <string>
 
 namespace forms {
 
@@ -34,19 +32,20 @@ void NumEditRules::setDecimals(int decimals)
 
 double NumEditRules::parse(const QString &text) const
 {
-    // Read with a fixed "." so the conversion does not depend on the C locale.
-    std::string digits = "0";
+    // The digits are collected with a "." for the decimal separator and read
+    // in the C form: the user's separator is the box's locale, never LC_NUMERIC.
+    QString digits = QStringLiteral("0");
     bool haveSeparator = false;
     for (const QChar c : text) {
         if (isDigit(c)) {
-            digits.push_back(static_cast<char>(c.unicode()));
+            digits.append(c);
         } else if (c == m_decimalSeparator && !haveSeparator) {
-            digits.push_back('.');
+            digits.append(u'.');
             haveSeparator = true;
         }
     }
-    double value = std::strtod(digits.c_str(), nullptr);
-    if (digits != "0" && !text.isEmpty() && text.front() == u'-')
+    double value = QLocale::c().toDouble(digits);
+    if (digits != u"0" && !text.isEmpty() && text.front() == u'-')
         value = -value;
     // "-0" and "-0,00" are zero, not a negative number.
     return value == 0.0 ? 0.0 : value;

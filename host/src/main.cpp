@@ -14,9 +14,12 @@
 
 #include "plugin_host.h"
 
+#include "session/RegionalSettings.h"
+
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QImage>
+#include <QLocale>
 #include <QWidget>
 #include <QWindow>
 
@@ -45,11 +48,12 @@ void usage(std::ostream &out)
            "  --cycles N           repete o ciclo inteiro (carregar ... descarregar) N vezes\n";
 }
 
+// A number on the command line is data: read in the C form whatever the locale.
 double number(const char *text, const char *option)
 {
-    char *end = nullptr;
-    const double value = std::strtod(text, &end);
-    if (end == text || *end != '\0')
+    bool ok = false;
+    const double value = QLocale::c().toDouble(QString::fromUtf8(text), &ok);
+    if (!ok)
         throw std::invalid_argument(std::string("valor inválido para ") + option + ": " + text);
     return value;
 }
@@ -151,8 +155,11 @@ int main(int argc, char **argv)
     char qtName[] = "r20-host";
     char *qtArgv[] = {qtName, nullptr};
     std::unique_ptr<QApplication> app;
+    std::unique_ptr<session::QtTranslations> translations;
     if (options.report && !options.modal) {
         app = std::make_unique<QApplication>(qtArgc, qtArgv);
+        session::applyRegionalSettings();
+        translations = std::make_unique<session::QtTranslations>();
         options.afterReport = [&screenshot] { runWindows(screenshot); };
     }
 
@@ -169,8 +176,9 @@ int main(int argc, char **argv)
         }
         if (cycles > 1) {
             const long end = host::rssKiB();
+            const double perCycle = double(end - afterFirst) / double(cycles - 1);
             std::cout << cycles << " ciclos; memória residente " << afterFirst << " KiB após o primeiro, "
-                      << end << " KiB no fim (" << double(end - afterFirst) / double(cycles - 1)
+                      << end << " KiB no fim (" << QString::number(perCycle, 'f', 1).toStdString()
                       << " KiB por ciclo)\n";
         }
     } catch (const std::exception &e) {

@@ -147,6 +147,8 @@ LibraryApplication::LibraryApplication()
     argv_[2] = value_.data();
     own_ = std::make_unique<QApplication>(argc_, argv_);
     QApplication::setQuitOnLastWindowClosed(false);
+    session::applyRegionalSettings();
+    translations_ = std::make_unique<session::QtTranslations>();
 }
 
 LibraryApplication::~LibraryApplication()
@@ -156,5 +158,6 @@ LibraryApplication::~LibraryApplication()
 
 void LibraryApplication::end()
 {
+    translations_.reset();
     own_.reset();
 }

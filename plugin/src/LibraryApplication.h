@@ -1,6 +1,8 @@
 // The Qt application as a library inside someone else's program needs it.
 #pragma once
 
+#include "session/RegionalSettings.h"
+
 #include <QByteArray>
 #include <QString>
 #include <memory>
@@ -23,7 +25,10 @@ class LibraryApplication {
 public:
     // Uses the host's QApplication when there is one; otherwise creates one,
     // owned until this object goes. Qt's own libraries are kept loaded for the
-    // rest of the process: Qt cannot be unloaded and loaded again.
+    // rest of the process: Qt cannot be unloaded and loaded again. An
+    // application of the library's own follows the workstation's regional
+    // settings and speaks Portuguese in Qt's own texts; a host's application
+    // keeps the locale and the translations its host chose.
     // Throws std::runtime_error when the host runs a Qt application without a GUI.
     LibraryApplication();
     ~LibraryApplication();
@@ -46,4 +51,5 @@ private:
     QByteArray value_;
     char *argv_[4] = {name_, option_, nullptr, nullptr};
     std::unique_ptr<QApplication> own_;
+    std::unique_ptr<session::QtTranslations> translations_;
 };

@@ -28,6 +28,9 @@ double checkedCompany(double company)
 double companyFromText(const QString &text)
 {
     bool ok = false;
+    // With the regional settings' decimal separator, on purpose: the session
+    // set-up has always read DEFAULT COMPANY so. QLocale() is them (see
+    // RegionalSettings.h), whatever LC_NUMERIC says.
     const double value = QLocale().toDouble(text, &ok);
     if (!ok || std::isnan(value))
         return 0.0;

@@ -3,6 +3,7 @@
 #include "PlantaTeste.h"
 
 #include <QFile>
+#include <QString>
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
@@ -52,9 +53,10 @@ TEST(CicloDeVida, TwoHundredCyclesInOneProcessWorkAndDoNotGrow)
     }
     const long depois = host::rssKiB();
     const double porCiclo = double(depois - antes) / double(kCiclos - kAquecimento);
-    std::printf("RSS after %d cycles: %ld KiB; after %d: %ld KiB; %.1f KiB per cycle\n", kAquecimento, antes,
-        kCiclos, depois, porCiclo);
-    RecordProperty("rss_kib_per_cycle", std::to_string(porCiclo));
+    const std::string perCycle = QString::number(porCiclo, 'f', 1).toStdString();
+    std::printf("RSS after %d cycles: %ld KiB; after %d: %ld KiB; %s KiB per cycle\n", kAquecimento, antes,
+        kCiclos, depois, perCycle.c_str());
+    RecordProperty("rss_kib_per_cycle", perCycle);
     // A leak of even the smallest Qt window or database session per cycle is
     // tens of KiB; allocator noise stays far below that.
     if (kMedeMemoria) {

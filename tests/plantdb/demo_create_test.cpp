@@ -399,7 +399,7 @@ TEST(DemoCommandLine, BadArgumentsAreRefusedWithAReasonAndCreateNothing)
         {{"create", "--demo"}, "falta a pasta de destino"},
         {{"create", "--demo", target, "other"}, "'other' sobra"},
         {{"create", "--demo", "--size", "huge", target}, "tamanho desconhecido 'huge'"},
-        {{"create", "--demo", "--size"}, "--size precisa de um valor"},
+        {{"create", "--demo", "--size"}, "Faltando valor após '--size'."},
         {{"create", "--demo", "--seed", "-1", target}, "a semente deve ser um número inteiro"},
         {{"create", "--demo", "--seed", "12x", target}, "a semente deve ser um número inteiro"},
         {{"create", "--demo", "--seed", "1", "--seed", "2", target}, "--seed informada duas vezes"},
@@ -407,7 +407,7 @@ TEST(DemoCommandLine, BadArgumentsAreRefusedWithAReasonAndCreateNothing)
         {{"create", "--demo", "--last-day", "0001-01-01", target}, "entre 1901-01-01 e 9999-12-31"},
         {{"create", "--demo", "--last-day", "1900-12-31", target}, "entre 1901-01-01 e 9999-12-31"},
         {{"create", "--empty", "--size", "tiny", target}, "só valem com --demo"},
-        {{"create", "--empty", "--verbose", target}, "opção desconhecida --verbose"},
+        {{"create", "--empty", "--verbose", target}, "Opção desconhecida 'verbose'."},
         {{"create", "--empty", "--group", "", target}, "--group precisa do nome de um grupo"},
     };
     for (const auto &c : cases) {

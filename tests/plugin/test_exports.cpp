@@ -3,7 +3,13 @@
 #include "PluginCarregado.h"
 #include "PlantaTeste.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QLocale>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QWidget>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtGlobal>
@@ -293,6 +299,35 @@ TEST_F(Exports, AModelessWindowKeepsTheLibrarysApplicationUntilUnload)
         EXPECT_NE(QCoreApplication::instance(), nullptr);
     }
     EXPECT_EQ(QCoreApplication::instance(), nullptr);
+}
+
+// The library's own application speaks Portuguese in Qt's own texts too, in
+// the boxes and dialogs over the report window, and shows numbers and dates
+// as the regional settings say (a Brazilian workstation's when none is chosen).
+TEST_F(Exports, QtsOwnTextsArePortugueseInTheLibrarysApplication)
+{
+    PluginCarregado plugin;
+    ASSERT_EQ(plugin.DBSyncXE(0, 0, texto(padrao()).constData()), R20_OK) << plugin.UltimoErro();
+    ASSERT_EQ(plugin.Relatorio(0, 0), R20_OK) << plugin.UltimoErro();
+    QWidget *window = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("F_RRastreabilidadeSinteseDesossaV6"))
+            window = w;
+    ASSERT_NE(window, nullptr);
+
+    QMessageBox box(QMessageBox::Question, QStringLiteral("R20"), QStringLiteral("Continuar?"),
+        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, window);
+    EXPECT_EQ(box.button(QMessageBox::Cancel)->text(), QStringLiteral("Cancelar"));
+    EXPECT_EQ(box.button(QMessageBox::Yes)->text().remove(u'&'), QStringLiteral("Sim"));
+    EXPECT_EQ(box.button(QMessageBox::No)->text().remove(u'&'), QStringLiteral("Não"));
+    QPrinter printer;
+    QPrintDialog print(&printer, window);
+    EXPECT_EQ(print.windowTitle(), QStringLiteral("Imprimir"));
+
+    const bool chosen = QLocale::system().language() != QLocale::C;
+    EXPECT_EQ(window->locale().toString(1520.654, 'f', 3),
+        chosen ? QLocale::system().toString(1520.654, 'f', 3) : QStringLiteral("1.520,654"));
+    EXPECT_EQ(plugin.LibExit(), R20_OK);
 }
 
 }  // namespace

@@ -83,7 +83,8 @@ TEST(R20ReportOptions, BadOptionsAreRefusedByName)
         {args({"--orders", "1001,12a"}), "valor inválido para --orders"},
         {args({"--quarters", "lombo"}), "valor inválido para --quarters"},
         {args({"--product", "1.5"}), "valor inválido para --product"},
-        {args({"--bogus"}), "opção desconhecida"},
+        {args({"--bogus"}), "Opção desconhecida 'bogus'."},
+        {args({"--settings"}), "Faltando valor após '--settings'."},
         {args({"extra"}), "argumento inesperado"},
     };
     for (const Case &c : cases) {

@@ -212,6 +212,8 @@ TEST_F(R20Report, HelpIsPrinted)
     const Result bad = r20Report({"--bogus"});
     EXPECT_EQ(bad.code, 2);
     EXPECT_TRUE(bad.err.contains(QStringLiteral("--help"))) << bad.err.toStdString();
+    // Qt's own message, in Portuguese through Qt's translation.
+    EXPECT_TRUE(bad.err.contains(QStringLiteral("Opção desconhecida 'bogus'."))) << bad.err.toStdString();
 }
 
 }  // namespace

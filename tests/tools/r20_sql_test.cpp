@@ -60,17 +60,19 @@ TEST(R20Sql, CommandLine)
     };
     for (const QStringList &args : bad)
         EXPECT_THROW(r20sql::parseArguments(args), r20sql::UsageError) << args.join(' ').toStdString();
-    // The messages are the system's, in Portuguese.
-    try {
-        r20sql::parseArguments({"--settings", "c.txt", "--bogus", "x"});
-    } catch (const r20sql::UsageError &e) {
-        EXPECT_STREQ(e.what(),
-            "opção desconhecida: --bogus (para uma instrução que começa com \"-\", use -- antes dela)");
-    }
-    try {
-        r20sql::parseArguments({"--settings"});
-    } catch (const r20sql::UsageError &e) {
-        EXPECT_STREQ(e.what(), "--settings precisa de um valor");
+    // The messages are in Portuguese: Qt's own, through Qt's translation.
+    const std::pair<QStringList, const char *> said[] = {
+        {{"--settings", "c.txt", "--bogus", "x"},
+            "Opção desconhecida 'bogus'. (para uma instrução que começa com \"-\", use -- antes dela)"},
+        {{"--settings"}, "Faltando valor após '--settings'."},
+    };
+    for (const auto &[args, message] : said) {
+        try {
+            r20sql::parseArguments(args);
+            ADD_FAILURE() << "accepted: " << args.join(' ').toStdString();
+        } catch (const r20sql::UsageError &e) {
+            EXPECT_STREQ(e.what(), message);
+        }
     }
 }
 

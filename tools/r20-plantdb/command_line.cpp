@@ -32,18 +32,9 @@ struct Options {
     QList<QCommandLineOption> withValue() const { return {size, seed, lastDay, group}; }
 };
 
-// QCommandLineParser's own messages are English; these name the same faults.
-[[noreturn]] void refuseParse(
-    const QCommandLineParser &parser, const Options &options, const QStringList &args)
+// Qt's own message, in Portuguese through Qt's translation.
+[[noreturn]] void refuseParse(const QCommandLineParser &parser)
 {
-    const QStringList unknown = parser.unknownOptionNames();
-    if (!unknown.isEmpty())
-        throw UsageError("opção desconhecida " + text((unknown[0].size() == 1 ? "-" : "--") + unknown[0]));
-    for (const QCommandLineOption &o : options.withValue()) {
-        const QString name = QStringLiteral("--") + o.names().constFirst();
-        if (!args.isEmpty() && (args.constLast() == name || args.constLast() == name + QLatin1Char('=')))
-            throw UsageError(text(name) + " precisa de um valor");
-    }
     throw UsageError(text(parser.errorText()));
 }
 
@@ -128,7 +119,7 @@ Command parseArguments(const QStringList &args, const QDate &today)
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     parser.addOptions(options.all());
     if (!parser.parse(QStringList{QStringLiteral("r20-plantdb")} + args))
-        refuseParse(parser, options, args);
+        refuseParse(parser);
 
     Command command;
     if (parser.isSet(options.help)) {

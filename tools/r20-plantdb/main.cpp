@@ -1,6 +1,8 @@
 // r20-plantdb: creates plant databases, empty or with a demo plant.
 #include "command_line.h"
 
+#include "session/RegionalSettings.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -89,6 +91,8 @@ void report(Output &out, const plantdb::demo::CreateRequest &request,
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
+    session::applyRegionalSettings();
+    const session::QtTranslations translations;
     Output out;
 
     r20plantdb::Command command;

@@ -9,6 +9,8 @@
 #include "report_job.h"
 #include "report_options.h"
 
+#include "session/RegionalSettings.h"
+
 #include <QGuiApplication>
 #include <QTextStream>
 
@@ -22,6 +24,8 @@ int main(int argc, char *argv[])
         && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    session::applyRegionalSettings();
+    const session::QtTranslations translations;
     QTextStream err(stderr);
 
     r20report::Options options;

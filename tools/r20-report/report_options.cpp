@@ -148,6 +148,8 @@ struct Parser {
             "envia\n"
             "a uma fila de impressão. Datas no formato DD/MM/AAAA. A senha do papel vem de R20_CONFIG ou\n"
             "R20_ROLE_PASSWORD, como no plug-in.\n"
+            "Números e datas do relatório seguem as configurações regionais (LC_ALL, LC_NUMERIC, LANG); sem\n"
+            "nenhuma escolhida (C ou POSIX), saem como numa estação brasileira: 1.520,654 e 17/12/2026.\n"
             "Códigos de saída: 0 sucesso, 2 opção inválida, 3 arquivo de conexão ilegível, 4 erro do banco\n"
             "(inclusive login recusado), 5 saída não gravada ou não impressa, 1 outro erro.");
     }
@@ -158,26 +160,14 @@ struct Parser {
 QString helpText()
 {
     Parser parser;
-    QString text = parser.p.helpText();
-    // Qt writes its own words for the usage line and the options heading.
-    text.replace(QStringLiteral("Usage: "), QStringLiteral("Uso: "));
-    text.replace(QStringLiteral("[options]"), QStringLiteral("[opções]"));
-    text.replace(QStringLiteral("\nOptions:\n"), QStringLiteral("\nOpções:\n"));
-    return text;
+    return parser.p.helpText();
 }
 
 Options parseArguments(const QStringList &args)
 {
     Parser parser;
-    if (!parser.p.parse(args)) {
-        QString message = parser.p.errorText();
-        message.replace(QStringLiteral("Unknown option"), QStringLiteral("opção desconhecida"));
-        message.replace(QStringLiteral("Unknown options"), QStringLiteral("opções desconhecidas"));
-        message.replace(QStringLiteral("Missing value after"), QStringLiteral("falta o valor de"));
-        message.replace(
-            QStringLiteral("Unexpected value after"), QStringLiteral("valor inesperado depois de"));
-        throw UsageError(message);
-    }
+    if (!parser.p.parse(args))
+        throw UsageError(parser.p.errorText());
     Options o;
     if (parser.p.isSet(parser.help)) {
         o.help = true;

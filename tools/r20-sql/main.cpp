@@ -6,6 +6,7 @@
 
 #include "session/ConnectionSettings.h"
 #include "session/InputError.h"
+#include "session/RegionalSettings.h"
 #include "session/U_Global_Library.h"
 
 #include "db/db.h"
@@ -163,6 +164,8 @@ void run(const r20sql::SqlCommand &command)
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
+    session::applyRegionalSettings();
+    const session::QtTranslations translations;
     QStringList args = QCoreApplication::arguments();
     args.removeFirst();
     r20sql::SqlCommand command;

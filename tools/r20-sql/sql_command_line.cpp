@@ -92,23 +92,14 @@ std::optional<std::pair<QString, db::TaggedValue>> bindAssignment(const QString 
 
 namespace {
 
-// QCommandLineParser's own messages are English; the ones a user can meet
-// are said again here in Portuguese.
+// Qt's own message, in Portuguese through Qt's translation; an unknown option
+// may be a statement that starts with "-".
 QString parserError(const QCommandLineParser &parser)
 {
-    if (!parser.unknownOptionNames().isEmpty()) {
-        const QString name = parser.unknownOptionNames().constFirst();
-        return QStringLiteral(
-            "opção desconhecida: %1%2 (para uma instrução que começa com \"-\", use -- antes dela)")
-            .arg(name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--"), name);
-    }
-    static const QRegularExpression quoted(QStringLiteral("'([^']*)'"));
-    const QRegularExpressionMatch m = quoted.match(parser.errorText());
-    if (parser.errorText().startsWith(QLatin1String("Missing value")) && m.hasMatch())
-        return QStringLiteral("%1 precisa de um valor").arg(m.captured(1));
-    if (parser.errorText().startsWith(QLatin1String("Unexpected value")) && m.hasMatch())
-        return QStringLiteral("%1 não aceita valor").arg(m.captured(1));
-    return QStringLiteral("linha de comando inválida");
+    QString message = parser.errorText();
+    if (!parser.unknownOptionNames().isEmpty())
+        message += QStringLiteral(" (para uma instrução que começa com \"-\", use -- antes dela)");
+    return message;
 }
 
 std::pair<QString, db::TaggedValue> namedValue(const QString &p)

@@ -3,9 +3,10 @@
 #include <oracle_sql/translator.h>
 
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
+#include <limits>
 #include <vector>
 
 namespace oracle_sql {
@@ -20,18 +21,71 @@ struct Decimal {
     int exponent = 0;    // value = 0.d1d2d3... * 10^(exponent)
 };
 
+// Numbers are read and written with <charconv>, never with strtod or printf:
+// those follow the C library's LC_NUMERIC, which every Qt application sets from
+// the environment, and under pt_BR strtod reads "1.5" as 1.
+
+// The decimal exponent a C-form number's text stands for: the place of its
+// first significant digit, counted from the point, plus its exponent.
+long decimalMagnitude(std::string_view s)
+{
+    long integerDigits = 0, fractionZeros = 0;
+    bool point = false, significant = false;
+    size_t i = 0;
+    for (; i < s.size() && s[i] != 'e' && s[i] != 'E'; ++i) {
+        if (s[i] == '.') {
+            point = true;
+        } else if (!significant && s[i] == '0') {
+            fractionZeros += point ? 1 : 0;
+        } else {
+            significant = true;
+            integerDigits += point ? 0 : 1;
+        }
+    }
+    long exponent = 0;
+    if (i + 1 < s.size()) {
+        std::string_view e = s.substr(i + 1);
+        if (e.front() == '+')
+            e.remove_prefix(1);
+        if (!e.empty()
+            && std::from_chars(e.data(), e.data() + e.size(), exponent).ec == std::errc::result_out_of_range)
+            exponent = e.front() == '-' ? -100000 : 100000;
+    }
+    return (integerDigits > 0 ? integerDigits : -fractionZeros) + exponent;
+}
+
+// A decimal text in the C form ([+-]digits[.digits][e[+-]digits]) as a double;
+// past the double's range, infinite or zero, as strtod gives it.
+double readDouble(std::string_view s)
+{
+    const bool negative = !s.empty() && s.front() == '-';
+    if (!s.empty() && s.front() == '+')
+        s.remove_prefix(1);
+    double v = 0;
+    if (std::from_chars(s.data(), s.data() + s.size(), v).ec != std::errc::result_out_of_range)
+        return v;
+    const double huge
+        = decimalMagnitude(negative ? s.substr(1) : s) > 0 ? std::numeric_limits<double>::infinity() : 0.0;
+    return negative ? -huge : huge;
+}
+
 Decimal toDecimal(double v)
 {
     Decimal d;
     if (v == 0 || !std::isfinite(v))
         return d;
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.14e", std::fabs(v));
+    const auto written
+        = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific, 14);
     d.negative = v < 0;
-    std::string s(buf);
+    std::string_view s(buf, static_cast<size_t>(written.ptr - buf));
     size_t e = s.find('e');
-    std::string mant = s.substr(0, e);
-    int exp10 = std::atoi(s.c_str() + e + 1);
+    std::string_view mant = s.substr(0, e);
+    std::string_view exponentText = s.substr(e + 1);
+    if (!exponentText.empty() && exponentText.front() == '+')
+        exponentText.remove_prefix(1);
+    int exp10 = 0;
+    std::from_chars(exponentText.data(), exponentText.data() + exponentText.size(), exp10);
     for (char c : mant)
         if (c != '.')
             d.digits += c;
@@ -62,8 +116,8 @@ double fromDecimal(const Decimal &d)
 {
     if (d.digits.empty())
         return 0.0;
-    std::string s = (d.negative ? "-0." : "0.") + d.digits + "e" + std::to_string(d.exponent);
-    return std::strtod(s.c_str(), nullptr);
+    const std::string s = (d.negative ? "-0." : "0.") + d.digits + "e" + std::to_string(d.exponent);
+    return readDouble(s);
 }
 
 // Keeps `keep` significant digits, rounding half away from zero when asked.
@@ -197,7 +251,7 @@ std::optional<double> parseNumber(std::string_view text)
     }
     if (i != s.size())
         return std::nullopt;
-    return std::strtod(std::string(s).c_str(), nullptr);
+    return readDouble(s);
 }
 
 bool withinOracleRange(double v)

@@ -85,6 +85,16 @@ const Case kCases[] = {
     {"TO_NUMBER('1e100') * TO_NUMBER('1e100')", "ORA-01426: numeric overflow"},
     {"1e400 + 0", "ORA-01426: numeric overflow"},
     {"TO_NUMBER('-1e125') / 1", "-1e+125r"},
+    {"TO_NUMBER('1e-400')", "0"},
+    // Numbers in texts and literals read in the C form whatever the C library's
+    // locale: under pt_BR strtod would read "1.5" as 1.
+    {"ROUND(1.5)", "2"},
+    {"TRUNC(2.75, 1)", "2.7r"},
+    {"TO_NUMBER('1.5')", "1.5r"},
+    {"1.5", "1.5r"},
+    {"ROUND(-2.5) + TRUNC(-2.75, 1)", "-5.7r"},
+    {"TO_CHAR(1520.654)", "1520.654"},
+    {"TO_CHAR(0.5)", ".5"},
 };
 
 class DialectTest : public ::testing::Test {

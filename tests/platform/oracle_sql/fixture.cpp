@@ -2,7 +2,7 @@
 #include "fixture_tables.h"
 
 #include <ctime>
-#include <sstream>
+#include <charconv>
 #include <stdexcept>
 
 namespace oracle_sql::testing {
@@ -206,9 +206,12 @@ Rows runSql(sqlite3 *db, const std::string &sql, const std::vector<Value> &binds
                 row += std::to_string(sqlite3_column_int64(st.get(), c));
                 break;
             case SQLITE_FLOAT: {
-                std::ostringstream o;
-                o << sqlite3_column_double(st.get(), c) << "r";  // 'r' marks a REAL
-                row += o.str();
+                // Six significant digits, as %g writes them but in the C form
+                // whatever the locale; 'r' marks a REAL.
+                char text[32];
+                const auto written = std::to_chars(text, text + sizeof text,
+                    sqlite3_column_double(st.get(), c), std::chars_format::general, 6);
+                row += std::string(text, written.ptr) + "r";
                 break;
             }
             default:

@@ -1,5 +1,7 @@
 #include "r20/HeaderCaptions.h"
 
+#include "session/ShortDateFormat.h"
+
 #include <QStringList>
 
 namespace r20 {
@@ -8,7 +10,7 @@ namespace {
 
 QString dateText(const QDate &date)
 {
-    return date.toString(QStringLiteral("dd/MM/yyyy"));
+    return session::formatDate(date);
 }
 
 QString datesCaption(const ReportParameters &p, const FormState &state)

@@ -4,6 +4,7 @@
 #include "r20/ReportData.h"
 
 #include "db/field.h"
+#include "session/ShortDateFormat.h"
 
 namespace r20 {
 
@@ -29,7 +30,7 @@ ReportPages::ReportPages(
       totalPorHabilit_(data.cds_RelEntrTotalPorHabilit())
 {
     report_.setObjectName(QStringLiteral("ppRelatorio"));
-    report_.setShortDateFormat(QStringLiteral("dd/MM/yyyy"));
+    report_.setShortDateFormat(session::shortDateFormat());
     report_.setPipeline(QStringLiteral("PipelineRelatorio"), &relatorio_);
     report_.setPipeline(QStringLiteral("ppBDEPipeline1"), &entradas_);
     report_.setPipeline(QStringLiteral("ppRelEntrTotalPorHabilit"), &totalPorHabilit_);

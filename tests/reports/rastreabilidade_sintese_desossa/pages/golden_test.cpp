@@ -2,6 +2,8 @@
 // (page, object, text, rectangle to 0.1 mm) and compared with the files under
 // golden/, so any change of layout or data shows as a diff to be read by eye.
 // R20_UPDATE_GOLDEN=1 rewrites the files after a deliberate change.
+// The files hold the numbers as a Brazilian workstation prints them; under
+// other regional settings the same numbers are expected in that locale's form.
 
 #include "demo_plant.h"
 #include "pages_fixture.h"
@@ -10,6 +12,7 @@
 
 #include <QFile>
 #include <QLocale>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -31,7 +34,7 @@ struct GoldenCase {
 // and every order total is the sum of the rows printed above it.
 void expectTotalsAreSumsOfRows(const report::PageModel &m)
 {
-    const QLocale pt(QLocale::Portuguese, QLocale::Brazil);
+    const QLocale regional;
     struct Column {
         const char *row, *destination, *order;
         double destinationSum = 0, orderSum = 0;
@@ -44,7 +47,7 @@ void expectTotalsAreSumsOfRows(const report::PageModel &m)
         for (const auto &t : m.texts(p))
             for (Column &c : columns) {
                 bool ok = true;
-                const double v = pt.toDouble(t.text, &ok);
+                const double v = regional.toDouble(t.text, &ok);
                 const double tolerance = 0.0005 * (c.rows + 1);
                 if (t.objectName == QLatin1String(c.row)) {
                     ASSERT_TRUE(ok) << qPrintable(t.text);
@@ -63,6 +66,27 @@ void expectTotalsAreSumsOfRows(const report::PageModel &m)
                 }
             }
     EXPECT_GT(orders, 0);
+}
+
+// The recorded pages with every quoted number ("1.520,654", "-2,5") written
+// as the regional settings write it.
+QString inRegionalNumbers(const QString &recorded)
+{
+    const QLocale brazil(QLocale::Portuguese, QLocale::Brazil);
+    const QLocale regional;
+    static const QRegularExpression number(QStringLiteral("\"(-?\\d{1,3}(?:\\.\\d{3})*(?:,(\\d+))?)\""));
+    QString out;
+    qsizetype from = 0;
+    for (const QRegularExpressionMatch &m : number.globalMatch(recorded)) {
+        bool ok = false;
+        const double value = brazil.toDouble(m.captured(1), &ok);
+        if (!ok)
+            continue;
+        out += recorded.mid(from, m.capturedStart(1) - from);
+        out += regional.toString(value, 'f', int(m.capturedLength(2)));
+        from = m.capturedEnd(1);
+    }
+    return out + recorded.mid(from);
 }
 
 class Golden : public ::testing::TestWithParam<GoldenCase> {};
@@ -84,13 +108,15 @@ TEST_P(Golden, WholeReportMatchesTheRecordedPages)
 
     const QString path = QStringLiteral(R20_GOLDEN_DIR "/%1.pages").arg(QString::fromLatin1(c.name));
     if (qEnvironmentVariableIsSet("R20_UPDATE_GOLDEN")) {
+        ASSERT_EQ(inRegionalNumbers(QStringLiteral("\"1.520,654\"")), QStringLiteral("\"1.520,654\""))
+            << "the golden files record a Brazilian workstation's numbers: update them under pt_BR or C";
         QFile out(path);
         ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
         out.write(actual.toUtf8());
     }
     QFile in(path);
     ASSERT_TRUE(in.open(QIODevice::ReadOnly)) << "missing golden file " << qPrintable(path);
-    EXPECT_EQ(actual.toStdString(), QString::fromUtf8(in.readAll()).toStdString());
+    EXPECT_EQ(actual.toStdString(), inRegionalNumbers(QString::fromUtf8(in.readAll())).toStdString());
 }
 
 INSTANTIATE_TEST_SUITE_P(DemoPlants, Golden,

@@ -34,7 +34,6 @@ public:
               return readLogo ? readLogo() : std::optional<QImage>(logo);
           })
     {
-        report().setLocale(QLocale(QLocale::Portuguese, QLocale::Brazil));
         report().setToday(kToday);
     }
 
