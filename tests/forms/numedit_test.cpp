@@ -1,5 +1,7 @@
 // TNumEdit on a real widget: typing through QTest key events, focus enter and
-// leave, the range check, clicks and the formatted display.
+// leave, the range check, clicks and the formatted display. The boxes sit in
+// a Brazilian window (a comma separates the decimals) unless a test says
+// otherwise; one test types in the regional settings the suite runs under.
 #include "forms/NumEdit.h"
 
 #include "typing_cases.h"
@@ -8,6 +10,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QLocale>
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -15,6 +18,8 @@
 #include <memory>
 
 namespace {
+
+const QLocale kBrazil(QLocale::Portuguese, QLocale::Brazil);
 
 // A window with the box under test between two plain edits, shown and active.
 struct BoxWindow {
@@ -24,8 +29,9 @@ struct BoxWindow {
     QLineEdit *after = new QLineEdit(window.get());
     int beeps = 0;
 
-    BoxWindow()
+    explicit BoxWindow(const QLocale &locale = kBrazil)
     {
+        window->setLocale(locale);
         auto *layout = new QVBoxLayout(window.get());
         layout->addWidget(before);
         layout->addWidget(box);
@@ -83,6 +89,29 @@ TEST_P(NumEditTyping, TextCaretAndBeep)
 INSTANTIATE_TEST_SUITE_P(TNumEdit, NumEditTyping, ::testing::ValuesIn(kTypingCases),
     [](const auto &info) { return std::string(info.param.name); });
 
+// The user's own separator: a comma on a Brazilian workstation and where no
+// regional settings are chosen, a full stop under en_US. Typed with either key,
+// the text reads as the same number, whatever the C library's LC_NUMERIC.
+TEST(TNumEdit, TypesShowsAndReadsInTheRegionalSettings)
+{
+    BoxWindow w(QLocale{});
+    const QString point = QLocale().decimalPoint();
+    w.focusBox();
+    w.box->setText(QString());
+    for (const char *keys : {"12.5", "12,5"}) {
+        w.box->selectAll();
+        for (const char *k = keys; *k; ++k)
+            typeKey(w.box, *k);
+        EXPECT_EQ(w.box->text(), QStringLiteral("12") + point + QStringLiteral("5")) << keys;
+        EXPECT_EQ(w.box->Value(), 12.5) << keys;
+    }
+    w.after->setFocus();
+    EXPECT_EQ(w.box->DisplayText(), QLocale().toString(12.5, 'f', 2));
+    if (QLocale::system().language() == QLocale::C || QLocale::system().name() == QLatin1String("pt_BR")) {
+        EXPECT_EQ(w.box->DisplayText(), QStringLiteral("12,50"));
+    }
+}
+
 TEST(TNumEdit, Defaults)
 {
     TNumEdit box;
@@ -98,6 +127,7 @@ TEST(TNumEdit, Defaults)
 TEST(TNumEdit, ValueAndDecimalsRewriteTheTextInFixedFormat)
 {
     TNumEdit box;
+    box.setLocale(kBrazil);
     box.SetValue(1234.5);
     EXPECT_EQ(box.text(), "1234,50");
     box.SetDecimals(3);

@@ -31,12 +31,13 @@ struct Result {
     QString out, err;
 };
 
-Result r20Report(const QStringList &args)
+// r20-report in the suite's locale, as the window beside it, or in the named one.
+Result r20Report(const QStringList &args, const QString &locale = {})
 {
     QProcess p;
-    // The workstation's locale formats the numbers, as in the window (pinned to pt_BR here).
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("pt_BR.UTF-8"));
+    if (!locale.isEmpty())
+        env.insert(QStringLiteral("LC_ALL"), locale);
     // Under the address sanitizer, its tracking of dynamic thread-local blocks
     // can hand the leak checker a bogus block at exit (its tracer then
     // crashes); the leak check itself stays on.
@@ -121,6 +122,46 @@ TEST_F(R20Report, ThePdfHoldsTheWindowsPagesForTheSameFilters)
                     << run.text.toStdString();
         }
     }
+}
+
+// Weights and dates as the regional settings write them: where none are
+// chosen (C, POSIX) exactly as on a Brazilian workstation ("14,300" kg, never
+// "14.300", which a Brazilian reads as fourteen thousand); under en_US the
+// same numbers with the separators the other way round.
+TEST_F(R20Report, NumbersAndDatesFollowTheRegionalSettings)
+{
+    const QString pdf = dir.filePath(QStringLiteral("r20.pdf"));
+    auto reportText = [&](const char *locale) {
+        SCOPED_TRACE(locale);
+        const Result r
+            = r20Report({"--settings", settings, "--output", pdf, "--quiet", "--production", "nenhuma"},
+                QString::fromLatin1(locale));
+        EXPECT_EQ(r.code, 0) << r.err.toStdString();
+        QString text;
+        for (int page = 1; page <= pageCount(pdf); ++page)
+            text += pageText(pdf, page) + u'\n';
+        return text;
+    };
+    const QString brazil = reportText("pt_BR.UTF-8");
+    static const QRegularExpression weight(QStringLiteral("(^|\\s)\\d{1,3}(\\.\\d{3})*,\\d{3}(\\s|$)"));
+    static const QRegularExpression date(QStringLiteral("(^|\\s)\\d\\d/\\d\\d/\\d{4}(\\s|$)"));
+    EXPECT_TRUE(weight.match(brazil).hasMatch()) << brazil.toStdString();
+    EXPECT_TRUE(date.match(brazil).hasMatch()) << brazil.toStdString();
+    EXPECT_EQ(reportText("C.UTF-8"), brazil);
+    EXPECT_EQ(reportText("POSIX"), brazil);
+
+    static const QRegularExpression number(QStringLiteral("-?\\d[\\d.,]*\\d"));
+    QString english;
+    qsizetype from = 0;
+    for (const QRegularExpressionMatch &m : number.globalMatch(brazil)) {
+        QString n = m.captured();
+        for (QChar &c : n)
+            c = c == u'.' ? u',' : c == u',' ? u'.' : c;
+        english += brazil.mid(from, m.capturedStart() - from) + n;
+        from = m.capturedEnd();
+    }
+    english += brazil.mid(from);
+    EXPECT_EQ(reportText("en_US.UTF-8"), english);
 }
 
 TEST_F(R20Report, ProgressOnStandardErrorUnlessQuiet)

@@ -203,6 +203,20 @@ TEST_F(R20SqlTool, TheCurrentCompanyOfADemoPlant)
     EXPECT_EQ(env.out, "EMPRESA\n1\n");
 }
 
+// The CSV is data: the decimal point and Oracle's values whatever the locale,
+// where a Brazilian C library's strtod once read "1.5" as 1.
+TEST_F(R20SqlTool, NumbersAreTheSameInEveryLocale)
+{
+    for (const char *locale : {"pt_BR.UTF-8", "C.UTF-8", "en_US.UTF-8", "POSIX"}) {
+        const ToolRun r = run(R20_SQL_BIN,
+            {"--settings", file("connection.txt"), "--param", "P=2,5",
+                "select round(1.5) R, trunc(2.75,1) T, to_number('1.5') N, 1.5 X, :P * 2 P from dual"},
+            {{"R20_CONFIG", file("r20.conf")}, {"LC_ALL", locale}});
+        EXPECT_EQ(r.exitCode, 0) << locale << ": " << r.err.toStdString();
+        EXPECT_EQ(r.out, "R,T,N,X,P\n2,2.7,1.5,1.5,5\n") << locale;
+    }
+}
+
 TEST_F(R20SqlTool, ParametersAndAnotherDefaultCompany)
 {
     const ToolRun r = run(R20_SQL_BIN,

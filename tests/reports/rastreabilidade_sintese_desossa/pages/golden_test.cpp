@@ -68,22 +68,15 @@ void expectTotalsAreSumsOfRows(const report::PageModel &m)
     EXPECT_GT(orders, 0);
 }
 
-// The recorded pages with every quoted number ("1.520,654", "-2,5") written
-// as the regional settings write it.
+// The recorded pages with every quoted number written as the regional
+// settings write it.
 QString inRegionalNumbers(const QString &recorded)
 {
-    const QLocale brazil(QLocale::Portuguese, QLocale::Brazil);
-    const QLocale regional;
-    static const QRegularExpression number(QStringLiteral("\"(-?\\d{1,3}(?:\\.\\d{3})*(?:,(\\d+))?)\""));
+    static const QRegularExpression quoted(QStringLiteral("\"([^\"]*)\""));
     QString out;
     qsizetype from = 0;
-    for (const QRegularExpressionMatch &m : number.globalMatch(recorded)) {
-        bool ok = false;
-        const double value = brazil.toDouble(m.captured(1), &ok);
-        if (!ok)
-            continue;
-        out += recorded.mid(from, m.capturedStart(1) - from);
-        out += regional.toString(value, 'f', int(m.capturedLength(2)));
+    for (const QRegularExpressionMatch &m : quoted.globalMatch(recorded)) {
+        out += recorded.mid(from, m.capturedStart(1) - from) + regional(m.captured(1));
         from = m.capturedEnd(1);
     }
     return out + recorded.mid(from);

@@ -11,6 +11,7 @@
 
 #include <QImage>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QStringList>
 
 #include <memory>
@@ -59,6 +60,26 @@ public:
     }();
     r20::ReportPages pages;
 };
+
+// A number as the report prints it under the regional settings the suite
+// runs in, written in the tests as a Brazilian workstation prints it
+// ("1.525,750", "-2"); any other text as it is.
+inline QString regional(const QString &brazilian)
+{
+    static const QRegularExpression number(QStringLiteral("^-?\\d{1,3}(?:\\.\\d{3})*(?:,(\\d+))?$"));
+    const QRegularExpressionMatch m = number.match(brazilian);
+    bool ok = false;
+    const double value = QLocale(QLocale::Portuguese, QLocale::Brazil).toDouble(brazilian, &ok);
+    return m.hasMatch() && ok ? QLocale().toString(value, 'f', int(m.capturedLength(1))) : brazilian;
+}
+
+inline QStringList regional(std::initializer_list<const char *> brazilian)
+{
+    QStringList out;
+    for (const char *text : brazilian)
+        out << regional(QString::fromUtf8(text));
+    return out;
+}
 
 // Texts of the named object on a page (0-based), top to bottom.
 inline QStringList textsOf(const report::PageModel &m, int page, const QString &object)

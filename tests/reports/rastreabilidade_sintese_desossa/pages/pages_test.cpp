@@ -224,14 +224,14 @@ TEST_F(Pages, GroupsPrintInOrderWithTotalsEqualToTheirRows)
     EXPECT_EQ(allTextsOf(m, "ppDBText2"), (QStringList{"-", "L-7", "L-8"}));
     EXPECT_EQ(allTextsOf(m, "ppLabel22").size(), 3);
     // Destination totals: one per destination inside its lot and certification.
-    EXPECT_EQ(allTextsOf(m, "ppDBCalc3"), (QStringList{"1.210", "5", "-2", "7"}));
-    EXPECT_EQ(allTextsOf(m, "ppDBCalc1"), (QStringList{"32", "1", "1", "2"}));
-    EXPECT_EQ(allTextsOf(m, "ppDBCalc2"), (QStringList{"1.525,750", "12,125", "-3,500", "14,000"}));
+    EXPECT_EQ(allTextsOf(m, "ppDBCalc3"), regional({"1.210", "5", "-2", "7"}));
+    EXPECT_EQ(allTextsOf(m, "ppDBCalc1"), regional({"32", "1", "1", "2"}));
+    EXPECT_EQ(allTextsOf(m, "ppDBCalc2"), regional({"1.525,750", "12,125", "-3,500", "14,000"}));
     // The order's totals are the sums of its rows.
-    EXPECT_EQ(allTextsOf(m, "ppDBCalc8"), QStringList{"1.220"});
-    EXPECT_EQ(allTextsOf(m, "ppDBCalc9"), QStringList{"36"});
-    EXPECT_EQ(allTextsOf(m, "ppDBCalc10"), QStringList{"1.548,375"});
-    EXPECT_EQ(allTextsOf(m, "ppDBText5"), (QStringList{"10", "1.200", "5", "-2", "7"}));
+    EXPECT_EQ(allTextsOf(m, "ppDBCalc8"), regional({"1.220"}));
+    EXPECT_EQ(allTextsOf(m, "ppDBCalc9"), regional({"36"}));
+    EXPECT_EQ(allTextsOf(m, "ppDBCalc10"), regional({"1.548,375"}));
+    EXPECT_EQ(allTextsOf(m, "ppDBText5"), regional({"10", "1.200", "5", "-2", "7"}));
 
     // Reading order: certification, lot, rows, destination footer ..., order footer last.
     QStringList sequence;
@@ -240,9 +240,10 @@ TEST_F(Pages, GroupsPrintInOrderWithTotalsEqualToTheirRows)
                 t.objectName))
             sequence << t.objectName + "=" + t.text;
     EXPECT_EQ(sequence,
-        (QStringList{"ppDBText4=MI", "ppDBText2=-", "ppDBText25=1001", "ppDBText25=1002", "ppDBCalc3=1.210",
-            "ppDBText4=UE", "ppDBText2=L-7", "ppDBText25=1001", "ppDBCalc3=5", "ppDBText25=1003",
-            "ppDBCalc3=-2", "ppDBText2=L-8", "ppDBText25=1003", "ppDBCalc3=7", "ppDBCalc8=1.220"}));
+        (QStringList{"ppDBText4=MI", "ppDBText2=-", "ppDBText25=1001", "ppDBText25=1002",
+            "ppDBCalc3=" + regional(QStringLiteral("1.210")), "ppDBText4=UE", "ppDBText2=L-7",
+            "ppDBText25=1001", "ppDBCalc3=5", "ppDBText25=1003", "ppDBCalc3=-2", "ppDBText2=L-8",
+            "ppDBText25=1003", "ppDBCalc3=7", "ppDBCalc8=" + regional(QStringLiteral("1.220"))}));
 }
 
 TEST_F(Pages, LotHeaderIsHiddenWithoutTheLotBreakSwitch)
@@ -272,7 +273,7 @@ TEST_F(Pages, GroupingSwitchShowsExactlyOneEntriesSubReport)
             EXPECT_EQ(textsOf(m, p, "ppLabel45").size(), grouped ? 1 : 0);
             EXPECT_EQ(textsOf(m, p, grouped ? "ppDBText38" : "ppDBMemoDescricaoMP"), QStringList{"TRASEIRO"});
             EXPECT_EQ(textsOf(m, p, grouped ? "ppDBCalc6" : "ppDBCalc11"), QStringList{"3"});
-            EXPECT_EQ(textsOf(m, p, grouped ? "ppDBCalc7" : "ppDBCalc12"), QStringList{"300,000"});
+            EXPECT_EQ(textsOf(m, p, grouped ? "ppDBCalc7" : "ppDBCalc12"), regional({"300,000"}));
         }
         EXPECT_EQ(textsOf(m, 1, grouped ? "ppDBText40" : "ppDBText19"),
             QStringList{grouped ? "0001-010326" : "102"});
