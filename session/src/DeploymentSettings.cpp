@@ -21,8 +21,26 @@ QString DeploymentSettings::readFromFile(const QString &path, const QString &nam
     return SettingsText::fromBytes(readPrivateFile(path)).value(name);
 }
 
+namespace {
+
+// R20_ROLE_PASSWORD leaves the environment as soon as the settings are read,
+// and is kept here for the process: no child process (the print client)
+// inherits the secret. Set again, even empty, it replaces what is kept.
+QString passwordFromEnvironment()
+{
+    static QString kept;
+    if (qEnvironmentVariableIsSet("R20_ROLE_PASSWORD")) {
+        kept = qEnvironmentVariable("R20_ROLE_PASSWORD");
+        qunsetenv("R20_ROLE_PASSWORD");
+    }
+    return kept;
+}
+
+}  // namespace
+
 QString DeploymentSettings::rolePassword()
 {
+    const QString fromEnvironment = passwordFromEnvironment();
     const QString configured = qEnvironmentVariable("R20_CONFIG");
     if (!configured.isEmpty()) {
         const QString fromFile = readFromFile(configured, RolePasswordKey);
@@ -32,7 +50,6 @@ QString DeploymentSettings::rolePassword()
         }
         return fromFile;
     }
-    const QString fromEnvironment = qEnvironmentVariable("R20_ROLE_PASSWORD");
     if (!fromEnvironment.isEmpty())
         return fromEnvironment;
 

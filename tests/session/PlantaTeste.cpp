@@ -97,7 +97,7 @@ PlantaTeste::PlantaTeste()
 void PlantaTeste::usaConfiguracao() const
 {
     qputenv("R20_CONFIG", QFile::encodeName(configuracao_));
-    qunsetenv("R20_ROLE_PASSWORD");
+    qputenv("R20_ROLE_PASSWORD", QByteArray());  // set empty: no password, none kept
 }
 
 PlantaTeste &PlantaTeste::compartilhada()

@@ -20,7 +20,7 @@ protected:
     {
         salvo_ = {qgetenv("R20_CONFIG"), qgetenv("R20_ROLE_PASSWORD"), qgetenv("XDG_CONFIG_HOME")};
         qunsetenv("R20_CONFIG");
-        qunsetenv("R20_ROLE_PASSWORD");
+        qputenv("R20_ROLE_PASSWORD", QByteArray());  // set empty: no password, none kept
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir_.path() + QStringLiteral("/xdg")));
     }
     void TearDown() override
@@ -110,12 +110,18 @@ TEST_F(Ambiente, FileWithoutTheKeyIsAnError)
     EXPECT_TRUE(erro().contains(QStringLiteral("ROLE PASSWORD")));
 }
 
-TEST_F(Ambiente, EnvironmentThenDefaultFile)
+// The secret leaves the environment once read, so no child process inherits
+// it, and serves the process from then on.
+TEST_F(Ambiente, TheEnvironmentsPasswordLeavesTheEnvironmentOnceRead)
 {
     qputenv("R20_ROLE_PASSWORD", kSegredo.toUtf8());
     EXPECT_EQ(DeploymentSettings::rolePassword(), kSegredo);
-    qunsetenv("R20_ROLE_PASSWORD");
+    EXPECT_FALSE(qEnvironmentVariableIsSet("R20_ROLE_PASSWORD"));
+    EXPECT_EQ(DeploymentSettings::rolePassword(), kSegredo);
+}
 
+TEST_F(Ambiente, WithoutTheEnvironmentTheDefaultFile)
+{
     EXPECT_TRUE(erro().contains(QStringLiteral("R20_CONFIG")));
 
     ASSERT_TRUE(QDir().mkpath(dir_.path() + QStringLiteral("/xdg/r20")));

@@ -202,7 +202,7 @@ TEST_F(SetUpGravado, SetEmpresaRefusesWhatIsNoCompanyBeforeRunningAnything)
 
 TEST_F(SetUpGravado, MissingRolePasswordFailsAtTheFirstConnection)
 {
-    qunsetenv("R20_ROLE_PASSWORD");
+    qputenv("R20_ROLE_PASSWORD", QByteArray());  // set empty: no password, none kept
     qputenv("XDG_CONFIG_HOME", "/nonexistent-r20-test");
     EXPECT_ANY_THROW(modulo_.DBXConnection.open());
     EXPECT_FALSE(modulo_.DBXConnection.isOpen());

@@ -12,6 +12,7 @@
 #include "session/RotinasBanco.h"
 
 #include <QCheckBox>
+#include <QDeadlineTimer>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
@@ -21,7 +22,10 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <cerrno>
 #include <functional>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 namespace r20test {
 namespace {
@@ -31,13 +35,14 @@ struct Result {
     QString out, err;
 };
 
-// r20-report in the suite's locale, as the window beside it, or in the named one.
-Result r20Report(const QStringList &args, const QString &locale = {})
+// r20-report in the suite's environment (its locale, as the window beside
+// it), with the named variables changed.
+Result r20Report(const QStringList &args, const QMap<QString, QString> &changed = {})
 {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    if (!locale.isEmpty())
-        env.insert(QStringLiteral("LC_ALL"), locale);
+    for (auto it = changed.begin(); it != changed.end(); ++it)
+        env.insert(it.key(), it.value());
     // Under the address sanitizer, its tracking of dynamic thread-local blocks
     // can hand the leak checker a bogus block at exit (its tracer then
     // crashes); the leak check itself stays on.
@@ -135,7 +140,7 @@ TEST_F(R20Report, NumbersAndDatesFollowTheRegionalSettings)
         SCOPED_TRACE(locale);
         const Result r
             = r20Report({"--settings", settings, "--output", pdf, "--quiet", "--production", "nenhuma"},
-                QString::fromLatin1(locale));
+                {{QStringLiteral("LC_ALL"), QString::fromLatin1(locale)}});
         EXPECT_EQ(r.code, 0) << r.err.toStdString();
         QString text;
         for (int page = 1; page <= pageCount(pdf); ++page)
@@ -201,7 +206,7 @@ TEST_F(R20Report, EveryFailureHasItsMessageAndCodeAndAnOlderPdfSurvives)
         f.write(bytes);
         f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     };
-    writeFile(pdf, "older report");
+    writeFile(pdf, "%PDF-1.4 older report");
     const QString wrongLogin = dir.filePath(QStringLiteral("wrong.txt"));
     writeFile(wrongLogin,
         "SERVER NAME=" + PlantaTeste::compartilhada().banco().toUtf8()
@@ -219,6 +224,16 @@ TEST_F(R20Report, EveryFailureHasItsMessageAndCodeAndAnOlderPdfSurvives)
     const Case cases[] = {
         {"bad option value", {"--settings", settings, "--output", pdf, "--production", "32/01/2026"}, 2,
             "valor inválido para --production"},
+        {"reversed period",
+            {"--settings", settings, "--output", pdf, "--production", "17/12/2026:15/12/2026"}, 2,
+            "o fim vem antes do início"},
+        {"year before 1900", {"--settings", settings, "--output", pdf, "--slaughter", "31/12/1899"}, 2,
+            "o ano vai de 1900 a 9999"},
+        {"no data for the filters", {"--settings", settings, "--output", pdf, "--production", "01/01/1990"},
+            6, "nenhum dado para os filtros escolhidos"},
+        {"no data to print",
+            {"--settings", settings, "--printer", "r20-fila-inexistente", "--production", "01/01/1990"}, 6,
+            "nada foi gravado nem impresso"},
         {"unknown line", {"--settings", settings, "--output", pdf, "--line", "999"}, 2,
             "linha de produção 999"},
         {"unknown product", {"--settings", settings, "--output", pdf, "--product", "987654"}, 2,
@@ -239,10 +254,148 @@ TEST_F(R20Report, EveryFailureHasItsMessageAndCodeAndAnOlderPdfSurvives)
         EXPECT_TRUE(r.err.contains(c.message)) << r.err.toStdString();
         QFile old(pdf);
         ASSERT_TRUE(old.open(QIODevice::ReadOnly));
-        EXPECT_EQ(old.readAll(), QByteArray("older report"));
+        EXPECT_EQ(old.readAll(), QByteArray("%PDF-1.4 older report"));
     }
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral(".pdf")),
         QStringList{QStringLiteral("old.pdf")});
+}
+
+// -o replaces an earlier PDF and nothing else: what stands at the name
+// otherwise (made here, never under /dev) is refused with exit code 5, untouched.
+TEST_F(R20Report, AnOutputThatIsNotAnEarlierPdfIsRefusedUntouched)
+{
+    const QString target = dir.filePath(QStringLiteral("target"));
+    const QByteArray plantBytes("SQLite format 3\0plant data");
+    auto fileWith = [&](const QByteArray &bytes) {
+        QFile f(target);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    };
+    const QString elsewhere = dir.filePath(QStringLiteral("elsewhere.pdf"));
+    struct Case {
+        const char *name;
+        std::function<bool()> make;  // false: cannot be made here (not root)
+        const char *message;
+    };
+    const Case cases[] = {
+        {"a FIFO", [&] { return ::mkfifo(QFile::encodeName(target).constData(), 0600) == 0; },
+            "não é um arquivo comum"},
+        {"a device node",
+            [&] {
+                return ::mknod(QFile::encodeName(target).constData(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+            },
+            "não é um arquivo comum"},
+        {"a folder", [&] { return QDir().mkdir(target); }, "é uma pasta"},
+        {"a link to an earlier PDF",
+            [&] {
+                QFile f(elsewhere);
+                return f.open(QIODevice::WriteOnly) && f.write("%PDF-1.4 elsewhere") > 0 && (f.close(), true)
+                    && QFile::link(elsewhere, target);
+            },
+            "link simbólico"},
+        {"a plant database", [&] { return fileWith(plantBytes), true; }, "não é um arquivo PDF"},
+        {"the connection settings", [&] { return QFile::copy(settings, target); }, "não é um arquivo PDF"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(target);
+        QDir(target).removeRecursively();
+        QFile::remove(elsewhere);
+        if (!c.make()) {
+            EXPECT_EQ(errno, EPERM) << "could not make " << c.name;
+            continue;
+        }
+        struct stat before {};
+        ASSERT_EQ(::lstat(QFile::encodeName(target).constData(), &before), 0);
+        const QByteArray bytes = QFileInfo(target).isFile() && !QFileInfo(target).isSymLink()
+            ? [&] { QFile f(target); f.open(QIODevice::ReadOnly); return f.readAll(); }()
+            : QByteArray();
+        const Result r = r20Report({"--settings", settings, "--output", target, "--quiet"});
+        EXPECT_EQ(r.code, 5) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.message))) << r.err.toStdString();
+        struct stat after {};
+        ASSERT_EQ(::lstat(QFile::encodeName(target).constData(), &after), 0);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_rdev, before.st_rdev);
+        if (!bytes.isEmpty()) {
+            QFile f(target);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_EQ(f.readAll(), bytes);
+        }
+        if (QFile::exists(elsewhere)) {
+            QFile f(elsewhere);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_EQ(f.readAll(), QByteArray("%PDF-1.4 elsewhere"));
+        }
+    }
+    QFile::remove(target);
+    QFile::remove(elsewhere);
+    // Nothing of ours is left beside them.
+    EXPECT_TRUE(
+        QDir(dir.path()).entryList({QStringLiteral(".target*")}, QDir::Files | QDir::Hidden).isEmpty());
+}
+
+// Laying out pages needs fonts, not a screen: a display that is named but
+// does not answer, or another platform asked for, changes nothing.
+TEST_F(R20Report, NeedsNoDisplay)
+{
+    const QString pdf = dir.filePath(QStringLiteral("r20.pdf"));
+    const QMap<QString, QString> environments[] = {
+        {{"DISPLAY", ":97"}, {"QT_QPA_PLATFORM", ""}},
+        {{"WAYLAND_DISPLAY", "r20-nenhum"}, {"QT_QPA_PLATFORM", ""}},
+        {{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", ":97"}},
+    };
+    for (const auto &env : environments) {
+        SCOPED_TRACE(env.keys().join(' ').toStdString());
+        const Result r = r20Report({"--settings", settings, "--output", pdf, "--quiet"}, env);
+        EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    }
+}
+
+// The print client gets a copy of the report and the environment without the
+// role password; the copy goes when the program does, by SIGTERM too.
+TEST_F(R20Report, ThePrintClientGetsNoSecretAndTheCopyNeverStays)
+{
+    const QString bin = dir.filePath(QStringLiteral("bin"));
+    const QString tmp = dir.filePath(QStringLiteral("tmp"));
+    ASSERT_TRUE(QDir().mkpath(bin) && QDir().mkpath(tmp));
+    QFile lp(bin + QStringLiteral("/lp"));
+    ASSERT_TRUE(lp.open(QIODevice::WriteOnly));
+    // A print client that notes its environment, then waits to be stopped.
+    lp.write(QStringLiteral("#!/bin/sh\nenv > '%1/lp.env'\ntouch '%1/lp.started'\n"
+                            "[ -n \"$R20_LP_WAIT\" ] && sleep 30\nexit 0\n")
+                 .arg(dir.path())
+                 .toUtf8());
+    lp.close();
+    lp.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QMap<QString, QString> env{{"PATH", bin + ":" + qEnvironmentVariable("PATH")}, {"TMPDIR", tmp},
+        {"R20_CONFIG", ""}, {"R20_ROLE_PASSWORD", PlantaTeste::compartilhada().senhaPapel()}};
+    const Result printed = r20Report({"--settings", settings, "--printer", "fila", "--quiet"}, env);
+    EXPECT_EQ(printed.code, 0) << printed.err.toStdString();
+    QFile noted(dir.filePath(QStringLiteral("lp.env")));
+    ASSERT_TRUE(noted.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(noted.readAll().contains("R20_ROLE_PASSWORD"));
+    EXPECT_TRUE(QDir(tmp).isEmpty());
+
+    env.insert(QStringLiteral("R20_LP_WAIT"), QStringLiteral("1"));
+    QProcess p;
+    QProcessEnvironment penv = QProcessEnvironment::systemEnvironment();
+    for (auto it = env.begin(); it != env.end(); ++it)
+        penv.insert(it.key(), it.value());
+    p.setProcessEnvironment(penv);
+    p.start(QStringLiteral(R20_REPORT_BIN), {"--settings", settings, "--printer", "fila", "--quiet"});
+    const QString started = dir.filePath(QStringLiteral("lp.started"));
+    QFile::remove(started);
+    QDeadlineTimer deadline(120000);
+    while (!QFile::exists(started) && !deadline.hasExpired() && p.state() != QProcess::NotRunning)
+        p.waitForFinished(50);
+    ASSERT_TRUE(QFile::exists(started)) << p.readAllStandardError().toStdString();
+    EXPECT_FALSE(QDir(tmp).isEmpty());
+    p.terminate();
+    ASSERT_TRUE(p.waitForFinished(60000));
+    EXPECT_TRUE(QDir(tmp).isEmpty())
+        << QDir(tmp).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).join(' ').toStdString();
 }
 
 TEST_F(R20Report, HelpIsPrinted)

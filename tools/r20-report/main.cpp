@@ -14,15 +14,18 @@
 #include <QGuiApplication>
 #include <QTextStream>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
 int main(int argc, char *argv[])
 {
-    // Laying out and writing the pages needs fonts, not a screen.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")
-        && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Laying out and writing the pages needs fonts, not a screen: a display
+    // named but unusable (a stale ssh display, sudo from a desktop) must not
+    // stop an overnight print.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Progress to a reader that went away is no reason to lose the report.
+    std::signal(SIGPIPE, SIG_IGN);
     QGuiApplication app(argc, argv);
     session::applyRegionalSettings();
     const session::QtTranslations translations;
@@ -36,7 +39,14 @@ int main(int argc, char *argv[])
         return r20report::kExitUsage;
     }
     if (options.help) {
-        QTextStream(stdout) << r20report::helpText();
+        QTextStream out(stdout);
+        out << r20report::helpText();
+        out.flush();
+        // A help text that did not reach its reader (a full disk) is no success.
+        if (out.status() != QTextStream::Ok || std::fflush(stdout) != 0 || std::ferror(stdout)) {
+            err << "r20-report: não foi possível escrever a ajuda\n";
+            return r20report::kExitOutput;
+        }
         return 0;
     }
     return r20report::runJob(options, err);

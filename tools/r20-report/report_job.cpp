@@ -36,6 +36,12 @@ public:
     using UsageError::UsageError;
 };
 
+// Nothing matched the filters.
+class NoData : public UsageError {
+public:
+    using UsageError::UsageError;
+};
+
 class Progress {
 public:
     Progress(QTextStream &err, bool quiet) : err_(err), quiet_(quiet) {}
@@ -160,9 +166,12 @@ int run(const Options &options, Progress &progress, Progress &timings)
     preparing.start();
     report::Report &report = run.prepare(parameters);
     const auto prepared = std::chrono::nanoseconds(preparing.nsecsElapsed());
+    const auto closeMain = qScopeGuard([&run] { run.finish(); });
+    // A blank page says nothing to whoever finds it in the printer tray.
+    if (run.data().cds_Relatorio().recordCount() == 0)
+        throw NoData(QStringLiteral("nenhum dado para os filtros escolhidos; nada foi gravado nem impresso"));
     QObject::connect(&report, &report::Report::progress, &report,
         [&progress](int pages) { progress.say(QStringLiteral("páginas geradas: %1").arg(pages)); });
-    const auto closeMain = qScopeGuard([&run] { run.finish(); });
     QElapsedTimer delivering;
     delivering.start();
     const int pages = deliver(report, options);
@@ -188,6 +197,8 @@ int runJob(const Options &options, QTextStream &err)
     };
     try {
         return run(options, progress, timings);
+    } catch (const NoData &e) {
+        return fail(kExitNoData, e.message());
     } catch (const UsageError &e) {
         return fail(kExitUsage, e.message());
     } catch (const session::InputError &e) {

@@ -15,6 +15,7 @@ enum ExitCode {
     kExitSettings = 3,  // the connection file or the deployment settings cannot be read
     kExitDatabase = 4,  // the database refused the login or a statement
     kExitOutput = 5,    // the PDF was not written or the print queue refused the job
+    kExitNoData = 6,    // nothing matched the filters: no PDF written, nothing printed
 };
 
 // Runs the report; messages and progress (unless quiet) go to err.

@@ -19,6 +19,9 @@ QDate date(const QString &option, const QString &value, const QString &text)
     const QDate d = QDate::fromString(text.trimmed(), QStringLiteral("dd/MM/yyyy"));
     if (!d.isValid())
         throw UsageError(invalid(option, value, QStringLiteral("use DD/MM/AAAA")));
+    // Years the plant's records can hold; past them the database would refuse the date.
+    if (d.year() < 1900 || d.year() > 9999)
+        throw UsageError(invalid(option, value, QStringLiteral("o ano vai de 1900 a 9999")));
     return d;
 }
 
@@ -32,6 +35,8 @@ DateFilter dateFilter(const QString &option, const QString &value)
     DateFilter f;
     f.from = date(option, value, parts.first());
     f.to = parts.size() == 2 ? date(option, value, parts[1]) : f.from;
+    if (f.to < f.from)
+        throw UsageError(invalid(option, value, QStringLiteral("o fim vem antes do início")));
     return f;
 }
 
@@ -151,7 +156,8 @@ struct Parser {
             "Números e datas do relatório seguem as configurações regionais (LC_ALL, LC_NUMERIC, LANG); sem\n"
             "nenhuma escolhida (C ou POSIX), saem como numa estação brasileira: 1.520,654 e 17/12/2026.\n"
             "Códigos de saída: 0 sucesso, 2 opção inválida, 3 arquivo de conexão ilegível, 4 erro do banco\n"
-            "(inclusive login recusado), 5 saída não gravada ou não impressa, 1 outro erro.");
+            "(inclusive login recusado), 5 saída não gravada ou não impressa, 6 nenhum dado para os filtros\n"
+            "(nada é gravado nem impresso), 1 outro erro.");
     }
 };
 

@@ -1,9 +1,9 @@
 // Where r20-report delivers the pages.
 #pragma once
 
-#include <QString>
+#include "report/outputfile.h"
 
-#include <stdexcept>
+#include <QString>
 
 namespace report {
 class PageModel;
@@ -12,19 +12,10 @@ class PageModel;
 namespace r20report {
 
 // The output could not be delivered; the message says why, in Portuguese.
-class OutputError : public std::runtime_error {
-public:
-    explicit OutputError(const QString &message)
-        : std::runtime_error(message.toStdString()), message_(message)
-    {}
-    const QString &message() const noexcept { return message_; }
+using OutputError = report::OutputError;
 
-private:
-    QString message_;
-};
-
-// Checks before a run that a PDF can be made at path (its folder exists and
-// path is no folder), so a run is not done for nothing.
+// Checks before a run that a PDF may be written at path (its folder exists,
+// and nothing stands there but an earlier PDF), so a run is not done for nothing.
 void checkPdfPath(const QString &path);
 
 // Sends the pages to a print queue of the system's print service, as one job

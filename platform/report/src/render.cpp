@@ -7,8 +7,8 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 
+#include <optional>
 #include <stdexcept>
 
 namespace report {
@@ -57,7 +57,7 @@ void paintPage(QPainter &painter, const PageModel &pages, int pageIndex, const P
 
 struct PdfOutput::Impl {
     QString fileName;
-    QSaveFile file;
+    std::optional<OutputFile> file;
     std::unique_ptr<QPdfWriter> writer;
     QPainter painter;
     double scale = 1;
@@ -66,22 +66,16 @@ struct PdfOutput::Impl {
 
     [[noreturn]] void fail() const
     {
-        throw std::runtime_error(("Não foi possível gravar o arquivo PDF: " + fileName).toStdString());
+        throw OutputError(QStringLiteral("Não foi possível gravar o arquivo PDF: ") + fileName);
     }
 };
 
 PdfOutput::PdfOutput(const QString &fileName, QSizeF paperMm, const QString &title)
     : d(std::make_unique<Impl>())
 {
-    const QFileInfo info(fileName);
-    if (!info.absoluteDir().exists())
-        throw std::runtime_error(
-            ("Pasta inexistente para o arquivo PDF: " + info.absolutePath()).toStdString());
     d->fileName = fileName;
-    d->file.setFileName(fileName);
-    if (!d->file.open(QIODevice::WriteOnly))
-        d->fail();
-    d->writer = std::make_unique<QPdfWriter>(&d->file);
+    d->file.emplace(fileName, pdfFormat());
+    d->writer = std::make_unique<QPdfWriter>(&d->file->device());
     d->writer->setPageSize(QPageSize(paperMm, QPageSize::Millimeter, QString(), QPageSize::ExactMatch));
     d->writer->setPageMargins(QMarginsF(0, 0, 0, 0));
     d->writer->setResolution(1200);
@@ -119,8 +113,9 @@ void PdfOutput::commit()
 {
     if (d->committed)
         return;
-    if (!d->painter.end() || !d->file.commit())
+    if (!d->painter.end())
         d->fail();
+    d->file->commit();
     d->committed = true;
 }
 

@@ -3,7 +3,8 @@
 //
 // Where it comes from, first match wins:
 //   1. the file named by R20_CONFIG (it must exist);
-//   2. the environment variable R20_ROLE_PASSWORD;
+//   2. the environment variable R20_ROLE_PASSWORD, which leaves the environment
+//      at the first read (kept by the process, inherited by no child process);
 //   3. $XDG_CONFIG_HOME/r20/r20.conf (else ~/.config/r20/r20.conf), when it exists.
 // A settings file holds name=value lines read by SettingsText (a "# comment"
 // line names nothing asked for). It is read with readPrivateFile: a regular

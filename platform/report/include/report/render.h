@@ -3,6 +3,7 @@
 // is set so that one unit is one millimetre of paper, and the page is drawn
 // from the page model.
 
+#include "report/outputfile.h"
 #include "report/pagemodel.h"
 
 #include <QRectF>
@@ -23,10 +24,11 @@ struct PaintOptions {
 void paintPage(QPainter &painter, const PageModel &pages, int pageIndex, const PaintOptions &options = {});
 
 // A PDF file written page by page as the pages come, so a long report need
-// not be kept whole (fonts embedded as subsets). The file is written under a
-// temporary name and takes its own only at commit(): a failed or abandoned
-// run leaves no half file and keeps an older one. Errors throw
-// std::runtime_error with a Portuguese message.
+// not be kept whole (fonts embedded as subsets). The file is an OutputFile:
+// written under a temporary name, it takes its own only at commit(), so a
+// failed or abandoned run leaves no half file and keeps an older one, and
+// only an earlier PDF is ever replaced. Errors throw OutputError with a
+// Portuguese message.
 class PdfOutput {
 public:
     PdfOutput(const QString &fileName, QSizeF paperMm, const QString &title);

@@ -1,0 +1,61 @@
+#pragma once
+// A report's output file (PDF now, other formats the same way), written whole
+// under a temporary name in the target's folder and put in place by rename()
+// only once complete. What already stands at the name is replaced only when
+// it is a regular file of the same format (it begins with the format's
+// signature) or empty: a device, a FIFO, a folder, a symbolic link, or a file
+// of another kind (a database, a settings file) is refused untouched. The
+// rename replaces the name itself and never follows a link planted there.
+
+#include <QByteArray>
+#include <QString>
+
+#include <memory>
+#include <stdexcept>
+
+class QIODevice;
+
+namespace report {
+
+// The output could not be written or was refused; the message says why, in Portuguese.
+class OutputError : public std::runtime_error {
+public:
+    explicit OutputError(const QString &message)
+        : std::runtime_error(message.toStdString()), message_(message)
+    {}
+    const QString &message() const noexcept { return message_; }
+
+private:
+    QString message_;
+};
+
+struct OutputFormat {
+    QByteArray signature;  // the first bytes of every file of the format ("%PDF-")
+    QString name;          // as the messages name it ("PDF")
+};
+
+const OutputFormat &pdfFormat();
+
+// Throws OutputError when path may not receive an output of this format.
+void checkOutputTarget(const QString &path, const OutputFormat &format);
+
+class OutputFile {
+public:
+    // Checks the target and opens the temporary file beside it.
+    OutputFile(const QString &path, const OutputFormat &format);
+    // Not committed: the temporary file goes, whatever stood at the name stays.
+    ~OutputFile();
+    OutputFile(const OutputFile &) = delete;
+    OutputFile &operator=(const OutputFile &) = delete;
+
+    QIODevice &device();
+    // Writes everything out and gives the file its name, checking the target
+    // again; permissions as a new file's (umask) or as the replaced file's.
+    void commit();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+}  // namespace report
