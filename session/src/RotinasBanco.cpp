@@ -3,6 +3,7 @@
 #include "db/connection.h"
 #include "db/db_error.h"
 #include "db/query.h"
+#include "db/wall_clock.h"
 
 #include <QByteArray>
 #include <algorithm>
@@ -130,9 +131,9 @@ void InsereClausulaIn(db::Connection &connection, std::int32_t chave, const db::
 
 double ParaDiaData(const QDateTime &dateTime)
 {
-    const QDateTime local = dateTime.toLocalTime();
-    const double days = double(kDayZero.daysTo(local.date()));
-    return days + double(local.time().msecsSinceStartOfDay()) / double(kMsecsPerDay);
+    // The value's own fields: a database date and the local clock are both wall clocks.
+    const double days = double(kDayZero.daysTo(dateTime.date()));
+    return days + double(dateTime.time().msecsSinceStartOfDay()) / double(kMsecsPerDay);
 }
 
 QDateTime DeDiaData(double dayNumber)
@@ -141,5 +142,5 @@ QDateTime DeDiaData(double dayNumber)
     const qint64 msecs = qint64(std::llround((dayNumber - whole) * double(kMsecsPerDay)));
     QDate date = kDayZero.addDays(qint64(whole));
     QTime time = QTime::fromMSecsSinceStartOfDay(int(std::min(msecs, kMsecsPerDay - 1)));
-    return QDateTime(date, time);
+    return db::wallClock(date, time);
 }

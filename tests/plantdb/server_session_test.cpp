@@ -4,6 +4,8 @@
 
 #include "plantdb/traceability_code.h"
 
+#include "db/wall_clock.h"
+
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -202,7 +204,7 @@ TEST(ServerSession, ColumnsAreTypedByTheirDeclaredOracleTypes)
     q.setSql("SELECT CHAVE, DATA FROM QUELM.CLAUSULA_IN WHERE CHAVE = 4");
     q.open();
     EXPECT_EQ(q.fieldByName("DATA").type(), db::FieldType::DateTime);
-    EXPECT_EQ(q.fieldByName("DATA").asDateTime(), QDateTime(QDate(2026, 12, 15), QTime(6, 7, 8)));
+    EXPECT_EQ(q.fieldByName("DATA").asDateTime(), db::wallClock(QDate(2026, 12, 15), QTime(6, 7, 8)));
     EXPECT_EQ(q.fieldByName("CHAVE").type(), db::FieldType::Int64);  // NUMBER(10)
 }
 

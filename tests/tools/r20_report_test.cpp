@@ -398,6 +398,36 @@ TEST_F(R20Report, ThePrintClientGetsNoSecretAndTheCopyNeverStays)
         << QDir(tmp).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).join(' ').toStdString();
 }
 
+// Traceability records are kept for years: days in which São Paulo skipped a
+// local midnight (04/11/2018, a daylight-saving start) report as any other,
+// under that time zone and under UTC alike.
+TEST_F(R20Report, ADayWhoseLocalMidnightWasSkippedReports)
+{
+    QProcess create;
+    create.start(QStringLiteral(R20_PLANTDB_BIN),
+        {"create", "--demo", "--size", "tiny", "--last-day", "2018-11-06",
+            dir.filePath(QStringLiteral("dst"))});
+    ASSERT_TRUE(create.waitForFinished(120000));
+    ASSERT_EQ(create.exitCode(), 0) << create.readAllStandardError().toStdString();
+    const QString pdf = dir.filePath(QStringLiteral("dst.pdf"));
+    for (const char *zone : {"America/Sao_Paulo", "UTC"}) {
+        SCOPED_TRACE(zone);
+        QFile::remove(pdf);
+        const Result r = r20Report({"--settings", dir.filePath(QStringLiteral("dst/connection.txt")),
+                                       "--output", pdf, "--quiet", "--production", "04/11/2018:06/11/2018"},
+            {{"TZ", QString::fromLatin1(zone)},
+                {"R20_CONFIG", dir.filePath(QStringLiteral("dst/r20.conf"))}});
+        ASSERT_EQ(r.code, 0) << r.err.toStdString();
+        // The caption, and the slaughter date of the orders of the 5th.
+        QString text;
+        for (int page = 1; page <= pageCount(pdf); ++page)
+            text += pageText(pdf, page);
+        EXPECT_TRUE(text.contains(QStringLiteral("Data Produção: 04/11/2018 A 06/11/2018")))
+            << text.toStdString();
+        EXPECT_GT(text.count(QStringLiteral("04/11/2018")), 1);
+    }
+}
+
 TEST_F(R20Report, HelpIsPrinted)
 {
     const Result r = r20Report({"--help"});

@@ -1,5 +1,7 @@
 #include "sql_command_line.h"
 
+#include "db/wall_clock.h"
+
 #include <QCommandLineParser>
 #include <QDateTime>
 #include <QRegularExpression>
@@ -50,12 +52,13 @@ db::TaggedValue valueByForm(const QString &text)
     if (decimal.match(t).hasMatch())
         return db::TaggedValue::fromFloat64(
             QString(t).replace(QLatin1Char(','), QLatin1Char('.')).toDouble());
-    const QDateTime withTime = QDateTime::fromString(t, QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    const QDateTime withTime
+        = db::wallClockFromString(t, QStringLiteral("dd/MM/yyyy"), QStringLiteral("HH:mm:ss"));
     if (withTime.isValid())
         return db::TaggedValue::fromDateTime(withTime);
-    const QDate date = QDate::fromString(t, QStringLiteral("dd/MM/yyyy"));
+    const QDateTime date = db::wallClockFromString(t, QStringLiteral("dd/MM/yyyy"));
     if (date.isValid())
-        return db::TaggedValue::fromDateTime(QDateTime(date, QTime(0, 0)));
+        return db::TaggedValue::fromDateTime(date);
     return db::TaggedValue::fromText(text);
 }
 

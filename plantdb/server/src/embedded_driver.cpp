@@ -604,9 +604,8 @@ void bindAll(SessionState &s, sqlite3_stmt *st, const oracle_sql::Translation &t
             rc = sqlite3_bind_double(st, idx, v.toDouble());
             break;
         case K::DateTime: {
-            // Stored dates are local time, whatever zone the caller's value was given in.
-            const QByteArray text
-                = v.toDateTime().toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();
+            // Stored dates are wall-clock dates and times, as the value's fields give them.
+            const QByteArray text = v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();
             rc = sqlite3_bind_text(st, idx, text.constData(), int(text.size()), SQLITE_TRANSIENT);
             break;
         }

@@ -1,6 +1,7 @@
 #include "db/field.h"
 
 #include "db/db_error.h"
+#include "db/wall_clock.h"
 
 #include <cmath>
 #include <limits>
@@ -144,11 +145,11 @@ QDateTime Field::asDateTime() const
     if (isNull())
         return {};
     if (value_.typeId() == QMetaType::QDateTime)
-        return value_.toDateTime();
+        return wallClock(value_.toDateTime());
     const QString s = value_.toString().trimmed();
-    QDateTime dt = QDateTime::fromString(s, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    QDateTime dt = wallClockFromString(s, QStringLiteral("yyyy-MM-dd"), QStringLiteral("HH:mm:ss"));
     if (!dt.isValid())
-        dt = QDateTime(QDate::fromString(s, QStringLiteral("yyyy-MM-dd")), QTime(0, 0));
+        dt = wallClockFromString(s, QStringLiteral("yyyy-MM-dd"));
     if (!dt.isValid())
         badRead(*this, "data");
     return dt;

@@ -1,8 +1,8 @@
 #include "db/tagged_value.h"
 
 #include "db/db_error.h"
+#include "db/wall_clock.h"
 
-#include <QLocale>
 #include <cmath>
 #include <limits>
 
@@ -74,7 +74,7 @@ TaggedValue TaggedValue::fromDateTime(const QDateTime &v)
 {
     if (!v.isValid())
         return null();
-    return TaggedValue(Kind::DateTime, QVariant(v));
+    return TaggedValue(Kind::DateTime, QVariant(wallClock(v)));
 }
 
 TaggedValue TaggedValue::fromAnsiText(const QByteArray &v)
@@ -190,11 +190,11 @@ QDateTime TaggedValue::toDateTime() const
         return value_.toDateTime();
     if (isText()) {
         const QString s = toString().trimmed();
-        QDateTime dt = QDateTime::fromString(s, kDateFormat);
+        QDateTime dt = wallClockFromString(s, QStringLiteral("yyyy-MM-dd"), QStringLiteral("HH:mm:ss"));
         if (!dt.isValid())
-            dt = QDateTime(QDate::fromString(s, QStringLiteral("yyyy-MM-dd")), QTime(0, 0));
+            dt = wallClockFromString(s, QStringLiteral("yyyy-MM-dd"));
         if (!dt.isValid())
-            dt = QDateTime(QDate::fromString(s, QStringLiteral("dd/MM/yyyy")), QTime(0, 0));
+            dt = wallClockFromString(s, QStringLiteral("dd/MM/yyyy"));
         if (dt.isValid())
             return dt;
         throw DbError(QStringLiteral("'%1' não é uma data válida").arg(s));
@@ -297,7 +297,7 @@ TaggedValue TaggedValue::fromVariant(const QVariant &v)
     case QMetaType::QDateTime:
         return fromDateTime(v.toDateTime());
     case QMetaType::QDate:
-        return fromDateTime(QDateTime(v.toDate(), QTime(0, 0)));
+        return fromDateTime(wallClock(v.toDate()));
     case QMetaType::QByteArray:
         return fromAnsiText(v.toByteArray());
     case QMetaType::QString:

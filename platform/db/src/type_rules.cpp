@@ -1,6 +1,7 @@
 #include "db/type_rules.h"
 
 #include "db/db_error.h"
+#include "db/wall_clock.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -143,8 +144,8 @@ bool parseStoredDate(const QString &s, QDate &date, QTime &time)
     return date.isValid() && time.isValid();
 }
 
-// Local date-times cost a time-zone lookup each to build; a column of
-// production or slaughter dates holds few distinct values, so remember them.
+// A column of production or slaughter dates holds few distinct values:
+// remember them rather than parse each again.
 // A plain static, not thread_local: all database work runs on the UI thread, and
 // a thread_local with a destructor would keep the plug-in from ever being unloaded.
 QDateTime storedDateTime(const QString &text)
@@ -156,9 +157,9 @@ QDateTime storedDateTime(const QString &text)
     QTime time;
     QDateTime dt;
     if (parseStoredDate(text, date, time))
-        dt = QDateTime(date, time);
+        dt = wallClock(date, time);
     else
-        dt = QDateTime::fromString(text.trimmed(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        dt = wallClockFromString(text.trimmed(), QStringLiteral("yyyy-MM-dd"), QStringLiteral("HH:mm:ss"));
     if (!dt.isValid())
         return dt;
     if (cache.size() >= 8192)

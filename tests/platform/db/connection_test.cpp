@@ -1,3 +1,4 @@
+#include "db/wall_clock.h"
 #include "db/db.h"
 #include "fake_driver.h"
 
@@ -134,7 +135,7 @@ TEST_F(DbFixture, QueryLinesParamsCursorAndTypedReads)
     EXPECT_EQ(q.recNo(), 1);
     EXPECT_EQ(q.fieldByName("id_lote").asInt32(), 1);
     EXPECT_EQ(q.fieldByName("PESO").asDouble(), 10.5);
-    EXPECT_EQ(q.fieldByName("Data_Producao").asDateTime(), QDateTime(QDate(2026, 12, 1), QTime(0, 0)));
+    EXPECT_EQ(q.fieldByName("Data_Producao").asDateTime(), db::wallClock(QDate(2026, 12, 1)));
     EXPECT_EQ(q.fieldByName("Total").type(), db::FieldType::Int64);  // decided by the first value
     q.next();
     EXPECT_TRUE(q.fieldByName("SIGLA").isNull());

@@ -1,3 +1,4 @@
+#include "db/wall_clock.h"
 #include "db/db.h"
 #include "db/type_rules.h"
 
@@ -52,7 +53,7 @@ struct KindCase {
 
 TEST(TaggedValue, EveryKindKeepsItsKindAndConverts)
 {
-    const QDateTime when(QDate(2026, 12, 15), QTime(8, 30, 5));
+    const QDateTime when = db::wallClock(QDate(2026, 12, 15), QTime(8, 30, 5));
     const KindCase cases[] = {
         {"empty", TaggedValue(), Kind::Empty, "", 0},
         {"null", TaggedValue::null(), Kind::Null, "", 0},
@@ -105,7 +106,7 @@ TEST(TaggedValue, NonsenseConversionsFailWithAMessage)
     EXPECT_THROW(TaggedValue::fromDateTime(QDateTime::currentDateTime()).toDouble(), db::DbError);
     EXPECT_THROW(TaggedValue::fromInt32(3).toDateTime(), db::DbError);
     EXPECT_EQ(TaggedValue::fromText(" 42 ").toInt64(), 42);
-    EXPECT_EQ(TaggedValue::fromText("15/12/2026").toDateTime(), QDateTime(QDate(2026, 12, 15), QTime(0, 0)));
+    EXPECT_EQ(TaggedValue::fromText("15/12/2026").toDateTime(), db::wallClock(QDate(2026, 12, 15)));
 }
 
 TEST(TypeRules, DeclaredOracleTypesDecideTheFieldType)
@@ -139,8 +140,38 @@ TEST(TypeRules, ValuesAreDeliveredInTheColumnType)
     EXPECT_THROW(db::convertToFieldType(QVariant(qint64(300)), FieldType::Int8, "X"), db::DbError);
     EXPECT_EQ(db::convertToFieldType(QVariant(qint64(3)), FieldType::Double, "X"), QVariant(3.0));
     EXPECT_EQ(db::convertToFieldType(QVariant("2026-01-02 03:04:05"), FieldType::DateTime, "X").toDateTime(),
-        QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5)));
+        db::wallClock(QDate(2026, 1, 2), QTime(3, 4, 5)));
     EXPECT_FALSE(db::convertToFieldType(QVariant(), FieldType::Int32, "X").isValid());
+}
+
+// Oracle's DATE has no time zone: days whose local midnight a time zone skips
+// (São Paulo's daylight-saving starts until 2019) and hours it repeats are
+// read, bound and kept as the wall clock gives them, whatever TZ says (the
+// suite runs under America/Sao_Paulo and UTC).
+TEST(WallClock, EveryCalendarDayAndTimeExistsInEveryZone)
+{
+    const char *texts[] = {"2018-11-04 00:00:00", "2018-11-04 00:30:00", "2019-02-16 23:30:00",
+        "2018-02-17 23:59:59", "2026-12-17 00:00:00"};
+    for (const char *text : texts) {
+        SCOPED_TRACE(text);
+        const QDateTime expected = db::wallClockFromString(
+            QString::fromLatin1(text), QStringLiteral("yyyy-MM-dd"), QStringLiteral("HH:mm:ss"));
+        ASSERT_TRUE(expected.isValid());
+        EXPECT_EQ(expected.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), QString::fromLatin1(text));
+        EXPECT_EQ(db::convertToFieldType(QVariant(text), FieldType::DateTime, "DATA_PRODUCAO").toDateTime(),
+            expected);
+        EXPECT_EQ(TaggedValue::fromText(QString::fromLatin1(text)).toDateTime(), expected);
+        const db::Field field({"DATA_PRODUCAO", FieldType::String, {}}, QVariant(text));
+        EXPECT_EQ(field.asDateTime(), expected);
+        // A value from the local clock keeps its fields.
+        const QDateTime local(expected.date(), expected.time());
+        if (local.isValid() && local.time() == expected.time()) {
+            EXPECT_EQ(TaggedValue::fromDateTime(local).toDateTime(), expected);
+        }
+    }
+    EXPECT_EQ(db::wallClock(QDate(2018, 11, 4)).time(), QTime(0, 0));
+    EXPECT_FALSE(
+        db::wallClockFromString(QStringLiteral("31/02/2026"), QStringLiteral("dd/MM/yyyy")).isValid());
 }
 
 TEST(Field, TypedReadsAndNulls)

@@ -20,7 +20,7 @@ FieldType fieldTypeForDeclared(const QString &declaredType);
 FieldType fieldTypeForVariant(const QVariant &value);
 
 // Converts a raw value read from the database to the column's type: integers
-// for Int8..Int64 (qint64), double for Double, QDateTime (local) for DateTime
+// for Int8..Int64 (qint64), double for Double, a wall-clock QDateTime (wall_clock.h) for DateTime
 // from "YYYY-MM-DD HH:MM:SS" text, QString for String, QByteArray for Blob.
 // A null stays an invalid QVariant. Throws DbError when a value does not fit.
 QVariant convertToFieldType(const QVariant &raw, FieldType type, const QString &fieldName);

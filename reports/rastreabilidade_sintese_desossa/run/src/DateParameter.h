@@ -2,6 +2,7 @@
 #pragma once
 
 #include "db/tagged_value.h"
+#include "db/wall_clock.h"
 
 #include <QDate>
 
@@ -9,7 +10,7 @@ namespace r20 {
 
 inline db::TaggedValue dateParameter(const QDate &date)
 {
-    return db::TaggedValue::fromDateTime(date.isValid() ? date.startOfDay() : QDateTime());
+    return db::TaggedValue::fromDateTime(db::wallClock(date));
 }
 
 }  // namespace r20
