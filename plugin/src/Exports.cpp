@@ -17,18 +17,71 @@
 #include <QDateTime>
 #include <QString>
 #include <cstring>
+#include <cstdlib>
 #include <exception>
 #include <memory>
 #include <new>
+#include <thread>
 
 #define R20_EXPORT extern "C" __attribute__((visibility("default")))
 
+extern "C" int __cxa_atexit(void (*)(void *), void *, void *);
+
 namespace {
 
-std::unique_ptr<Library> g_library;
+// Whether the process is exiting rather than unloading the library. At exit
+// the process's exit handlers take Qt's global objects away before the
+// library's own objects go: tearing the library's windows and application
+// down after them crashes the host and loses its unflushed output. An exit
+// handler of the process (the library's own would run at dlclose too) marks
+// the exit by taking a variable out of the environment: unsetenv lives in
+// the C library, which stays loaded when this library goes. Each load
+// registers it again, after the load's own static objects, so at exit it
+// runs before their destructors.
+const char kLoadedMark[] = "R20_RASTREABILIDADE_CARREGADA";
+const char kMarkName[] = "R20_RASTREABILIDADE_MARCA";
+
+void watchForExit()
+{
+    ::setenv(kLoadedMark, "1", 1);
+    // The handler's argument, the name, must outlive this library's mapping:
+    // the C library keeps every value a variable was given, so the name
+    // travels as the value of a second variable.
+    ::setenv(kMarkName, kLoadedMark, 1);
+    using Handler = void (*)(void *);
+    __cxa_atexit(reinterpret_cast<Handler>(reinterpret_cast<void (*)()>(&::unsetenv)), std::getenv(kMarkName),
+        nullptr);
+}
+
+bool processIsExiting()
+{
+    return std::getenv(kLoadedMark) == nullptr;
+}
+
+// Unloading destroys what LibExit left: report windows, or everything when
+// the host never called LibExit. At the process's exit nothing is given back:
+// the host exits with its own status and flushes its own output.
+// What the process's exit leaves in place, still referenced.
+Library *g_leftAtExit = nullptr;
+
+struct LibraryTeardown {
+    void operator()(Library *library) const noexcept
+    {
+        if (processIsExiting()) {
+            g_leftAtExit = library;
+            return;
+        }
+        const CLocaleGuard hostLocale;
+        delete library;
+    }
+};
+
+// The one owner of the library object.
+std::unique_ptr<Library, LibraryTeardown> g_library;
 std::string g_startUpError;
 bool g_started = false;
 std::string g_lastError;
+std::thread::id g_thread;
 
 int fail(int code, const QString &message)
 {
@@ -44,8 +97,10 @@ Library &library()
 {
     if (!g_library && !g_started) {
         g_started = true;
+        g_thread = std::this_thread::get_id();
         try {
-            g_library = std::make_unique<Library>();
+            watchForExit();
+            g_library.reset(new Library());
         } catch (const std::exception &e) {
             g_startUpError = e.what();
         } catch (...) {
@@ -65,6 +120,11 @@ Library &library()
 // reported as a database error. Calls out of order have a code of their own.
 template <class Action> int guarded(Action &&action) noexcept
 {
+    // The library's Qt objects belong to the thread that started it.
+    if (g_started && std::this_thread::get_id() != g_thread)
+        return fail(R20_ERRO_ESTADO,
+            QStringLiteral("A biblioteca só pode ser chamada pela thread que a iniciou (a de interface do "
+                           "hospedeiro)."));
     const CLocaleGuard hostLocale;
     g_lastError.clear();
     try {
@@ -86,11 +146,8 @@ template <class Action> int guarded(Action &&action) noexcept
     }
 }
 
-// Unloading destroys what LibExit left: report windows, or everything when the
-// host never called LibExit.
 __attribute__((destructor)) void unloadLibrary()
 {
-    const CLocaleGuard hostLocale;
     g_library.reset();
 }
 

@@ -113,6 +113,36 @@ TEST_F(HostileHost, WithoutADisplayEveryExportAnswersAndTheLocaleStays)
     }
 }
 
+// A host that returns from main or calls exit with the plug-in still loaded,
+// after an export, after LibExit or with a window open, exits with its own
+// status and its whole unflushed output; an export from a second thread is
+// refused, and the host goes on.
+TEST_F(HostileHost, AHostThatExitsWithThePluginLoadedExitsInPeace)
+{
+    for (const char *mode : {"connected", "libexit", "window", "exit", "thread"}) {
+        SCOPED_TRACE(mode);
+        QProcess p;
+        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+        e.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        p.setProcessEnvironment(e);
+        p.start(QStringLiteral(R20_C_EXIT_HOST),
+            {QStringLiteral(R20_PLUGIN_PATH), settings_, QString::fromLatin1(mode)});
+        ASSERT_TRUE(p.waitForFinished(120000));
+        const QString out = QString::fromUtf8(p.readAllStandardOutput());
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << err.toStdString();
+        EXPECT_EQ(p.exitCode(), 7) << err.toStdString();
+        EXPECT_EQ(out.count(QStringLiteral("linha ")), 1000) << err.toStdString();
+        EXPECT_TRUE(out.endsWith(QStringLiteral("linha 1000\n")));
+        if (QLatin1String(mode) == QLatin1String("thread")) {
+            EXPECT_TRUE(
+                out.contains(QStringLiteral("second thread 3: A biblioteca só pode ser chamada pela thread")))
+                << out.left(300).toStdString();
+            EXPECT_TRUE(out.contains(QStringLiteral("first thread 0"))) << out.left(300).toStdString();
+        }
+    }
+}
+
 TEST_F(HostileHost, UnsafeDeploymentSettingsAreRefusedAtOnce)
 {
     const QString fifo = dir_.filePath(QStringLiteral("r20.fifo"));
