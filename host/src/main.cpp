@@ -58,6 +58,17 @@ double number(const char *text, const char *option)
     return value;
 }
 
+// A count: decimal digits only ("1.5" and "0x3" are refused, not rounded).
+long wholeNumber(const char *text, const char *option)
+{
+    bool ok = false;
+    const long value = QByteArray(text).toLong(&ok, 10);
+    if (!ok)
+        throw std::invalid_argument(
+            std::string("valor inválido para ") + option + ": " + text + " (um número inteiro)");
+    return value;
+}
+
 std::vector<QWidget *> visibleWindows()
 {
     std::vector<QWidget *> windows;
@@ -119,7 +130,7 @@ int main(int argc, char **argv)
             else if (a == "--screenshot")
                 screenshot = value();
             else if (a == "--cycles")
-                cycles = long(number(value(), "--cycles"));
+                cycles = wholeNumber(value(), "--cycles");
             else if (a == "-h" || a == "--help") {
                 usage(std::cout);
                 return 0;

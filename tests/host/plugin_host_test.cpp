@@ -143,6 +143,14 @@ TEST(R20Host, PrintsTheCompanyAndTheServerTime)
     const HostRun uso = r20Host({QStringLiteral("--nao-existe")});
     EXPECT_EQ(uso.exitCode, 2);
     EXPECT_TRUE(uso.err.contains(QStringLiteral("uso: r20-host")));
+
+    // A count is a whole number in decimal, not rounded or read in hexadecimal.
+    for (const char *cycles : {"1.5", "0x3", "2e0", "três"}) {
+        const HostRun bad = r20Host({QStringLiteral("--cycles"), QString::fromUtf8(cycles), settingsFile});
+        EXPECT_EQ(bad.exitCode, 2) << cycles << ": " << bad.err.toStdString();
+        EXPECT_TRUE(bad.err.contains(QStringLiteral("valor inválido para --cycles")))
+            << bad.err.toStdString();
+    }
 }
 
 }  // namespace

@@ -69,7 +69,8 @@ TEST(DemoCreate, EmptyPlantHasTheRoleOneAdministratorAndPrivateSettings)
     EXPECT_EQ(settingValue(result.connectionPath, QStringLiteral("SERVER NAME")),
         QFileInfo(result.databasePath).absoluteFilePath());
     EXPECT_EQ(settingValue(result.connectionPath, QStringLiteral("USER NAME")), QStringLiteral("ADMIN"));
-    EXPECT_EQ(settingValue(result.connectionPath, QStringLiteral("DEFAULT COMPANY")), QStringLiteral("1"));
+    EXPECT_EQ(settingValue(result.connectionPath, QStringLiteral("DEFAULT COMPANY")),
+        QStringLiteral("0"));  // no company yet
     const QString password = settingValue(result.connectionPath, QStringLiteral("PASSWORD"));
     const QString rolePassword = settingValue(result.configPath, QStringLiteral("ROLE PASSWORD"));
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^[A-Z0-9]{29}$")).match(rolePassword).hasMatch())
@@ -350,6 +351,28 @@ TEST(DemoCreate, PlantedSymbolicLinksAreNeverFollowed)
     EXPECT_FALSE(QFileInfo(folder + "/connection.txt").isSymLink());
     EXPECT_EQ(modeOf(folder + "/connection.txt"), 0600u);
     expectOpenable(folder);
+}
+
+// A creation that died (killed, a power cut) left its work folder; the next
+// one, holding the folder's lock, takes it away. A work folder that still
+// keeps a replaced file (a commit cut short) holds its only copy and stays.
+TEST(DemoCreate, WorkFoldersOfDeadCreationsAreCleaned)
+{
+    QTemporaryDir dir;
+    const QDir target(dir.path());
+    ASSERT_TRUE(target.mkdir(QStringLiteral(".r20-plantdb-0123456789abcdef")));
+    QFile half(dir.filePath(QStringLiteral(".r20-plantdb-0123456789abcdef/plant.db")));
+    ASSERT_TRUE(half.open(QIODevice::WriteOnly) && half.write("half a plant") > 0);
+    half.close();
+    ASSERT_TRUE(target.mkdir(QStringLiteral(".r20-plantdb-fedcba9876543210")));
+    QFile kept(dir.filePath(QStringLiteral(".r20-plantdb-fedcba9876543210/previous.plant.db")));
+    ASSERT_TRUE(kept.open(QIODevice::WriteOnly) && kept.write("the only copy") > 0);
+    kept.close();
+    plantdb::demo::createPlant(CreateRequest{dir.path(), std::nullopt, false, {}});
+    const QStringList left
+        = target.entryList({QStringLiteral(".r20-plantdb-*")}, QDir::AllEntries | QDir::Hidden);
+    EXPECT_EQ(left, QStringList{QStringLiteral(".r20-plantdb-fedcba9876543210")});
+    EXPECT_TRUE(QFile::exists(kept.fileName()));
 }
 
 TEST(DemoCreate, AGroupMayReadThePlantWhenNamed)

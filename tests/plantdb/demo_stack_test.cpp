@@ -113,3 +113,25 @@ TEST_F(DemoThroughTheStack, TheTraceabilityCodesOfStoredAndComputedItemsRead)
 }
 
 }  // namespace
+
+namespace {
+
+// An empty plant has no company: its own files connect with none current.
+TEST(EmptyPlantThroughTheStack, ItsOwnFilesConnect)
+{
+    QTemporaryDir dir;
+    plantdb::demo::createPlant(plantdb::demo::CreateRequest{dir.path(), std::nullopt, false, {}});
+    plantdb::registerEmbeddedDriver();
+    qputenv("R20_CONFIG", QFile::encodeName(dir.filePath(QStringLiteral("r20.conf"))));
+    TGlobal_Library library;
+    session::ConnectionSettings::fromFile(dir.filePath(QStringLiteral("connection.txt")))
+        .applyTo(library.DBXConnection.params());
+    ASSERT_NO_THROW(library.DBXConnection.open());
+    db::Query q(library.DBXConnection);
+    q.setSql(QStringLiteral("select QUELM.PKG_QUELM.Get_Empresa EMPRESA from dual"));
+    q.open();
+    ASSERT_FALSE(q.eof());
+    EXPECT_EQ(q.field(0).asInt32(), 0);
+}
+
+}  // namespace

@@ -106,10 +106,26 @@ TEST(R20Sql, ScriptBindAssignmentsTakeTheFormsOfParam)
         {"exec :N := null", std::pair{QStringLiteral("N"), TaggedValue::null()}},
         {"select :X from dual", std::nullopt},
         {"EXEC QUELM.PKG_QUELM.SET_EMPRESA(1)", std::nullopt},
-        {"EXEC : X := 1", std::nullopt},
     };
     for (const auto &[text, expected] : cases)
         EXPECT_EQ(r20sql::bindAssignment(text), expected) << text;
+    // An EXEC of a bind is one line of one value: what followed an EXEC
+    // without its "/" is never taken for its value.
+    const std::pair<const char *, const char *> refused[] = {
+        {"EXEC :X := 1002\nselect 1 from dual", "EXEC ocupa uma linha só"},
+        {"EXEC : X := 1", "use EXEC :NOME := VALOR"},
+        {"EXEC :X", "use EXEC :NOME := VALOR"},
+        {"EXEC :X := mil", "valor de EXEC :X não reconhecido"},
+        {"exec :X := 1 2", "valor de EXEC :X não reconhecido"},
+    };
+    for (const auto &[text, message] : refused) {
+        try {
+            r20sql::bindAssignment(QString::fromUtf8(text));
+            ADD_FAILURE() << "accepted: " << text;
+        } catch (const r20sql::UsageError &e) {
+            EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QString::fromUtf8(message))) << e.what();
+        }
+    }
 }
 
 TEST(R20Sql, CsvQuotesOnlyWhatNeedsIt)
@@ -319,6 +335,40 @@ TEST_F(R20SqlTool, AScriptRunsInOneSessionAndPrintsEachQuery)
     EXPECT_NE(bad.exitCode, 0);
     EXPECT_TRUE(bad.err.contains("instrução 2 do script: ORA-00942")) << bad.err.toStdString();
     EXPECT_FALSE(bad.out.contains("2\n"));  // the run stops at the failure
+}
+
+// Input that would silently mean something else is refused before anything
+// runs: an EXEC that swallowed the statements after it, a script that is not
+// UTF-8 (Windows-1252 "Acém"), an argument that is not UTF-8 (Latin-1).
+TEST_F(R20SqlTool, InputThatWouldMeanSomethingElseIsRefused)
+{
+    const QString script = file("refused.sql");
+    const struct {
+        QByteArray content;
+        int code;  // 2 for a statement the tool refuses, 1 for a file it cannot take
+        const char *message;
+    } scripts[] = {
+        {"EXEC :K := 1002\nDELETE QUELM.CLAUSULA_IN WHERE CHAVE = :K\n/\n", 2,
+            "instrução 1 do script: EXEC ocupa"},
+        {"select 1 from dual where 'Ac\xe9m' = 'Ac\xe9m'\n/\n", 1, "não é um texto UTF-8 válido"},
+    };
+    for (const auto &[content, code, message] : scripts) {
+        QFile f(script);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(content);
+        f.close();
+        const ToolRun r = run(R20_SQL_BIN, {"--settings", file("connection.txt"), "--script", script},
+            {{"R20_CONFIG", file("r20.conf")}});
+        EXPECT_EQ(r.exitCode, code) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QString::fromUtf8(message))) << r.err.toStdString();
+        EXPECT_TRUE(r.out.isEmpty());
+    }
+    const ToolRun latin1 = run(QStringLiteral("/bin/sh"),
+        {"-c", "exec \"$0\" --settings \"$1\" --param \"T=$(printf 'Ac\\351m')\" \"select :T from dual\"",
+            R20_SQL_BIN, file("connection.txt")},
+        {{"R20_CONFIG", file("r20.conf")}});
+    EXPECT_EQ(latin1.exitCode, 2) << latin1.err.toStdString();
+    EXPECT_TRUE(latin1.err.contains("o argumento 4 não é um texto UTF-8 válido")) << latin1.err.toStdString();
 }
 
 TEST_F(R20SqlTool, DatabaseErrorsKeepTheirOraCode)

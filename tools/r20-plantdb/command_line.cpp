@@ -1,7 +1,8 @@
 #include "command_line.h"
 
+#include "session/Utf8Text.h"
+
 #include <QCommandLineParser>
-#include <QStringDecoder>
 
 #include <limits>
 
@@ -101,15 +102,11 @@ QString usageText()
 
 QStringList decodeArguments(int argc, const char *const *argv)
 {
-    QStringList args;
-    for (int i = 1; i < argc; ++i) {
-        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        QString arg = utf8.decode(QByteArrayView(argv[i]));
-        if (utf8.hasError())
-            throw UsageError("o argumento " + std::to_string(i) + " não é um texto UTF-8 válido");
-        args << arg;
+    try {
+        return session::utf8Arguments(argc, argv);
+    } catch (const session::InputError &e) {
+        throw UsageError(text(e.message()));
     }
-    return args;
 }
 
 Command parseArguments(const QStringList &args, const QDate &today)

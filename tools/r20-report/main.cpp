@@ -10,6 +10,7 @@
 #include "report_options.h"
 
 #include "session/RegionalSettings.h"
+#include "session/Utf8Text.h"
 
 #include <QGuiApplication>
 #include <QTextStream>
@@ -33,9 +34,13 @@ int main(int argc, char *argv[])
 
     r20report::Options options;
     try {
-        options = r20report::parseArguments(QCoreApplication::arguments());
+        options = r20report::parseArguments(
+            QStringList{QStringLiteral("r20-report")} + session::utf8Arguments(argc, argv));
     } catch (const r20report::UsageError &e) {
         err << "r20-report: " << e.message() << "\n(r20-report --help mostra as opções)\n";
+        return r20report::kExitUsage;
+    } catch (const session::InputError &e) {
+        err << "r20-report: " << e.message() << "\n";
         return r20report::kExitUsage;
     }
     if (options.help) {

@@ -7,6 +7,7 @@
 #include "session/ConnectionSettings.h"
 #include "session/InputError.h"
 #include "session/RegionalSettings.h"
+#include "session/Utf8Text.h"
 #include "session/U_Global_Library.h"
 
 #include "db/db.h"
@@ -116,13 +117,35 @@ void runStatement(db::Connection &connection, const QString &statement, const r2
     }
 }
 
+// A script is a text file of statements, not a data dump.
+constexpr qint64 kScriptMaxBytes = 16 * 1024 * 1024;
+
 QStringList scriptStatements(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw session::InputError(
             QStringLiteral("Não foi possível ler o script %1: %2").arg(path, file.errorString()));
-    return r20sql::splitScript(QString::fromUtf8(file.readAll()));
+    const QByteArray bytes = file.read(kScriptMaxBytes + 1);
+    if (bytes.size() > kScriptMaxBytes)
+        throw session::InputError(QStringLiteral("O script %1 passa de 16 MiB; recusado.").arg(path));
+    const std::optional<QString> text = session::utf8Text(bytes);
+    if (!text)
+        throw session::InputError(
+            QStringLiteral("O script %1 não é um texto UTF-8 válido (salve-o em UTF-8).").arg(path));
+    const QStringList statements = r20sql::splitScript(*text);
+    // Every EXEC is checked before anything runs.
+    for (qsizetype i = 0; i < statements.size(); ++i) {
+        try {
+            r20sql::bindAssignment(statements[i]);
+        } catch (const r20sql::UsageError &e) {
+            throw r20sql::UsageError(QStringLiteral("instrução %1 do script: %2")
+                                         .arg(i + 1)
+                                         .arg(QString::fromUtf8(e.what()))
+                                         .toStdString());
+        }
+    }
+    return statements;
 }
 
 void run(const r20sql::SqlCommand &command)
@@ -166,10 +189,14 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     session::applyRegionalSettings();
     const session::QtTranslations translations;
-    QStringList args = QCoreApplication::arguments();
-    args.removeFirst();
     r20sql::SqlCommand command;
     try {
+        QStringList args;
+        try {
+            args = session::utf8Arguments(argc, argv);
+        } catch (const session::InputError &e) {
+            throw r20sql::UsageError(e.message().toStdString());
+        }
         command = r20sql::parseArguments(args);
     } catch (const r20sql::UsageError &e) {
         std::fprintf(stderr, "r20-sql: %s\n%s", e.what(), r20sql::usageText().toUtf8().constData());
@@ -187,6 +214,9 @@ int main(int argc, char *argv[])
     } catch (const OutputError &e) {
         return fail(
             QStringLiteral("não foi possível escrever a saída: %1").arg(QString::fromLocal8Bit(e.what())));
+    } catch (const r20sql::UsageError &e) {
+        std::fprintf(stderr, "r20-sql: %s\n", e.what());
+        return 2;
     } catch (const db::DbError &e) {
         return fail(e.message());
     } catch (const session::InputError &e) {

@@ -84,13 +84,33 @@ QStringList splitScript(const QString &text)
 
 std::optional<std::pair<QString, db::TaggedValue>> bindAssignment(const QString &statement)
 {
-    static const QRegularExpression assignment(
-        QStringLiteral("^\\s*EXEC(?:UTE)?\\s+:(\\w+)\\s*:=\\s*(.*?)\\s*;?\\s*$"),
-        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
-    const QRegularExpressionMatch m = assignment.match(statement);
-    if (!m.hasMatch())
+    static const QRegularExpression exec(
+        QStringLiteral("^\\s*EXEC(?:UTE)?\\s+:"), QRegularExpression::CaseInsensitiveOption);
+    if (!exec.match(statement).hasMatch())
         return std::nullopt;
-    return std::pair{m.captured(1), valueByForm(m.captured(2))};
+    // Statements that followed an EXEC without its "/" would be taken for its value.
+    const QString line = statement.trimmed();
+    if (line.contains(QLatin1Char('\n')) || line.contains(QLatin1Char('\r')))
+        throw UsageError(QStringLiteral("EXEC ocupa uma linha só, seguida de uma linha com \"/\": \"%1\"")
+                             .arg(line.section(QLatin1Char('\n'), 0, 0).trimmed())
+                             .toStdString());
+    static const QRegularExpression assignment(
+        QStringLiteral("^EXEC(?:UTE)?\\s+:(\\w+)\\s*:=\\s*(.*?)\\s*;?$"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = assignment.match(line);
+    if (!m.hasMatch())
+        throw UsageError(QStringLiteral("use EXEC :NOME := VALOR, não \"%1\"").arg(line).toStdString());
+    const QString value = m.captured(2);
+    const db::TaggedValue bound = valueByForm(value);
+    const bool quoted
+        = value.size() >= 2 && value.startsWith(QLatin1Char('\'')) && value.endsWith(QLatin1Char('\''));
+    if (bound.isText() && !quoted)
+        throw UsageError(
+            QStringLiteral("valor de EXEC :%1 não reconhecido: %2 (um número, uma data DD/MM/AAAA, "
+                           "null ou um 'texto entre aspas')")
+                .arg(m.captured(1), value)
+                .toStdString());
+    return std::pair{m.captured(1), bound};
 }
 
 namespace {

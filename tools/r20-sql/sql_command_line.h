@@ -42,7 +42,9 @@ QStringList splitScript(const QString &text);
 // A script's bind assignment, "EXEC :NAME := VALUE" (any case, a ";" at the
 // end allowed), as Oracle's command-line tools set a bind variable: it sets
 // or replaces :NAME for the statements after it, the value in the forms of
-// --param. Nothing when the statement is no such assignment.
+// --param. Nothing when the statement is no EXEC of a bind (EXEC of a
+// procedure goes to the database); an EXEC :... that is not one line of that
+// form, or whose value is none of the forms (a bare word), throws UsageError.
 std::optional<std::pair<QString, db::TaggedValue>> bindAssignment(const QString &statement);
 
 // A parameter value typed by its form: "12" an integer (Int32, or Int64 when

@@ -186,9 +186,11 @@ CreateResult createPlant(const CreateRequest &request)
         // The embedded database guards its data by the file's permissions only.
         staging.createFile(kDatabaseName, request.group.isEmpty() ? 0600 : 0640, group);
         buildDatabase(staging.stagedPath(kDatabaseName), request, userPassword, rolePassword, result);
+        // An empty plant has no company yet: its files connect with none current (0).
+        const std::string company = request.demo ? "1" : "0";
         staging.writeFile(kConnectionName,
             "SERVER NAME=" + local(result.databasePath) + "\n" + "USER NAME=" + kAdministrator + "\n"
-                + "PASSWORD=" + userPassword + "\n" + "DEFAULT COMPANY=1\n",
+                + "PASSWORD=" + userPassword + "\n" + "DEFAULT COMPANY=" + company + "\n",
             0600);
         staging.writeFile(kConfigName, "ROLE PASSWORD=" + rolePassword + "\n", 0600);
 

@@ -2,6 +2,8 @@
 
 #include <QFile>
 
+#include <algorithm>
+
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
@@ -45,6 +47,51 @@ bool exists(int dirFd, const std::string &name, struct stat *st)
     return ::fstatat(dirFd, name.c_str(), st, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
+std::vector<std::string> entries(int dirFd)
+{
+    std::vector<std::string> names;
+    const int listFd = ::dup(dirFd);
+    DIR *dir = listFd >= 0 ? ::fdopendir(listFd) : nullptr;
+    if (!dir) {
+        if (listFd >= 0)
+            ::close(listFd);
+        return names;
+    }
+    ::rewinddir(dir);
+    while (const dirent *entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name != "." && name != "..")
+            names.push_back(name);
+    }
+    ::closedir(dir);
+    return names;
+}
+
+// Work folders of creations that died (killed, a power cut): under the
+// folder's lock no creation is running, so any left is stale and goes. One
+// that still keeps a replaced file ("previous.*", a commit cut short) holds
+// the only copy of it and stays for the user to look at.
+void removeStaleFolders(int targetFd)
+{
+    for (const std::string &name : entries(targetFd)) {
+        struct stat st {};
+        if (name.rfind(".r20-plantdb-", 0) != 0 || !exists(targetFd, name, &st) || !S_ISDIR(st.st_mode))
+            continue;
+        const int fd = ::openat(targetFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        const std::vector<std::string> inside = entries(fd);
+        const bool keepsAFile = std::any_of(inside.begin(), inside.end(),
+            [](const std::string &n) { return n.rfind(kPreviousPrefix, 0) == 0; });
+        if (!keepsAFile)
+            for (const std::string &n : inside)
+                ::unlinkat(fd, n.c_str(), 0);
+        ::close(fd);
+        if (!keepsAFile)
+            ::unlinkat(targetFd, name.c_str(), AT_REMOVEDIR);
+    }
+}
+
 }  // namespace
 
 StagingFolder::StagingFolder(const QString &target) : target_(target)
@@ -63,6 +110,7 @@ StagingFolder::StagingFolder(const QString &target) : target_(target)
         errno = error;
         fail("não foi possível reservar a pasta " + where);
     }
+    removeStaleFolders(targetFd_);
     for (int attempt = 0; attempt < 16 && stagingFd_ < 0; ++attempt) {
         const std::string name = randomName();
         if (::mkdirat(targetFd_, name.c_str(), 0700) != 0) {
@@ -99,21 +147,8 @@ StagingFolder::~StagingFolder()
 void StagingFolder::release()
 {
     if (stagingFd_ >= 0) {
-        const int listFd = ::dup(stagingFd_);
-        if (DIR *dir = listFd >= 0 ? ::fdopendir(listFd) : nullptr) {
-            ::rewinddir(dir);
-            std::vector<std::string> names;
-            while (const dirent *entry = ::readdir(dir)) {
-                const std::string name = entry->d_name;
-                if (name != "." && name != "..")
-                    names.push_back(name);
-            }
-            ::closedir(dir);
-            for (const std::string &name : names)
-                ::unlinkat(stagingFd_, name.c_str(), 0);
-        } else if (listFd >= 0) {
-            ::close(listFd);
-        }
+        for (const std::string &name : entries(stagingFd_))
+            ::unlinkat(stagingFd_, name.c_str(), 0);
         ::close(stagingFd_);
         stagingFd_ = -1;
     }
