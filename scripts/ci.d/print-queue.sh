@@ -68,11 +68,11 @@ cupsd -f -c "$tmp/etc/cupsd.conf" -s "$tmp/etc/cups-files.conf" >"$tmp/log/cupsd
 cupsd_pid=$!
 export CUPS_SERVER=$tmp/cups.sock
 for _ in $(seq 1 60); do
-  lpstat -r 2>/dev/null | grep -q "is running" && break
+  LC_ALL=C.UTF-8 lpstat -r 2>/dev/null | grep -q "is running" && break
   kill -0 "$cupsd_pid" 2>/dev/null || break
   sleep 0.5
 done
-lpstat -r 2>/dev/null | grep -q "is running" || { cat "$tmp/log/cupsd.out" "$tmp/log/error_log" >&2 2>/dev/null || true; fail "the CUPS scheduler did not start"; }
+LC_ALL=C.UTF-8 lpstat -r 2>/dev/null | grep -q "is running" || { cat "$tmp/log/cupsd.out" "$tmp/log/error_log" >&2 2>/dev/null || true; fail "the CUPS scheduler did not start"; }
 
 # The queue: the PDF printer; PostScript made by cairo keeps the texts readable.
 QUEUE=r20-teste

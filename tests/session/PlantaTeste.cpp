@@ -85,6 +85,9 @@ PlantaTeste::PlantaTeste()
             "VALUES (990001, 990001, NULL)");
     db.exec("INSERT INTO sys__users (username, password_hash) VALUES ('IGUAL', ?1)", {},
         plantdb::hashPassword(kSenhaIgual));
+    db.exec("INSERT INTO sys__users (username, password_hash) VALUES ('SO_UM', ?1)", {},
+        plantdb::hashPassword(kSenhaSoUm));
+    db.exec("INSERT INTO sys__user_companies (username, codigo_empresa) VALUES ('SO_UM', 1)");
     for (int c : {1, 2, 3, 4, 5}) {
         db.exec(
             QStringLiteral("INSERT INTO sys__user_companies (username, codigo_empresa) VALUES ('IGUAL', %1)")

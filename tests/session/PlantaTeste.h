@@ -18,6 +18,9 @@ public:
     // A login whose password holds '='.
     static inline const QString kUsuarioIgual = QStringLiteral("IGUAL");
     static inline const QString kSenhaIgual = QStringLiteral("a=b==c");
+    // A login permitted company 1 only.
+    static inline const QString kUsuarioSoUm = QStringLiteral("SO_UM");
+    static inline const QString kSenhaSoUm = QStringLiteral("SoUm2026");
 
     PlantaTeste();
 

@@ -5,6 +5,7 @@
 #include "PlantaTeste.h"
 
 #include "db/db.h"
+#include "db/wall_clock.h"
 #include "plantdb/embedded_driver.h"
 
 #include <QBuffer>
@@ -56,7 +57,7 @@ protected:
 
 TEST_F(Rotinas, InsereClausulaInPutsEachAcceptedKindInItsColumn)
 {
-    const QDateTime quando(QDate(2026, 3, 14), QTime(15, 9, 26));
+    const QDateTime quando = db::wallClock(QDate(2026, 3, 14), QTime(15, 9, 26));
     struct Caso {
         const char *nome;
         TaggedValue valor;
@@ -250,7 +251,7 @@ TEST(DiaData, DayNumbersCountFromTheEndOf1899)
 {
     EXPECT_EQ(ParaDiaData(QDateTime(QDate(1899, 12, 30), QTime(0, 0))), 0.0);
     EXPECT_EQ(ParaDiaData(QDateTime(QDate(1900, 1, 1), QTime(18, 0))), 2.75);
-    const QDateTime t(QDate(2026, 12, 16), QTime(10, 33, 2));
+    const QDateTime t = db::wallClock(QDate(2026, 12, 16), QTime(10, 33, 2));
     EXPECT_EQ(DeDiaData(ParaDiaData(t)), t);
 }
 

@@ -179,8 +179,10 @@ void DataWalk::walkRow(const Section &s, GroupState &state)
 {
     RowSource &src = s.source;
     const int row = src.rowIndex();
-    if (s.isMain)
-        m_currentPageRow = snapshotOf(&src, m_pageFields);
+    // The data walk has read the row ahead: pages that the closing bands of
+    // the groups it breaks run onto still belong to the record printed last,
+    // and their headers and footers show that one.
+    std::shared_ptr<const RowSource> pageRow = s.isMain ? snapshotOf(&src, m_pageFields) : nullptr;
     const std::size_t n = s.groups.size();
     std::size_t level = state.firstRow ? 0 : n;
     std::vector<QString> rowKeys(n);
@@ -191,6 +193,8 @@ void DataWalk::walkRow(const Section &s, GroupState &state)
     }
     if (!state.firstRow && level < n)
         closeGroups(s, state, level);
+    if (pageRow)
+        m_currentPageRow = std::move(pageRow);
     for (std::size_t i = level; i < n; ++i) {
         state.keys[i] = rowKeys[i];
         Group &g = s.groups[i];

@@ -92,6 +92,34 @@ TEST_F(SalesReportTest, PageHeaderShowsTheRowThatOpenedThePage)
     EXPECT_EQ(textsOf(*m, 4, "txtRegiaoPagina"), QStringList{"Leste"});
 }
 
+// The data walk reads the next region's first row before it closes the
+// region it leaves: a page that only the region's closing bands run onto
+// still belongs to that region, and its header says so.
+TEST(PageHeader, AGroupFooterAloneOnANewPageKeepsItsSectionsData)
+{
+    bool found = false;
+    for (int n = 1; n <= 120 && !found; ++n) {
+        std::vector<sample::SaleRow> rows;
+        for (int i = 0; i < n; ++i)
+            rows.push_back({"Norte", QStringLiteral("Cliente %1").arg(i), "101", "Picanha", 1, 10.0});
+        rows.push_back({"Sul", "Cliente Sul", "102", "Alcatra", 1, 20.0});
+        auto s = sample::makeSalesReport(rows, {});
+        s->report->generate();
+        auto m = s->report->pages();
+        const std::vector<int> footers = pagesWith(*m, "totRegiaoValor");
+        ASSERT_EQ(footers.size(), 2u);
+        const int page = footers.front();
+        if (page == 0 || !textsOf(*m, page, "txtCliente").isEmpty()
+            || !textsOf(*m, page, "totClienteValor").isEmpty())
+            continue;
+        found = true;
+        SCOPED_TRACE(n);
+        EXPECT_EQ(textsOf(*m, page, "txtRegiaoPagina"), QStringList{"Norte"});
+        EXPECT_EQ(textsOf(*m, page + 1, "txtRegiaoPagina"), QStringList{"Sul"});
+    }
+    EXPECT_TRUE(found) << "no row count put the region's footer alone on a page";
+}
+
 TEST_F(SalesReportTest, ClientThatDoesNotFitMovesWholeToTheNextPage)
 {
     EXPECT_EQ(pageOfText("txtCliente", "Casa de Carnes Central"), 0);

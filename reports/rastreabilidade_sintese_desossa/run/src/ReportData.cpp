@@ -119,6 +119,7 @@ void ReportData::InsereOrdensSemSaida(const ReportParameters &parameters, const 
     for (; !Q_EntradasSemSaidas.eof(); Q_EntradasSemSaidas.next())
         InsereClausulaIn(connection_, kChaveOrdensSemSaida,
             decimal(Q_EntradasSemSaidas.fieldByName(QStringLiteral("OP")).asDouble()));
+    RetiraOrdensNaoPermitidas(connection_, kChaveOrdensSemSaida);
 }
 
 void ReportData::openMain(const ReportParameters &parameters, const FormState &state)

@@ -36,6 +36,15 @@ const QString kOrdensFiltradasDataAbate
     = QStringLiteral("    and l.data_abate between :data_abate_inicial and :data_abate_final  ");
 const QString kOrdensFiltradasFim = QStringLiteral("    and l.id_tabela_pcp is not null  ");
 
+const QStringList kRetiraOrdensNaoPermitidas = {
+    QStringLiteral("DELETE QUELM.CLAUSULA_IN C"),
+    QStringLiteral(" WHERE C.CHAVE = :CHAVE"),
+    QStringLiteral("   AND C.NUMERO IN (SELECT T.ID_TABELA_PCP"),
+    QStringLiteral("                      FROM QUELM_PCP.TABELA_PCP T"),
+    QStringLiteral("                     WHERE T.CODIGO_EMPRESA NOT IN (SELECT CODIGO_EMPRESA"),
+    QStringLiteral("                                                      FROM QUELM.EMPRESAS_PERMITIDAS))"),
+};
+
 const QStringList kQ_EntradasSemSaidas = {
     QStringLiteral("--Entradas sem saída"),
     QStringLiteral("      SELECT DISTINCT TP.ID_TABELA_PCP OP"),

@@ -82,6 +82,15 @@ void InsereOrdemProducao(db::Connection &connection, const QString &ordersText)
         InsereClausulaIn(connection, kChaveOrdens, db::TaggedValue::fromInt32(*order));
         staged.insert(*order);
     }
+    RetiraOrdensNaoPermitidas(connection, kChaveOrdens);
+}
+
+void RetiraOrdensNaoPermitidas(db::Connection &connection, std::int32_t chave)
+{
+    db::Query query(connection);
+    query.setSql(kRetiraOrdensNaoPermitidas);
+    query.params().setInt32(QStringLiteral("CHAVE"), chave);
+    query.execSQL();
 }
 
 void InsereOrdensFiltradas(db::Connection &connection, const ReportParameters &parameters, FormState &state)
@@ -110,6 +119,7 @@ void InsereOrdensFiltradas(db::Connection &connection, const ReportParameters &p
     LimpaClausulaIn(connection, kChaveOrdens);
     for (; !query.eof(); query.next())
         InsereClausulaIn(connection, kChaveOrdens, db::TaggedValue::fromFloat64(query.field(0).asDouble()));
+    RetiraOrdensNaoPermitidas(connection, kChaveOrdens);
 }
 
 void InsereDestinos(db::Connection &connection, const QString &destinationsText, FormState &state)

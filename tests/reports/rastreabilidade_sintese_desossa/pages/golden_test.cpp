@@ -112,6 +112,37 @@ TEST_P(Golden, WholeReportMatchesTheRecordedPages)
     EXPECT_EQ(actual.toStdString(), inRegionalNumbers(QString::fromUtf8(in.readAll())).toStdString());
 }
 
+// A page that only an order's closing bands (its last totals) run onto
+// belongs to that order: its header names that order's inspection service,
+// not the next order's, which the data walk has already read. On the small
+// demo of the week to 17/12/2026, with grouped entries and the lot break,
+// pages 24 and 71 are such pages (orders 1019 and 1052).
+TEST(SectionPages, APageOfAnOrdersClosingTotalsShowsThatOrdersInspection)
+{
+    DemoPlant plant(DemoSize::Small, kDemoSeed, QDate(2026, 12, 17));
+    PagesFixture f(plant.connection(), [&plant] { return LogotipoEmpresa(plant.connection()); });
+    askForEverything(f, plant);
+    f.parameters.productionStart = QDate(2026, 12, 11);
+    f.parameters.productionEnd = QDate(2026, 12, 17);
+    f.parameters.totalByCertification = f.parameters.lotBreak = true;
+    const report::PageModel &pages = f.generate();
+    ASSERT_GE(pages.pageCount(), 71);
+    const struct {
+        int page;
+        const char *inspection;
+    } cases[] = {{24, "Serviço de Inspeção Federal - SIF 2456 - MOZARLÂNDIA - PLANTA 2"},
+        {71, "Serviço de Inspeção Federal - SIF 4321 - BARRETOS II - SP"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.page);
+        // Only the order's totals stand on the page, and the header names its service.
+        EXPECT_FALSE(textsOf(pages, c.page - 1, QStringLiteral("ppDBCalc8")).isEmpty());
+        EXPECT_EQ(textsOf(pages, c.page - 1, QStringLiteral("ppDBText13")),
+            QStringList{QString::fromUtf8(c.inspection)});
+        EXPECT_EQ(textsOf(pages, c.page - 2, QStringLiteral("ppDBText13")),
+            QStringList{QString::fromUtf8(c.inspection)});
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(DemoPlants, Golden,
     ::testing::Values(GoldenCase{"tiny", DemoSize::Tiny}, GoldenCase{"small", DemoSize::Small, false, true},
         GoldenCase{"tiny_grouped", DemoSize::Tiny, true}),

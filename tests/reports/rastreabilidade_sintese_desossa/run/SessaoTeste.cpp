@@ -5,15 +5,15 @@
 #include "db/db.h"
 #include "plantdb/embedded_driver.h"
 
-SessaoTeste::SessaoTeste(const QString &plantPath)
+SessaoTeste::SessaoTeste(const QString &plantPath, const QString &user, const QString &password)
 {
     plantdb::registerEmbeddedDriver();
     PlantaTeste &planta = PlantaTeste::compartilhada();
     planta.usaConfiguracao();
     auto &params = modulo_.DBXConnection.params();
     params.set(db::ConnectionParams::Database, plantPath.isEmpty() ? planta.banco() : plantPath);
-    params.set(db::ConnectionParams::UserName, planta.usuario());
-    params.set(db::ConnectionParams::Password, planta.senha());
+    params.set(db::ConnectionParams::UserName, user.isEmpty() ? planta.usuario() : user);
+    params.set(db::ConnectionParams::Password, user.isEmpty() ? planta.senha() : password);
     params.set(TGlobal_Library::DefaultCompanyParam, QStringLiteral("1"));
 }
 

@@ -10,8 +10,10 @@
 
 class SessaoTeste {
 public:
-    // Connects to plantPath (the shared tiny plant when empty) with company 1.
-    explicit SessaoTeste(const QString &plantPath = {});
+    // Connects to plantPath (the shared tiny plant when empty) with company 1,
+    // as the plant's administrator unless another login is given.
+    explicit SessaoTeste(
+        const QString &plantPath = {}, const QString &user = {}, const QString &password = {});
 
     db::Connection &con() { return modulo_.DBXConnection; }
     TGlobal_Library &modulo() { return modulo_; }

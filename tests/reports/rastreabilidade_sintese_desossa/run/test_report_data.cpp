@@ -10,8 +10,10 @@
 #include "db/db_error.h"
 
 #include <QFile>
+#include <QSet>
 #include <gtest/gtest.h>
 #include <functional>
+#include <tuple>
 #include <sqlite3.h>
 
 namespace {
@@ -203,6 +205,60 @@ TEST_F(Corrida, OrdersFoundByFiltersAreStagedAndFlagged)
     EXPECT_EQ(sessao_->numeros(1), (QList<double>{9001, 9002, 9004}));
     EXPECT_EQ(sessao_->numeros(4), QList<double>{9003});
     EXPECT_EQ(state_.filtrarOrdemProducao, 1);
+}
+
+// A user sees only the companies permitted to him: with "<Todas>" lines, and
+// with orders typed, the orders of other companies never reach the staged
+// lists (keys 1 and 4) nor the report. The administrator sees them all.
+TEST(Permissoes, OrdersOfCompaniesTheUserMayNotSeeNeverReachTheReport)
+{
+    PlantaRelatorio::prepara();
+    auto companiesOf = [](SessaoTeste &s, const QList<double> &orders) {
+        QSet<int> companies;
+        for (double op : orders) {
+            db::Query q(s.con());
+            q.setSql(
+                QStringLiteral("SELECT CODIGO_EMPRESA FROM QUELM_PCP.TABELA_PCP WHERE ID_TABELA_PCP = :op"));
+            q.params().set(QStringLiteral("op"), db::TaggedValue::fromFloat64(op));
+            q.open();
+            companies.insert(q.eof() ? -1 : q.field(0).asInt32());
+        }
+        return companies;
+    };
+    auto run = [&](SessaoTeste &s, const QString &ordersText) {
+        r20::ReportData data(s.con());
+        r20::ReportParameters p;  // "<Todas>" lines, no dates
+        p.productionDatesTicked = false;
+        p.ordersText = ordersText;
+        r20::FormState state;
+        data.prepare(p, state);
+        QSet<int> reported;
+        db::ClientDataset &rows = data.cds_Relatorio();
+        for (rows.first(); !rows.eof(); rows.next())
+            reported.insert(rows.fieldByName(QStringLiteral("OP")).asInt32());
+        QList<double> orders;
+        for (int op : reported)
+            orders << op;
+        return std::tuple{companiesOf(s, s.numeros(1)), companiesOf(s, s.numeros(4)), companiesOf(s, orders)};
+    };
+    SessaoTeste admin;
+    const auto [allStaged, allWithout, allReported] = run(admin, {});
+    ASSERT_TRUE(allStaged.contains(2)) << "the plant must have orders of a second company";
+    EXPECT_TRUE(allReported.contains(2));
+
+    SessaoTeste onlyOne({}, PlantaTeste::kUsuarioSoUm, PlantaTeste::kSenhaSoUm);
+    const auto [staged, without, reported] = run(onlyOne, {});
+    EXPECT_EQ(staged, QSet<int>{1});
+    EXPECT_TRUE(without.isEmpty() || without == QSet<int>{1});
+    EXPECT_EQ(reported, QSet<int>{1});
+
+    // Orders typed by number: those of company 2 are taken out too.
+    QStringList typed;
+    for (double op : admin.numeros(1))
+        typed << QString::number(qint64(op));
+    const auto [stagedTyped, withoutTyped, reportedTyped] = run(onlyOne, typed.join(u'\n'));
+    EXPECT_EQ(stagedTyped, QSet<int>{1});
+    EXPECT_EQ(reportedTyped, QSet<int>{1});
 }
 
 TEST_F(Corrida, AGroupOfZeroPiecesGetsNoAverage)

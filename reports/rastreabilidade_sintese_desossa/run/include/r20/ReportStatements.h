@@ -21,6 +21,12 @@ extern const QString kOrdensFiltradasDataProducao;
 extern const QString kOrdensFiltradasDataAbate;
 extern const QString kOrdensFiltradasFim;
 
+// Takes out of a staged list of orders (:CHAVE, 1 or 4) those of companies
+// the user is not permitted: the orders found for "<Todas>" lines, and the
+// orders typed, may belong to any company of the plant. A number that is no
+// order stays: it finds nothing.
+extern const QStringList kRetiraOrdensNaoPermitidas;
+
 // Orders with deboning weighings and no stock lot (staging key 4).
 extern const QStringList kQ_EntradasSemSaidas;
 
