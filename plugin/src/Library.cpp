@@ -71,7 +71,7 @@ QWidget *Library::owner()
 TGlobal_Library &Library::dataModule()
 {
     if (!dataModule_)
-        throw StateError("A biblioteca já foi isShutDown (LibExit); só resta descarregá-la.");
+        throw StateError("A biblioteca já foi encerrada (LibExit); só resta descarregá-la.");
     return *dataModule_;
 }
 

@@ -13,31 +13,13 @@
  * Exits with status 7 after printing "linha 1" ... "linha 1000".
  */
 #include "r20/r20_rastreabilidade.h"
+#include "read_all.h"
 
 #include <dlfcn.h>
 #include <pthread.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-
-static char *readAll(const char *path)
-{
-    FILE *f = fopen(path, "rb");
-    char *text = NULL;
-    long size;
-    if (!f)
-        return NULL;
-    fseek(f, 0, SEEK_END);
-    size = ftell(f);
-    fseek(f, 0, SEEK_SET);
-    text = calloc((size_t)size + 1, 1);
-    if (text && fread(text, 1, (size_t)size, f) != (size_t)size) {
-        free(text);
-        text = NULL;
-    }
-    fclose(f);
-    return text;
-}
 
 static R20_Relatorio_fn g_report;
 static int g_threadResult = -1;

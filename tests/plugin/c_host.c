@@ -10,6 +10,7 @@
  * X" when the locale moved; exits 0 when the locale never moved.
  */
 #include "r20/r20_rastreabilidade.h"
+#include "read_all.h"
 
 #include <dlfcn.h>
 #include <locale.h>
@@ -39,25 +40,6 @@ static void report(const char *name, int result)
     printf("%s %d %s\n", name, result, g_lastError ? g_lastError() : "");
     fflush(stdout);
     checkLocale(name);
-}
-
-static char *readAll(const char *path)
-{
-    FILE *f = fopen(path, "rb");
-    char *text = NULL;
-    long size;
-    if (!f)
-        return NULL;
-    fseek(f, 0, SEEK_END);
-    size = ftell(f);
-    fseek(f, 0, SEEK_SET);
-    text = calloc((size_t)size + 1, 1);
-    if (text && fread(text, 1, (size_t)size, f) != (size_t)size) {
-        free(text);
-        text = NULL;
-    }
-    fclose(f);
-    return text;
 }
 
 int main(int argc, char **argv)

@@ -230,7 +230,7 @@ TEST_F(Exports, CallsOutOfOrderAreReported)
     EXPECT_EQ(plugin.LibExit(), R20_OK);
     EXPECT_STREQ(plugin.UltimoErro(), "");
     EXPECT_EQ(plugin.SetEmpresa(2), R20_ERRO_ESTADO);
-    EXPECT_NE(QString::fromUtf8(plugin.UltimoErro()).indexOf(QStringLiteral("LibExit")), -1);
+    EXPECT_STREQ(plugin.UltimoErro(), "A biblioteca já foi encerrada (LibExit); só resta descarregá-la.");
     EXPECT_EQ(plugin.LibExit(), R20_ERRO_ESTADO);
     // As after a new load of a library the loader kept mapped: DBSyncXE starts it again.
     ASSERT_EQ(plugin.DBSyncXE(0, 0, texto(padrao()).constData()), R20_OK) << plugin.UltimoErro();
