@@ -26,6 +26,8 @@
 #include <functional>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace r20test {
 namespace {
@@ -428,6 +430,33 @@ TEST_F(R20Report, ADayWhoseLocalMidnightWasSkippedReports)
     }
 }
 
+// Progress to a reader that went away (a closed pipe) is no reason to lose
+// the report: the run goes on and writes its PDF.
+TEST_F(R20Report, AClosedProgressPipeDoesNotStopTheRun)
+{
+    const QString pdf = dir.filePath(QStringLiteral("r20.pdf"));
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    ::close(ends[0]);  // nobody reads what r20-report says
+    const QByteArray program = QByteArrayLiteral(R20_REPORT_BIN);
+    const QByteArray settingsArg = QFile::encodeName(settings), pdfArg = QFile::encodeName(pdf);
+    const char *argv[] = {
+        program.constData(), "--settings", settingsArg.constData(), "--output", pdfArg.constData(), nullptr};
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::dup2(ends[1], 2);
+        ::execv(program.constData(), const_cast<char *const *>(argv));
+        ::_exit(127);
+    }
+    ::close(ends[1]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_GT(pageCount(pdf), 0);
+}
+
 TEST_F(R20Report, HelpIsPrinted)
 {
     const Result r = r20Report({"--help"});
@@ -438,6 +467,14 @@ TEST_F(R20Report, HelpIsPrinted)
     EXPECT_TRUE(bad.err.contains(QStringLiteral("--help"))) << bad.err.toStdString();
     // Qt's own message, in Portuguese through Qt's translation.
     EXPECT_TRUE(bad.err.contains(QStringLiteral("Opção desconhecida 'bogus'."))) << bad.err.toStdString();
+    // Help that did not reach its reader (a full device) is no success.
+    QProcess full;
+    full.setStandardOutputFile(QStringLiteral("/dev/full"));
+    full.start(QStringLiteral(R20_REPORT_BIN), {QStringLiteral("--help")});
+    ASSERT_TRUE(full.waitForFinished(60000));
+    EXPECT_EQ(full.exitCode(), 5);
+    EXPECT_TRUE(QString::fromUtf8(full.readAllStandardError())
+                    .contains(QStringLiteral("não foi possível escrever a ajuda")));
 }
 
 }  // namespace
