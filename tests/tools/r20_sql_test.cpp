@@ -219,8 +219,8 @@ TEST_F(R20SqlTool, TheCurrentCompanyOfADemoPlant)
     EXPECT_EQ(env.out, "EMPRESA\n1\n");
 }
 
-// The CSV is data: the decimal point and Oracle's values whatever the locale,
-// where a Brazilian C library's strtod once read "1.5" as 1.
+// The CSV is data: the decimal point and Oracle's values whatever the locale
+// the C library runs in, a Brazilian one included.
 TEST_F(R20SqlTool, NumbersAreTheSameInEveryLocale)
 {
     for (const char *locale : {"pt_BR.UTF-8", "C.UTF-8", "en_US.UTF-8", "POSIX"}) {

@@ -21,52 +21,27 @@ struct Decimal {
     int exponent = 0;    // value = 0.d1d2d3... * 10^(exponent)
 };
 
-// Numbers are read and written with <charconv>, never with strtod or printf:
-// those follow the C library's LC_NUMERIC, which every Qt application sets from
-// the environment, and under pt_BR strtod reads "1.5" as 1.
+// Numbers are read and written with <charconv> alone: the C library's own
+// conversions follow LC_NUMERIC, which every Qt application sets from the
+// environment, and a Brazilian locale would read "1.5" as 1.
 
-// The decimal exponent a C-form number's text stands for: the place of its
-// first significant digit, counted from the point, plus its exponent.
-long decimalMagnitude(std::string_view s)
-{
-    long integerDigits = 0, fractionZeros = 0;
-    bool point = false, significant = false;
-    size_t i = 0;
-    for (; i < s.size() && s[i] != 'e' && s[i] != 'E'; ++i) {
-        if (s[i] == '.') {
-            point = true;
-        } else if (!significant && s[i] == '0') {
-            fractionZeros += point ? 1 : 0;
-        } else {
-            significant = true;
-            integerDigits += point ? 0 : 1;
-        }
-    }
-    long exponent = 0;
-    if (i + 1 < s.size()) {
-        std::string_view e = s.substr(i + 1);
-        if (e.front() == '+')
-            e.remove_prefix(1);
-        if (!e.empty()
-            && std::from_chars(e.data(), e.data() + e.size(), exponent).ec == std::errc::result_out_of_range)
-            exponent = e.front() == '-' ? -100000 : 100000;
-    }
-    return (integerDigits > 0 ? integerDigits : -fractionZeros) + exponent;
-}
-
-// A decimal text in the C form ([+-]digits[.digits][e[+-]digits]) as a double;
-// past the double's range, infinite or zero, as strtod gives it.
+// A decimal text in the C form ([+-]digits[.digits][e[+-]digits]) as a double.
+// Past the double's range it is infinite, below it zero, with its sign.
 double readDouble(std::string_view s)
 {
-    const bool negative = !s.empty() && s.front() == '-';
     if (!s.empty() && s.front() == '+')
         s.remove_prefix(1);
     double v = 0;
     if (std::from_chars(s.data(), s.data() + s.size(), v).ec != std::errc::result_out_of_range)
         return v;
-    const double huge
-        = decimalMagnitude(negative ? s.substr(1) : s) > 0 ? std::numeric_limits<double>::infinity() : 0.0;
-    return negative ? -huge : huge;
+    // Too large or too small: the wider long double tells which.
+    long double wide = 0;
+    if (std::from_chars(s.data(), s.data() + s.size(), wide).ec == std::errc::result_out_of_range) {
+        const std::size_t e = s.find_first_of("eE");
+        wide = e != std::string_view::npos && e + 1 < s.size() && s[e + 1] == '-' ? 0.0L : 2.0L;
+    }
+    const double limit = std::fabs(wide) > 1.0L ? std::numeric_limits<double>::infinity() : 0.0;
+    return !s.empty() && s.front() == '-' ? -limit : limit;
 }
 
 Decimal toDecimal(double v)
@@ -116,7 +91,9 @@ double fromDecimal(const Decimal &d)
 {
     if (d.digits.empty())
         return 0.0;
-    const std::string s = (d.negative ? "-0." : "0.") + d.digits + "e" + std::to_string(d.exponent);
+    char exponent[16];
+    const auto written = std::to_chars(exponent, exponent + sizeof exponent, d.exponent);
+    const std::string s = (d.negative ? "-0." : "0.") + d.digits + "e" + std::string(exponent, written.ptr);
     return readDouble(s);
 }
 

@@ -87,7 +87,7 @@ const Case kCases[] = {
     {"TO_NUMBER('-1e125') / 1", "-1e+125r"},
     {"TO_NUMBER('1e-400')", "0"},
     // Numbers in texts and literals read in the C form whatever the C library's
-    // locale: under pt_BR strtod would read "1.5" as 1.
+    // locale is (a Brazilian one writes the decimals after a comma).
     {"ROUND(1.5)", "2"},
     {"TRUNC(2.75, 1)", "2.7r"},
     {"TO_NUMBER('1.5')", "1.5r"},

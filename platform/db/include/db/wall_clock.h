@@ -1,6 +1,6 @@
 // An Oracle DATE has no time zone: it is a date and a time of day as the
 // clock on the wall showed them. The data layer carries such values in a
-// QDateTime with the UTC time spec, which has no daylight-saving gaps or
+// QDateTime set to UTC, which has no daylight-saving gaps or
 // repeats, so every calendar day and time exists whatever TZ says (a local
 // midnight that São Paulo skipped in 2018 included). Only the fields count:
 // a value is never converted between zones, and QDateTime::currentDateTime()
@@ -16,7 +16,7 @@ namespace db {
 
 QDateTime wallClock(const QDate &date, const QTime &time = QTime(0, 0));
 
-// The same fields as value, whatever its time spec.
+// The same fields as value, whatever zone it was given in.
 QDateTime wallClock(const QDateTime &value);
 
 // Text in dateFormat, optionally followed by a blank and timeFormat (when
