@@ -58,12 +58,12 @@ bool processIsExiting()
     return std::getenv(kLoadedMark) == nullptr;
 }
 
-// Unloading destroys what LibExit left: report windows, or everything when
-// the host never called LibExit. At the process's exit nothing is given back:
-// the host exits with its own status and flushes its own output.
 // What the process's exit leaves in place, still referenced.
 Library *g_leftAtExit = nullptr;
 
+// Unloading destroys what LibExit left: report windows, or everything when
+// the host never called LibExit. At the process's exit nothing is given back:
+// the host exits with its own status and flushes its own output.
 struct LibraryTeardown {
     void operator()(Library *library) const noexcept
     {
