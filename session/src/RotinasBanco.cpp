@@ -12,6 +12,7 @@
 #include <QTime>
 #include <cmath>
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -98,10 +99,12 @@ void LimpaClausulaIn(db::Connection &connection, std::int32_t chave)
     query.execSQL();
 }
 
-void InsereClausulaIn(db::Connection &connection, std::int32_t chave, const db::TaggedValue &valor)
+namespace {
+
+// The staging column that holds a value of this kind.
+QString colunaDoValor(const db::TaggedValue &valor)
 {
     using Kind = db::TaggedValue::Kind;
-    QString column;
     switch (valor.kind()) {
     case Kind::Int16:
     case Kind::Int32:
@@ -109,24 +112,45 @@ void InsereClausulaIn(db::Connection &connection, std::int32_t chave, const db::
     case Kind::Float32:
     case Kind::Float64:
     case Kind::Currency:
-        column = QStringLiteral("NUMERO");
-        break;
+        return QStringLiteral("NUMERO");
     case Kind::DateTime:
-        column = QStringLiteral("DATA");
-        break;
+        return QStringLiteral("DATA");
     case Kind::AnsiText:
     case Kind::WideText:
-        column = QStringLiteral("CARACTER");
-        break;
+        return QStringLiteral("CARACTER");
     default:
         throw std::invalid_argument("Tipo de dado inválido!");
     }
-    db::Query query(connection);
-    for (const QString &line : InsereClausulaInLinhas(column))
-        query.addLine(line);
-    query.params().setInt32(QStringLiteral("CHAVE"), chave);
-    query.params().set(QStringLiteral("DADOS"), valor);
-    query.execSQL();
+}
+
+}  // namespace
+
+void InsereClausulaIn(db::Connection &connection, std::int32_t chave, const db::TaggedValue &valor)
+{
+    InsereClausulaIn(connection, chave, QList<db::TaggedValue>{valor});
+}
+
+void InsereClausulaIn(db::Connection &connection, std::int32_t chave, const QList<db::TaggedValue> &valores)
+{
+    // Runs of values of one column share a statement; the order of the values is kept.
+    QStringList colunas;
+    for (const db::TaggedValue &valor : valores)
+        colunas.append(colunaDoValor(valor));
+    qsizetype inicio = 0;
+    while (inicio < valores.size()) {
+        qsizetype fim = inicio;
+        std::vector<db::Params> linhas;
+        for (; fim < valores.size() && colunas[fim] == colunas[inicio]; ++fim) {
+            db::Params linha;
+            linha.setInt32(QStringLiteral("CHAVE"), chave);
+            linha.set(QStringLiteral("DADOS"), valores[fim]);
+            linhas.push_back(std::move(linha));
+        }
+        db::Query query(connection);
+        query.setSql(InsereClausulaInLinhas(colunas[inicio]));
+        query.execBatch(linhas);
+        inicio = fim;
+    }
 }
 
 double ParaDiaData(const QDateTime &dateTime)

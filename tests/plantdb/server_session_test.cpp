@@ -74,6 +74,30 @@ TEST(ServerSession, StagingRowsArePrivateToEachConnectionAndOutliveEachStatement
     EXPECT_TRUE(column(*ana, byKey, "NUMERO").isEmpty());
 }
 
+TEST(ServerSession, ABatchInsertsEveryRowOrNone)
+{
+    auto ana = connect("ana", Logins::anaPassword);
+    db::Query insert(*ana);
+    insert.setSql("INSERT INTO QUELM.CLAUSULA_IN ( CHAVE , NUMERO ) VALUES ( :CHAVE , :DADOS )");
+    auto row = [](int value) {
+        db::Params p;
+        p.setInt32("CHAVE", 6).setInt32("DADOS", value);
+        return p;
+    };
+    const QString byKey = "SELECT NUMERO FROM QUELM.CLAUSULA_IN WHERE CHAVE = 6 ORDER BY ROWID";
+    EXPECT_EQ(insert.execBatch({row(3), row(1), row(2)}), 3);
+    EXPECT_EQ(column(*ana, byKey, "NUMERO"), (QStringList{"3", "1", "2"}));
+
+    // A row that fails takes the rows before it back out; the session goes on.
+    db::Params unbound;
+    unbound.setInt32("CHAVE", 6);
+    EXPECT_THROW(insert.execBatch({row(4), row(5), unbound}), db::DbError);
+    EXPECT_EQ(column(*ana, byKey, "NUMERO"), (QStringList{"3", "1", "2"}));
+    EXPECT_EQ(insert.execBatch({row(7)}), 1);
+    EXPECT_EQ(column(*ana, byKey, "NUMERO"), (QStringList{"3", "1", "2", "7"}));
+    EXPECT_EQ(insert.execBatch({}), 0);
+}
+
 TEST(ServerSession, TheCompanyIsPerSessionAndReadBackWhole)
 {
     auto one = connect("ana", Logins::anaPassword, 2);

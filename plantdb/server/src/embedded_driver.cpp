@@ -743,6 +743,39 @@ public:
         return t->kind == oracle_sql::StatementKind::Dml ? qint64(sqlite3_changes64(state_->db)) : 0;
     }
 
+    qint64 executeBatch(const QString &statement, const std::vector<db::Params> &rows) override
+    {
+        auto t = translate(*state_, statement);
+        if (t->kind != oracle_sql::StatementKind::Dml || rows.empty())
+            return db::DriverSession::executeBatch(statement, rows);
+        // A savepoint rather than BEGIN: it nests in a transaction already open.
+        runInternal("SAVEPOINT r20_lote");
+        try {
+            Stmt st = prepareUser(*state_, *t, rows.front());
+            qint64 affected = 0;
+            for (std::size_t i = 0; i < rows.size(); ++i) {
+                if (i > 0) {
+                    sqlite3_reset(st.get());
+                    sqlite3_clear_bindings(st.get());
+                    bindAll(*state_, st.get(), *t, rows[i]);
+                }
+                int rc;
+                while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {}
+                if (rc != SQLITE_DONE)
+                    state_->fail(rc);
+                affected += qint64(sqlite3_changes64(state_->db));
+            }
+            st.reset();
+            runInternal("RELEASE r20_lote");
+            return affected;
+        } catch (...) {
+            // The rows already inserted go with the failure: all or none.
+            InternalScope internal(*state_);
+            sqlite3_exec(state_->db, "ROLLBACK TO r20_lote; RELEASE r20_lote", nullptr, nullptr, nullptr);
+            throw;
+        }
+    }
+
     QString nativeSql(const QString &statement) override
     {
         auto t = translate(*state_, statement);
@@ -753,6 +786,14 @@ public:
     }
 
 private:
+    void runInternal(const char *sql)
+    {
+        InternalScope internal(*state_);
+        const int rc = sqlite3_exec(state_->db, sql, nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK)
+            state_->fail(rc);
+    }
+
     std::shared_ptr<SessionState> state_;
 };
 

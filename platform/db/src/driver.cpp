@@ -6,6 +6,14 @@
 
 namespace db {
 
+qint64 DriverSession::executeBatch(const QString &statement, const std::vector<Params> &rows)
+{
+    qint64 affected = 0;
+    for (const Params &row : rows)
+        affected += execute(statement, row);
+    return affected;
+}
+
 DriverRegistry &DriverRegistry::instance()
 {
     static DriverRegistry registry;

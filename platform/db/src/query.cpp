@@ -56,6 +56,14 @@ qint64 Query::execSQL()
     return s.execute(text(), params_);
 }
 
+qint64 Query::execBatch(const std::vector<Params> &rows)
+{
+    close();
+    if (rows.empty())
+        return 0;
+    return requireConnection().session().executeBatch(text(), rows);
+}
+
 void Query::open()
 {
     close();

@@ -142,7 +142,7 @@ private:
     // exhausting the stack later.
     static constexpr int kMaxNesting = 90;
     static constexpr int kMaxHeight = 600;
-    static constexpr int kQueryWeight = 7;
+    static constexpr int kQueryWeight = 6;
 
     static int weight(const Expr &e)
     {
@@ -153,6 +153,10 @@ private:
             return 6;
         case ExprKind::Bind:  // written as a conversion of NULLIF(?n, '')
             return 6;
+        case ExprKind::Exists:  // its query weighs the rest
+            return 2;
+        case ExprKind::Binary:  // AND and OR join conditions SQLite keeps flat
+            return e.text == "AND" || e.text == "OR" ? 1 : 3;
         case ExprKind::Number:
         case ExprKind::String:
         case ExprKind::Null:

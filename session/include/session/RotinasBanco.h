@@ -6,7 +6,7 @@
 //
 // Lists of values reach the report's statements through the staging table
 // QUELM.CLAUSULA_IN: a writer clears its key with LimpaClausulaIn, then
-// inserts the values one by one with InsereClausulaIn. Each session sees only
+// inserts the values with InsereClausulaIn. Each session sees only
 // its own rows, which survive each statement's commit.
 #pragma once
 
@@ -51,6 +51,11 @@ void LimpaClausulaIn(db::Connection &connection, std::int32_t chave);
 // currency; DATA for a date-time; CARACTER for text. Any other kind throws
 // std::invalid_argument "Tipo de dado inválido!" before anything runs.
 void InsereClausulaIn(db::Connection &connection, std::int32_t chave, const db::TaggedValue &valor);
+// The same for many values, in their order: one prepared insert per column,
+// bound once per value in one transaction (the values of a column go in all
+// or none), so staging takes time in proportion to the values. Every value's
+// kind is checked before anything runs.
+void InsereClausulaIn(db::Connection &connection, std::int32_t chave, const QList<db::TaggedValue> &valores);
 
 // The statements the two run, as sent: LimpaClausulaIn binds :Chave,
 // InsereClausulaIn :CHAVE and :DADOS (column "NUMERO", "DATA" or "CARACTER").

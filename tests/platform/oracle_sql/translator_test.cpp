@@ -156,61 +156,78 @@ TEST_F(TranslatorTest, FlatListsOfTermsAreNotNesting)
     EXPECT_EQ(db.query("select 1 x from dual where " + any), Rows{"1"});
 }
 
+// Correlated EXISTS, each inside the condition of the one before, the way an
+// audit of a lot's history is written.
+std::string correlatedExists(int n)
+{
+    std::string condition = "1 = 1";
+    for (int k = n + 1; k > 1; --k) {
+        const std::string inner = "c" + std::to_string(k), outer = "c" + std::to_string(k - 1);
+        condition = "exists (select 1 from quelm.clausula_in " + inner + " where " + inner
+            + ".chave = " + outer + ".chave and " + condition + ")";
+    }
+    return "select 1 x from quelm.clausula_in c1 where " + condition;
+}
+
 // Each shape of nesting is refused by the translator before SQLite's parser
-// would overflow: the deepest statement the translator accepts runs.
+// would overflow (the deepest statement the translator accepts runs), yet
+// close to SQLite's own limit: the depth in the table, a little under where
+// SQLite 3.40's parser stack overflows, is accepted.
 TEST_F(TranslatorTest, TheNestingBoundIsBelowSqlitesParserLimit)
 {
     const struct {
         const char *name;
+        int accepted;  // beside it, the deepest SQLite parses
         std::string (*build)(int depth);
     } shapes[] = {
-        {"parenthesised sums",
+        {"parenthesised sums", 27,  // SQLite: 30
             [](int n) {
                 return "select " + repeat("1 + (", n) + "1" + std::string(n, ')') + " x from dual";
             }},
-        {"function arguments",
+        {"function arguments", 27,  // SQLite: 29
             [](int n) { return "select " + repeat("NVL(", n) + "1" + repeat(", 0)", n) + " x from dual"; }},
-        {"divisions",
+        {"divisions", 27,  // SQLite: 29
             [](int n) {
                 return "select " + std::string(n, '(') + "1" + repeat(" / 1)", n) + " x from dual";
             }},
-        {"scalar sub-selects",
+        {"scalar sub-selects", 9,  // SQLite: 16
             [](int n) {
                 return "select " + repeat("(select ", n) + "1" + repeat(" from dual)", n) + " x from dual";
             }},
-        {"IN sub-selects",
+        {"IN sub-selects", 6,  // SQLite: 9
             [](int n) {
                 return "select 1 x from dual where " + repeat("1 in (select 1 from dual where ", n) + "1 = 1"
                     + std::string(n, ')');
             }},
-        {"CASE",
+        {"CASE", 16,  // SQLite: 18
             [](int n) {
                 return "select " + repeat("case when 1 = 1 then ", n) + "1" + repeat(" end", n)
                     + " x from dual";
             }},
-        {"NOT",
+        {"NOT", 26,  // SQLite: 90
             [](int n) {
                 return "select 1 x from dual where " + repeat("not (", n) + "1 = 0" + std::string(n, ')');
             }},
-        {"bound comparisons",
+        {"bound comparisons", 75,  // SQLite: past 119
             [](int n) {
                 return "select 1 x from dual where " + repeat("(:p = 1 and ", n) + "1 = 1"
                     + std::string(n, ')');
             }},
-        {"inline views",
+        {"inline views", 13,  // SQLite: 14
             [](int n) {
                 return repeat("select * from (", n) + "select 1 x from dual" + std::string(n, ')');
             }},
-        {"EXISTS",
+        {"EXISTS", 10,  // SQLite: 12
             [](int n) {
                 return "select 1 x from dual where " + repeat("exists (select 1 from dual where ", n)
                     + "1 = 1" + std::string(n, ')');
             }},
-        {"IN lists",
+        {"correlated EXISTS", 8, correlatedExists},  // SQLite: 10
+        {"IN lists", 13,                             // SQLite: 15
             [](int n) {
                 return "select 1 x from dual where " + repeat("1 in (1, ", n) + "1" + std::string(n, ')');
             }},
-        {"unary minus",
+        {"unary minus", 27,  // SQLite: 45
             [](int n) { return "select " + repeat("-(", n) + "1" + std::string(n, ')') + " x from dual"; }},
     };
     for (const auto &shape : shapes) {
@@ -219,6 +236,7 @@ TEST_F(TranslatorTest, TheNestingBoundIsBelowSqlitesParserLimit)
         while (depth < 200 && errorOf(shape.build(depth + 1)) == "(no error)")
             ++depth;
         ASSERT_LT(depth, 200) << "never refused";
+        EXPECT_GE(depth, shape.accepted);
         EXPECT_NE(errorOf(shape.build(depth + 1)).find("comando aninhado demais"), std::string::npos);
         EXPECT_NO_THROW(db.query(shape.build(depth), {{"P", 1LL}})) << "depth " << depth;
     }

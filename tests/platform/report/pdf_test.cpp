@@ -5,6 +5,7 @@
 #include "pdf_read_back.h"
 #include "sample_report.h"
 
+#include "report/outputfile.h"
 #include "report/render.h"
 #include "report/textlayout.h"
 
@@ -15,6 +16,12 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <sys/resource.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 
 using namespace report;
 using testutil::havePoppler;
@@ -207,6 +214,51 @@ TEST_F(StreamedPdf, AFailedRunKeepsTheEarlierFileAndLeavesNoOther)
     EXPECT_THROW(s->report->printToDevices(), std::runtime_error);
     EXPECT_EQ(fileBytes(), earlier);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"lista.pdf"});
+}
+
+// The process may not write files past a size, as on a full disk or quota:
+// the writes fail with EFBIG instead of a signal.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &saved_);
+        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limited = saved_;
+        limited.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limited);
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, oldHandler_);
+    }
+    FileSizeLimit(const FileSizeLimit &) = delete;
+    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+
+private:
+    rlimit saved_{};
+    void (*oldHandler_)(int) = nullptr;
+};
+
+TEST_F(StreamedPdf, AFailedWriteSaysWhyAndKeepsTheEarlierFile)
+{
+    s->report->printToDevices();
+    const QByteArray earlier = fileBytes();
+    ASSERT_GT(earlier.size(), 8192);
+    QString message;
+    {
+        FileSizeLimit limit(4096);
+        try {
+            s->report->printToDevices();
+        } catch (const OutputError &e) {
+            message = e.message();
+        }
+    }
+    EXPECT_TRUE(message.contains(dir.filePath("lista.pdf"))) << message.toStdString();
+    EXPECT_TRUE(message.contains(QString::fromLocal8Bit(std::strerror(EFBIG)))) << message.toStdString();
+    EXPECT_EQ(fileBytes(), earlier);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"lista.pdf"});
 }
 
 }  // namespace

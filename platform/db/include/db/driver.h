@@ -38,6 +38,11 @@ public:
     virtual std::unique_ptr<DriverCursor> openCursor(const QString &statement, const Params &params) = 0;
     // INSERT / UPDATE / DELETE, PL/SQL blocks, SET ROLE. Returns the rows affected (0 when none apply).
     virtual qint64 execute(const QString &statement, const Params &params) = 0;
+    // One DML statement run once per entry of rows, all or none: a driver that
+    // can prepares it once and binds each row inside one transaction, so many
+    // rows cost a prepare and a commit, not one each. Returns the rows affected
+    // in all. This fallback runs the rows one statement each.
+    virtual qint64 executeBatch(const QString &statement, const std::vector<Params> &rows);
     // The SQL the driver would run for statement (for diagnostics; the embedded
     // driver gives its SQLite translation). Never holds a secret.
     virtual QString nativeSql(const QString &statement) = 0;

@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <memory>
+#include <vector>
 
 namespace db {
 
@@ -48,6 +49,9 @@ public:
     // Runs a statement that returns no rows (DML, PL/SQL block, SET ROLE).
     // Returns the rows affected. Closes an open cursor first. Throws DbError.
     qint64 execSQL();
+    // Runs the text once per entry of rows (each a whole parameter list, the
+    // query's own params() unused), all or none. Returns the rows affected.
+    qint64 execBatch(const std::vector<Params> &rows);
 
     // Opens the cursor on the first record (eof() when there is none).
     // An open query is closed and opened again. Throws DbError.

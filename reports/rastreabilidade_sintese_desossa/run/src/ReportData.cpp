@@ -115,10 +115,12 @@ void ReportData::InsereOrdensSemSaida(const ReportParameters &parameters, const 
     p.set(QStringLiteral("DATA_INICIAL"), dateParameter(parameters.productionStart));
     p.set(QStringLiteral("DATA_FINAL"), dateParameter(parameters.productionEnd));
     Q_EntradasSemSaidas.open();
-    LimpaClausulaIn(connection_, kChaveOrdensSemSaida);
+    QList<db::TaggedValue> orders;
     for (; !Q_EntradasSemSaidas.eof(); Q_EntradasSemSaidas.next())
-        InsereClausulaIn(connection_, kChaveOrdensSemSaida,
-            decimal(Q_EntradasSemSaidas.fieldByName(QStringLiteral("OP")).asDouble()));
+        orders.append(decimal(Q_EntradasSemSaidas.fieldByName(QStringLiteral("OP")).asDouble()));
+    Q_EntradasSemSaidas.close();
+    LimpaClausulaIn(connection_, kChaveOrdensSemSaida);
+    InsereClausulaIn(connection_, kChaveOrdensSemSaida, orders);
     RetiraOrdensNaoPermitidas(connection_, kChaveOrdensSemSaida);
 }
 

@@ -69,19 +69,24 @@ void InsereOrdemProducao(db::Connection &connection, const QString &ordersText)
     if (ordersText.trimmed().isEmpty())
         return;
     // An order typed twice is staged once, so the report does not list it twice.
-    QSet<std::int32_t> staged;
+    QSet<std::int32_t> seen;
+    QList<db::TaggedValue> orders;
     for (const QString &line : linesOf(ordersText)) {
         if (line.trimmed().isEmpty())
             continue;
         const std::optional<std::int32_t> order = wholeNumber(line);
-        if (!order)
+        if (!order) {
+            // The lines before the faulty one stay staged, as when each went in alone.
+            InsereClausulaIn(connection, kChaveOrdens, orders);
             throw std::runtime_error(
                 QStringLiteral("'%1' is not a valid integer value").arg(line).toStdString());
-        if (staged.contains(*order))
+        }
+        if (seen.contains(*order))
             continue;
-        InsereClausulaIn(connection, kChaveOrdens, db::TaggedValue::fromInt32(*order));
-        staged.insert(*order);
+        seen.insert(*order);
+        orders.append(db::TaggedValue::fromInt32(*order));
     }
+    InsereClausulaIn(connection, kChaveOrdens, orders);
     RetiraOrdensNaoPermitidas(connection, kChaveOrdens);
 }
 
@@ -116,35 +121,38 @@ void InsereOrdensFiltradas(db::Connection &connection, const ReportParameters &p
     }
     query.addLine(kOrdensFiltradasFim);
     query.open();
-    LimpaClausulaIn(connection, kChaveOrdens);
+    QList<db::TaggedValue> orders;
     for (; !query.eof(); query.next())
-        InsereClausulaIn(connection, kChaveOrdens, db::TaggedValue::fromFloat64(query.field(0).asDouble()));
+        orders.append(db::TaggedValue::fromFloat64(query.field(0).asDouble()));
+    query.close();
+    LimpaClausulaIn(connection, kChaveOrdens);
+    InsereClausulaIn(connection, kChaveOrdens, orders);
     RetiraOrdensNaoPermitidas(connection, kChaveOrdens);
 }
 
 void InsereDestinos(db::Connection &connection, const QString &destinationsText, FormState &state)
 {
     LimpaClausulaIn(connection, kChaveDestinos);
-    state.filtrarDestino = 0;
+    QList<db::TaggedValue> destinations;
     for (const QString &line : linesOf(destinationsText)) {
-        if (line.trimmed().isEmpty())
-            continue;
-        InsereClausulaIn(connection, kChaveDestinos, db::TaggedValue::fromText(line));
-        state.filtrarDestino = 1;
+        if (!line.trimmed().isEmpty())
+            destinations.append(db::TaggedValue::fromText(line));
     }
+    InsereClausulaIn(connection, kChaveDestinos, destinations);
+    state.filtrarDestino = destinations.isEmpty() ? 0 : 1;
 }
 
 void InsereTiposPeca(db::Connection &connection, const ReportParameters &parameters, FormState &state)
 {
     LimpaClausulaIn(connection, kChaveTiposPeca);
-    state.filtrarTipoPeca = 0;
     const bool ticked[] = {parameters.hindquarter, parameters.shortPlate, parameters.forequarter};
+    QList<db::TaggedValue> types;
     for (std::uint8_t type = 1; type <= 3; ++type) {
-        if (!ticked[type - 1])
-            continue;
-        InsereClausulaIn(connection, kChaveTiposPeca, db::TaggedValue::fromUInt8(type));
-        state.filtrarTipoPeca = 1;
+        if (ticked[type - 1])
+            types.append(db::TaggedValue::fromUInt8(type));
     }
+    InsereClausulaIn(connection, kChaveTiposPeca, types);
+    state.filtrarTipoPeca = types.isEmpty() ? 0 : 1;
 }
 
 }  // namespace r20
