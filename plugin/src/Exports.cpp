@@ -7,11 +7,9 @@
 #include "CLocaleGuard.h"
 #include "Library.h"
 
-#include "session/InputError.h"
+#include "session/Failure.h"
 #include "session/RotinasBanco.h"
 #include "session/U_Global_Library.h"
-
-#include "db/db_error.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -114,10 +112,23 @@ Library &library()
     return *g_library;
 }
 
-// The three kinds of failure, each with its code: the database's own error
-// (its message carries the ORA code), input from outside refused (the
-// system's message), and a fault of the library itself, which is never
-// reported as a database error. Calls out of order have a code of their own.
+// Each kind of failure has its code (session/Failure.h tells the kinds);
+// calls out of order and a host without a display have codes of their own.
+int failureCode(session::FailureKind kind)
+{
+    switch (kind) {
+    case session::FailureKind::Input:
+        return R20_ERRO_ENTRADA;
+    case session::FailureKind::Database:
+        return R20_ERRO_BANCO;
+    case session::FailureKind::Output:
+        return R20_ERRO_SAIDA;
+    case session::FailureKind::Internal:
+        break;
+    }
+    return R20_ERRO_BIBLIOTECA;
+}
+
 template <class Action> int guarded(Action &&action) noexcept
 {
     // The library's Qt objects belong to the thread that started it.
@@ -130,19 +141,13 @@ template <class Action> int guarded(Action &&action) noexcept
     try {
         action();
         return R20_OK;
-    } catch (const db::DbError &e) {
-        return fail(R20_ERRO_BANCO, e.message());
-    } catch (const session::InputError &e) {
-        return fail(R20_ERRO_ENTRADA, e.message());
     } catch (const StateError &e) {
         return fail(R20_ERRO_ESTADO, QString::fromUtf8(e.what()));
     } catch (const NoDisplayError &e) {
         return fail(R20_ERRO_BIBLIOTECA, QString::fromUtf8(e.what()));
-    } catch (const std::exception &e) {
-        return fail(R20_ERRO_BIBLIOTECA,
-            QStringLiteral("Erro interno da biblioteca: ") + QString::fromUtf8(e.what()));
     } catch (...) {
-        return fail(R20_ERRO_BIBLIOTECA, QStringLiteral("Erro interno da biblioteca."));
+        const session::Failure failure = session::classifyFailure(std::current_exception());
+        return fail(failureCode(failure.kind), failure.message);
     }
 }
 

@@ -35,7 +35,6 @@ public:
     LibraryApplication(const LibraryApplication &) = delete;
     LibraryApplication &operator=(const LibraryApplication &) = delete;
 
-    bool ownsApplication() const noexcept { return own_ != nullptr; }
     // Whether a window can be shown to the user; when not, noWindowReason() says why.
     bool showsWindows() const noexcept { return platform_.showsWindows; }
     const QString &noWindowReason() const noexcept { return platform_.reason; }

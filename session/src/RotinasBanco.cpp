@@ -21,8 +21,13 @@ constexpr qint64 kMsecsPerDay = 24LL * 60 * 60 * 1000;
 
 }  // namespace
 
-std::optional<QImage> LogotipoEmpresa(db::Connection &connection)
+std::optional<QImage> LogotipoEmpresa(db::Connection &connection, QString *failure)
 {
+    const auto fail = [failure](const QString &why) -> std::optional<QImage> {
+        if (failure)
+            *failure = why;
+        return std::nullopt;
+    };
     try {
         db::Query query(connection);
         query.addLine(QStringLiteral("SELECT LOGOTIPO FROM QUELM_FIS.EMPRESA"));
@@ -35,11 +40,13 @@ std::optional<QImage> LogotipoEmpresa(db::Connection &connection)
             return std::nullopt;
         QImage image;
         if (!image.loadFromData(logo.asBytes(), "BMP"))
-            return std::nullopt;
+            return fail(QStringLiteral("o logotipo gravado não é um bitmap válido"));
         return image;
-    } catch (const std::exception &) {
-        // A missing logo must never stop a report: every failure is no logo.
-        return std::nullopt;
+    } catch (const db::DbError &e) {
+        // A missing logo must never stop a report.
+        return fail(e.message());
+    } catch (const std::exception &e) {
+        return fail(QString::fromUtf8(e.what()));
     }
 }
 

@@ -3,11 +3,12 @@
 #include "report_output.h"
 
 #include "r20/ReportData.h"
+#include "r20/ReportPages.h"
 #include "r20/ReportRun.h"
 
 #include "plantdb/embedded_driver.h"
 #include "session/ConnectionSettings.h"
-#include "session/InputError.h"
+#include "session/Failure.h"
 #include "session/RotinasBanco.h"
 #include "session/U_Global_Library.h"
 
@@ -111,16 +112,7 @@ int deliver(report::Report &report, const Options &options)
         report.setPrinterOutput(
             [&options](const report::PageModel &model) { printToQueue(model, options.printer, kTitle); });
     }
-    try {
-        report.printToDevices();
-    } catch (const db::DbError &) {
-        throw;
-    } catch (const OutputError &) {
-        throw;
-    } catch (const std::runtime_error &e) {
-        // The PDF writer's own failures (a full disk, a file that cannot be made).
-        throw OutputError(QString::fromUtf8(e.what()));
-    }
+    report.printToDevices();
     return pages;
 }
 
@@ -145,7 +137,10 @@ int run(const Options &options, Progress &progress, Progress &timings)
     TGlobal_Library library;
     connect(library, options);
     db::Connection &connection = library.DBXConnection;
-    r20::ReportRun run(connection, [&connection] { return LogotipoEmpresa(connection); });
+    r20::ReportRun run(connection);
+    r20::ReportPages pages(
+        run, [&connection](QString *failure) { return LogotipoEmpresa(connection, failure); },
+        [&timings](const QString &warning) { timings.say(QStringLiteral("aviso: ") + warning); });
 
     r20::ReportParameters parameters
         = reportParameters(options, DeDiaData(DataHoraServidor(connection)).date());
@@ -164,7 +159,8 @@ int run(const Options &options, Progress &progress, Progress &timings)
     run.data().setObserver(std::move(observer));
     QElapsedTimer preparing;
     preparing.start();
-    report::Report &report = run.prepare(parameters);
+    run.prepare(parameters);
+    report::Report &report = pages.ppRelatorio();
     const auto prepared = std::chrono::nanoseconds(preparing.nsecsElapsed());
     const auto closeMain = qScopeGuard([&run] { run.finish(); });
     // A blank page says nothing to whoever finds it in the printer tray.
@@ -174,15 +170,31 @@ int run(const Options &options, Progress &progress, Progress &timings)
         [&progress](int pages) { progress.say(QStringLiteral("páginas geradas: %1").arg(pages)); });
     QElapsedTimer delivering;
     delivering.start();
-    const int pages = deliver(report, options);
+    const int pageCount = deliver(report, options);
     if (options.timings)
         timings.say(phaseTimes(run.data().times(), prepared,
             std::chrono::nanoseconds(delivering.nsecsElapsed()), report.outputTime()));
     if (!options.output.isEmpty())
-        progress.say(QStringLiteral("PDF gravado em %1 (%2 páginas)").arg(options.output).arg(pages));
+        progress.say(QStringLiteral("PDF gravado em %1 (%2 páginas)").arg(options.output).arg(pageCount));
     else
-        progress.say(QStringLiteral("%1 páginas enviadas à fila %2").arg(pages).arg(options.printer));
+        progress.say(QStringLiteral("%1 páginas enviadas à fila %2").arg(pageCount).arg(options.printer));
     return kExitOk;
+}
+
+// Each kind of failure has its exit status (session/Failure.h tells the kinds).
+int exitCode(session::FailureKind kind)
+{
+    switch (kind) {
+    case session::FailureKind::Input:
+        return kExitSettings;
+    case session::FailureKind::Database:
+        return kExitDatabase;
+    case session::FailureKind::Output:
+        return kExitOutput;
+    case session::FailureKind::Internal:
+        break;
+    }
+    return kExitOther;
 }
 
 }  // namespace
@@ -201,14 +213,9 @@ int runJob(const Options &options, QTextStream &err)
         return fail(kExitNoData, e.message());
     } catch (const UsageError &e) {
         return fail(kExitUsage, e.message());
-    } catch (const session::InputError &e) {
-        return fail(kExitSettings, e.message());
-    } catch (const db::DbError &e) {
-        return fail(kExitDatabase, e.message());
-    } catch (const OutputError &e) {
-        return fail(kExitOutput, e.message());
-    } catch (const std::exception &e) {
-        return fail(kExitOther, QString::fromUtf8(e.what()));
+    } catch (...) {
+        const session::Failure failure = session::classifyFailure(std::current_exception());
+        return fail(exitCode(failure.kind), failure.message);
     }
 }
 

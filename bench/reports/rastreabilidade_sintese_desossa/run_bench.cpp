@@ -185,13 +185,13 @@ struct StackRun {
 
 // The run as the window and the band logic make it: prepare, then each
 // order's entries at its first row.
-StackRun runStack(r20::ReportData &data, const r20::ReportParameters &p, r20::FormState &s,
+StackRun runStack(r20::ReportData &data, const r20::ReportParameters &p,
     std::vector<std::pair<double, int>> *perOrder = nullptr)
 {
     QElapsedTimer t;
     t.start();
     const std::clock_t cpu = std::clock();
-    data.prepare(p, s);
+    const r20::RunFilters filters = data.prepare(p);
     db::ClientDataset &r = data.cds_Relatorio();
     double lastOrder = -1;
     int orders = 0;
@@ -205,7 +205,7 @@ StackRun runStack(r20::ReportData &data, const r20::ReportParameters &p, r20::Fo
             continue;  // prepare fetched the first order's entries
         QElapsedTimer e;
         e.start();
-        data.reopenEntries(p, s);
+        data.reopenEntries(p, filters);
         if (perOrder)
             perOrder->push_back({msSince(e), int(op)});
     }
@@ -248,14 +248,12 @@ int main(int argc, char *argv[])
         p.productionEnd = end;
         p.productionDatesTicked = true;
         p.slaughterStart = p.slaughterEnd = today.addDays(-1);
-        r20::FormState s;
-        s.filtrarDataProducao = 1;
 
         r20::ReportData data(c);
         std::vector<double> stack, stackCpu;
         StackRun shape;
         std::vector<std::pair<double, int>> perOrder;
-        runStack(data, p, s);  // warm the page cache
+        runStack(data, p);  // warm the page cache
 
         // The same statements for the shell, as the last run bound them.
         const plantdb::PlantCatalog catalog = plantdb::PlantCatalog::fromSchema();
@@ -290,7 +288,7 @@ int main(int argc, char *argv[])
             .setDateTime(QStringLiteral("DATA_INICIAL"), p.productionStart.startOfDay())
             .setDateTime(QStringLiteral("DATA_FINAL"), p.productionEnd.startOfDay());
         script.add(r20::kQ_EntradasSemSaidas, semSaidas);
-        data.prepare(p, s);
+        const r20::RunFilters filters = data.prepare(p);
         script.add(r20::kQ_Relatorio, data.cds_Relatorio().params());
         const int firstEntries = script.statements;
         std::vector<int> entriesOrder;
@@ -302,7 +300,7 @@ int main(int argc, char *argv[])
             if (op == lastOrder)
                 continue;
             lastOrder = op;
-            data.reopenEntries(p, s);
+            data.reopenEntries(p, filters);
             script.add(r20::kQ_RelEntradas, data.cds_RelEntradas().params());
             script.add(r20::kQ_RelEntrTotalPorHabilit, data.cds_RelEntrTotalPorHabilit().params());
             entradasRuns.push_back({data.cds_RelEntradas().params(), int(op)});
@@ -320,7 +318,7 @@ int main(int argc, char *argv[])
         std::vector<double> shell, shellCpu;
         ShellRun lastShell;
         for (int i = 0; i < reps; ++i) {
-            shape = runStack(data, p, s, i == reps - 1 ? &perOrder : nullptr);
+            shape = runStack(data, p, i == reps - 1 ? &perOrder : nullptr);
             stack.push_back(shape.totalMs);
             stackCpu.push_back(shape.cpuMs);
             lastShell = runShell(plant, script.text);
@@ -354,7 +352,7 @@ int main(int argc, char *argv[])
         // Each entries statement per order, alone: through the stack (with the
         // staging rows of the run, still in the session) and in the shell.
         PerOrder stackEntradas, stackEntradasCpu, stackTotal, stackTotalCpu;
-        data.prepare(p, s);
+        data.prepare(p);
         timeStatements(c, r20::kQ_RelEntradas, entradasRuns, stackEntradas, stackEntradasCpu);
         timeStatements(c, r20::kQ_RelEntrTotalPorHabilit, totalRuns, stackTotal, stackTotalCpu);
         data.closeMain();

@@ -58,7 +58,9 @@ enum {
        older header read every other code as before. */
     R20_ERRO_INDISPONIVEL = 4,
     /* Input refused: the settings text, a company code, the deployment settings. */
-    R20_ERRO_ENTRADA = 5
+    R20_ERRO_ENTRADA = 5,
+    /* The report could not be written: a file or a printer refused it. */
+    R20_ERRO_SAIDA = 6
 };
 
 /*

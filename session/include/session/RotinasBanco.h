@@ -25,8 +25,9 @@ class Connection;
 
 // The current company's logo (QUELM_FIS.EMPRESA.LOGOTIPO, a bitmap file), or
 // nothing when the company has none. Never fails: a database error or bytes
-// that are not a bitmap also give nothing.
-std::optional<QImage> LogotipoEmpresa(db::Connection &connection);
+// that are not a bitmap also give nothing, and then *failure (when given)
+// says why, so that the caller can tell the user once.
+std::optional<QImage> LogotipoEmpresa(db::Connection &connection, QString *failure = nullptr);
 
 // The value of column in the row of table whose keyColumn equals key (bound as
 // parameter "1" with the key's own type), narrowed by extraCondition when it is

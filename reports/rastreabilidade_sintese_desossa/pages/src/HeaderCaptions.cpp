@@ -13,13 +13,13 @@ QString dateText(const QDate &date)
     return session::formatDate(date);
 }
 
-QString datesCaption(const ReportParameters &p, const FormState &state)
+QString datesCaption(const ReportParameters &p, const RunFilters &filters)
 {
     QString text;
-    if (state.filtrarDataProducao == 1)
+    if (filters.filtrarDataProducao == 1)
         text = QStringLiteral("Data Produção: ") + dateText(p.productionStart) + QStringLiteral(" A ")
             + dateText(p.productionEnd);
-    if (state.filtrarDataAbate == 1)
+    if (filters.filtrarDataAbate == 1)
         text = text.trimmed() + QStringLiteral("   Data Abate: ") + dateText(p.slaughterStart)
             + QStringLiteral(" A ") + dateText(p.slaughterEnd);
     return text;
@@ -54,11 +54,11 @@ QString memoCaption(const QString &prefix, const QString &memoText, const QStrin
     return prefix + values.join(QStringLiteral(", "));
 }
 
-HeaderCaptions headerCaptions(const ReportParameters &p, const FormState &state)
+HeaderCaptions headerCaptions(const ReportParameters &p, const RunFilters &filters)
 {
     HeaderCaptions c;
     c.ppLabel20 = QStringLiteral("Linha de Produção: ") + p.lineText;
-    c.ppLabel24 = datesCaption(p, state);
+    c.ppLabel24 = datesCaption(p, filters);
     c.ppLabel16 = memoCaption(QStringLiteral("Ordem Produção: "), p.ordersText, p.ordersLabel);
     c.pplbldestino = memoCaption(QStringLiteral("Destino: "), p.destinationsText, p.destinationsLabel);
     c.pplblTipoPeca = quarterTypesCaption(p);

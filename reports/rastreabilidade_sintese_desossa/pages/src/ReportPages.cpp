@@ -1,7 +1,7 @@
 #include "r20/ReportPages.h"
 
 #include "r20/HeaderCaptions.h"
-#include "r20/ReportData.h"
+#include "r20/ReportRun.h"
 
 #include "db/field.h"
 #include "session/ShortDateFormat.h"
@@ -18,16 +18,14 @@ void setVisible(report::ReportDefinition &d, std::initializer_list<const char *>
 
 }  // namespace
 
-ReportPages::ReportPages(
-    ReportData &data, const ReportParameters &parameters, const FormState &state, LogoLoader logo)
-    : data_(data),
-      parameters_(parameters),
-      state_(state),
+ReportPages::ReportPages(ReportRun &run, LogoLoader logo, WarningSink warning)
+    : run_(run),
       logo_(std::move(logo)),
+      warning_(std::move(warning)),
       report_(ppRelatorioDefinition()),
-      relatorio_(data.cds_Relatorio()),
-      entradas_(data.cds_RelEntradas()),
-      totalPorHabilit_(data.cds_RelEntrTotalPorHabilit())
+      relatorio_(run.data().cds_Relatorio()),
+      entradas_(run.data().cds_RelEntradas()),
+      totalPorHabilit_(run.data().cds_RelEntrTotalPorHabilit())
 {
     report_.setObjectName(QStringLiteral("ppRelatorio"));
     report_.setShortDateFormat(session::shortDateFormat());
@@ -42,20 +40,19 @@ ReportPages::ReportPages(
 }
 
 // The logo is fetched once per window, on its first generation; a logo that
-// cannot be read leaves the picture empty and the report prints without it.
+// cannot be read leaves the picture empty and the report prints without it,
+// with one warning that says why.
 void ReportPages::loadLogo()
 {
     report::ReportObject &image = report_.definition().object(QStringLiteral("ppImage1"));
-    if (!image.visible || image.tag != 0)
+    if (!image.visible || image.tag != 0 || !logo_)
         return;
     image.tag = 1;
-    try {
-        if (logo_)
-            if (std::optional<QImage> picture = logo_())
-                image.picture = std::move(*picture);
-    } catch (...) {
-        // The logo is decoration: no failure to read it may stop the report.
-    }
+    QString failure;
+    if (std::optional<QImage> picture = logo_(&failure))
+        image.picture = std::move(*picture);
+    if (!failure.isEmpty() && warning_)
+        warning_(QStringLiteral("O logotipo da empresa não foi impresso: %1").arg(failure));
 }
 
 void ReportPages::ppRelatorioBeforePrint()
@@ -63,11 +60,11 @@ void ReportPages::ppRelatorioBeforePrint()
     loadLogo();
     report::ReportDefinition &d = report_.definition();
     setVisible(d, {"ppLineAssinatura1", "ppLineAssinatura2", "ppLabelAssinatura1", "ppLabelAssinatura2"},
-        parameters_.signatures);
-    setVisible(d, {"ppLabelEmissao", "ppSystemVariableEmissao"}, state_.ImprimiDataEmissao);
-    d.band(QStringLiteral("ppGroupHeaderBand6")).visible = parameters_.lotBreak;
+        run_.parameters().signatures);
+    setVisible(d, {"ppLabelEmissao", "ppSystemVariableEmissao"}, run_.filters().ImprimiDataEmissao);
+    d.band(QStringLiteral("ppGroupHeaderBand6")).visible = run_.parameters().lotBreak;
 
-    const HeaderCaptions c = headerCaptions(parameters_, state_);
+    const HeaderCaptions c = headerCaptions(run_.parameters(), run_.filters());
     d.object(QStringLiteral("ppLabel20")).caption = c.ppLabel20;
     d.object(QStringLiteral("ppLabel24")).caption = c.ppLabel24;
     d.object(QStringLiteral("ppLabel16")).caption = c.ppLabel16;
@@ -78,17 +75,19 @@ void ReportPages::ppRelatorioBeforePrint()
 
 void ReportPages::ppGroupHeaderBand3BeforeGenerate()
 {
-    data_.reopenEntries(parameters_, state_);
+    run_.data().reopenEntries(run_.parameters(), run_.filters());
+    const bool byCertification = run_.parameters().totalByCertification;
     report::ReportDefinition &d = report_.definition();
-    d.object(QStringLiteral("ppSubReport1")).visible = !parameters_.totalByCertification;
-    d.object(QStringLiteral("ppSubRptRelEntrTotalPorHabilit")).visible = parameters_.totalByCertification;
+    d.object(QStringLiteral("ppSubReport1")).visible = !byCertification;
+    d.object(QStringLiteral("ppSubRptRelEntrTotalPorHabilit")).visible = byCertification;
 }
 
 // Quarter names fit the column at 8 pt; product codes with their descriptions
 // need the smaller size.
 void ReportPages::ppDetailBand2BeforePrint()
 {
-    const QString description = data_.cds_RelEntradas().fieldByName(QStringLiteral("DESCRICAO")).asString();
+    const QString description
+        = run_.data().cds_RelEntradas().fieldByName(QStringLiteral("DESCRICAO")).asString();
     report_.definition().object(QStringLiteral("ppDBMemoDescricaoMP")).font.pointSize
         = description.size() > 10 ? 6.0 : 8.0;
 }

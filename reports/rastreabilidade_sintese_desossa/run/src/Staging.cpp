@@ -2,24 +2,27 @@
 
 #include "r20/ReportStatements.h"
 
-#include "DateParameter.h"
+#include "FilterBinds.h"
 
 #include "db/query.h"
+#include "session/InputError.h"
 #include "session/RotinasBanco.h"
 
 #include <QSet>
 #include <QStringList>
 #include <limits>
 #include <optional>
-#include <stdexcept>
 
 namespace r20 {
 
 namespace {
 
-constexpr std::int32_t kChaveOrdens = 1;
-constexpr std::int32_t kChaveTiposPeca = 2;
-constexpr std::int32_t kChaveDestinos = 3;
+// The orders box names orders unless it is blank or just "0".
+bool ordersTyped(const QString &ordersText)
+{
+    const QString trimmed = ordersText.trimmed();
+    return !trimmed.isEmpty() && trimmed != QStringLiteral("0");
+}
 
 // The box's lines as the user sees them: a line break is "\r\n", "\n" or "\r".
 QStringList linesOf(const QString &text)
@@ -63,9 +66,37 @@ std::optional<std::int32_t> wholeNumber(const QString &line)
 
 }  // namespace
 
+void LimpaChave(db::Connection &connection, StagingKey key)
+{
+    LimpaClausulaIn(connection, std::int32_t(key));
+}
+
+void InsereValores(db::Connection &connection, StagingKey key, const QList<db::TaggedValue> &values)
+{
+    InsereClausulaIn(connection, std::int32_t(key), values);
+}
+
+RunFilters InsereListas(db::Connection &connection, const ReportParameters &parameters)
+{
+    RunFilters filters;
+    filters.filtrarDataProducao = parameters.productionDatesTicked ? 1 : 0;
+    filters.filtrarDataAbate = parameters.slaughterDatesTicked ? 1 : 0;
+    // Either way the report reads only the orders staged under key 1.
+    if (ordersTyped(parameters.ordersText))
+        InsereOrdemProducao(connection, parameters.ordersText);
+    else
+        InsereOrdensFiltradas(connection, parameters);
+    filters.filtrarOrdemProducao = 1;
+    filters.filtrarDestino = InsereDestinos(connection, parameters.destinationsText) ? 1 : 0;
+    filters.filtrarTipoPeca = InsereTiposPeca(connection, parameters) ? 1 : 0;
+    if (parameters.ordersWithoutOutput)
+        InsereOrdensSemSaida(connection, parameters, filters);
+    return filters;
+}
+
 void InsereOrdemProducao(db::Connection &connection, const QString &ordersText)
 {
-    LimpaClausulaIn(connection, kChaveOrdens);
+    LimpaChave(connection, StagingKey::Ordens);
     if (ordersText.trimmed().isEmpty())
         return;
     // An order typed twice is staged once, so the report does not list it twice.
@@ -77,32 +108,28 @@ void InsereOrdemProducao(db::Connection &connection, const QString &ordersText)
         const std::optional<std::int32_t> order = wholeNumber(line);
         if (!order) {
             // The lines before the faulty one stay staged, as when each went in alone.
-            InsereClausulaIn(connection, kChaveOrdens, orders);
-            throw std::runtime_error(
-                QStringLiteral("'%1' is not a valid integer value").arg(line).toStdString());
+            InsereValores(connection, StagingKey::Ordens, orders);
+            throw session::InputError(QStringLiteral("'%1' is not a valid integer value").arg(line));
         }
         if (seen.contains(*order))
             continue;
         seen.insert(*order);
         orders.append(db::TaggedValue::fromInt32(*order));
     }
-    InsereClausulaIn(connection, kChaveOrdens, orders);
-    RetiraOrdensNaoPermitidas(connection, kChaveOrdens);
+    InsereValores(connection, StagingKey::Ordens, orders);
+    RetiraOrdensNaoPermitidas(connection, StagingKey::Ordens);
 }
 
-void RetiraOrdensNaoPermitidas(db::Connection &connection, std::int32_t chave)
+void RetiraOrdensNaoPermitidas(db::Connection &connection, StagingKey key)
 {
     db::Query query(connection);
     query.setSql(kRetiraOrdensNaoPermitidas);
-    query.params().setInt32(QStringLiteral("CHAVE"), chave);
+    query.params().setInt32(QStringLiteral("CHAVE"), std::int32_t(key));
     query.execSQL();
 }
 
-void InsereOrdensFiltradas(db::Connection &connection, const ReportParameters &parameters, FormState &state)
+void InsereOrdensFiltradas(db::Connection &connection, const ReportParameters &parameters)
 {
-    if (state.filtrarOrdemProducao != 0)
-        return;
-    state.filtrarOrdemProducao = 1;
     db::Query query(connection);
     query.setSql(kOrdensFiltradasInicio);
     if (parameters.lineKey != 0)
@@ -120,39 +147,53 @@ void InsereOrdensFiltradas(db::Connection &connection, const ReportParameters &p
         query.params().set(QStringLiteral("data_abate_final"), dateParameter(parameters.slaughterEnd));
     }
     query.addLine(kOrdensFiltradasFim);
-    query.open();
     QList<db::TaggedValue> orders;
-    for (; !query.eof(); query.next())
-        orders.append(db::TaggedValue::fromFloat64(query.field(0).asDouble()));
+    for (query.open(); !query.eof(); query.next())
+        orders.append(decimal(query.field(0).asDouble()));
     query.close();
-    LimpaClausulaIn(connection, kChaveOrdens);
-    InsereClausulaIn(connection, kChaveOrdens, orders);
-    RetiraOrdensNaoPermitidas(connection, kChaveOrdens);
+    LimpaChave(connection, StagingKey::Ordens);
+    InsereValores(connection, StagingKey::Ordens, orders);
+    RetiraOrdensNaoPermitidas(connection, StagingKey::Ordens);
 }
 
-void InsereDestinos(db::Connection &connection, const QString &destinationsText, FormState &state)
+bool InsereDestinos(db::Connection &connection, const QString &destinationsText)
 {
-    LimpaClausulaIn(connection, kChaveDestinos);
+    LimpaChave(connection, StagingKey::Destinos);
     QList<db::TaggedValue> destinations;
     for (const QString &line : linesOf(destinationsText)) {
         if (!line.trimmed().isEmpty())
             destinations.append(db::TaggedValue::fromText(line));
     }
-    InsereClausulaIn(connection, kChaveDestinos, destinations);
-    state.filtrarDestino = destinations.isEmpty() ? 0 : 1;
+    InsereValores(connection, StagingKey::Destinos, destinations);
+    return !destinations.isEmpty();
 }
 
-void InsereTiposPeca(db::Connection &connection, const ReportParameters &parameters, FormState &state)
+bool InsereTiposPeca(db::Connection &connection, const ReportParameters &parameters)
 {
-    LimpaClausulaIn(connection, kChaveTiposPeca);
+    LimpaChave(connection, StagingKey::TiposPeca);
     const bool ticked[] = {parameters.hindquarter, parameters.shortPlate, parameters.forequarter};
     QList<db::TaggedValue> types;
     for (std::uint8_t type = 1; type <= 3; ++type) {
         if (ticked[type - 1])
             types.append(db::TaggedValue::fromUInt8(type));
     }
-    InsereClausulaIn(connection, kChaveTiposPeca, types);
-    state.filtrarTipoPeca = types.isEmpty() ? 0 : 1;
+    InsereValores(connection, StagingKey::TiposPeca, types);
+    return !types.isEmpty();
+}
+
+void InsereOrdensSemSaida(
+    db::Connection &connection, const ReportParameters &parameters, const RunFilters &filters)
+{
+    db::Query query(connection);
+    query.setSql(kQ_EntradasSemSaidas);
+    bindFilters(query.params(), parameters, filters);
+    QList<db::TaggedValue> orders;
+    for (query.open(); !query.eof(); query.next())
+        orders.append(decimal(query.fieldByName(QStringLiteral("OP")).asDouble()));
+    query.close();
+    LimpaChave(connection, StagingKey::OrdensSemSaida);
+    InsereValores(connection, StagingKey::OrdensSemSaida, orders);
+    RetiraOrdensNaoPermitidas(connection, StagingKey::OrdensSemSaida);
 }
 
 }  // namespace r20

@@ -2,6 +2,7 @@
 
 #include "r20/PickListStatements.h"
 #include "r20/ReportData.h"
+#include "r20/ReportPages.h"
 #include "r20/ReportRun.h"
 #include "r20/Staging.h"
 
@@ -12,6 +13,7 @@
 #include "forms/U_Preview7.h"
 
 #include "search/C_PesquisaGlobal7Report.h"
+#include "session/InputError.h"
 #include "session/ObjetosBiblioteca.h"
 #include "session/RotinasBanco.h"
 #include "session/ShortDateFormat.h"
@@ -23,6 +25,7 @@
 #include "report/report.h"
 
 #include <QApplication>
+#include <QDebug>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -40,7 +43,6 @@ namespace {
 
 constexpr int kClientWidth = 507;
 constexpr int kClientHeight = 402;
-constexpr std::int32_t kChaveDestinos = 3;
 const QColor kNavy(0x00, 0x00, 0x80);
 const QString kTodas = QStringLiteral("<Todas>");
 const QString kTodos = QStringLiteral("<Todos>");
@@ -148,7 +150,11 @@ TF_RRastreabilidadeSinteseDesossaV6::TF_RRastreabilidadeSinteseDesossaV6(QWidget
     setWindowTitle(Caption);
     setClientSize(kClientWidth, kClientHeight);
     db::Connection &session = connection();
-    m_run = std::make_unique<r20::ReportRun>(session, [&session] { return LogotipoEmpresa(session); });
+    m_run = std::make_unique<r20::ReportRun>(session);
+    // A logo that cannot be read is left out of the pages; the host's log says why.
+    m_pages = std::make_unique<r20::ReportPages>(
+        *m_run, [&session](QString *failure) { return LogotipoEmpresa(session, failure); },
+        [](const QString &warning) { qWarning().noquote() << warning; });
     // The hourglass while a run stages its lists and queries the plant.
     r20::RunObserver observer;
     observer.busy = [](bool busy) {
@@ -311,7 +317,7 @@ db::Connection &TF_RRastreabilidadeSinteseDesossaV6::connection() const
 void TF_RRastreabilidadeSinteseDesossaV6::FormShow(QObject * /*sender*/)
 {
     reloadLineBox();
-    LimpaClausulaIn(connection(), 1);
+    r20::LimpaChave(connection(), r20::StagingKey::Ordens);
     dblLinhaProducao->setCurrentIndex(dblLinhaProducao->findData(0));
     const QDate today = DeDiaData(DataHoraServidor(connection())).date();
     dtDataInicio->setDate(today);
@@ -343,14 +349,12 @@ void TF_RRastreabilidadeSinteseDesossaV6::HabilitaDataProducao(bool enabled)
 {
     paintDateBox(dtDataInicio, enabled);
     paintDateBox(dtDataFim, enabled);
-    m_run->state().filtrarDataProducao = enabled ? 1 : 0;
 }
 
 void TF_RRastreabilidadeSinteseDesossaV6::HabilitaDataAbate(bool enabled)
 {
     paintDateBox(dtDataAbateInicio, enabled);
     paintDateBox(dtDataAbateFim, enabled);
-    m_run->state().filtrarDataAbate = enabled ? 1 : 0;
 }
 
 void TF_RRastreabilidadeSinteseDesossaV6::cbFiltrarDataProducaoClick(QObject * /*sender*/)
@@ -431,10 +435,12 @@ void TF_RRastreabilidadeSinteseDesossaV6::b_pesquisaDestinoClick(QObject * /*sen
     const std::optional<QStringList> picked = pick(r20::destinationsPickSql(), true);
     if (!picked)
         return;
-    for (const QString &code : *picked) {
-        appendLines(edtDestinos, {code});
-        InsereClausulaIn(connection(), kChaveDestinos, db::TaggedValue::fromText(code));
-    }
+    // Staged as picked, so that the next pick leaves them out.
+    QList<db::TaggedValue> codes;
+    for (const QString &code : *picked)
+        codes.append(db::TaggedValue::fromText(code));
+    appendLines(edtDestinos, *picked);
+    r20::InsereValores(connection(), r20::StagingKey::Destinos, codes);
     edtDestinos->setFocus();
     edtDestinosExit(edtDestinos);
 }
@@ -460,8 +466,7 @@ void TF_RRastreabilidadeSinteseDesossaV6::btnProdutoClick(QObject * /*sender*/)
     bool ok = false;
     const double code = first.toDouble(&ok);
     if (!ok)
-        throw std::runtime_error(
-            QStringLiteral("'%1' is not a valid floating point value").arg(first).toStdString());
+        throw session::InputError(QStringLiteral("'%1' is not a valid floating point value").arg(first));
     edtProduto->SetValue(code);
     edtProdutoExit(edtProduto);
 }
@@ -522,16 +527,12 @@ void TF_RRastreabilidadeSinteseDesossaV6::B_ImprimeClick(QObject *sender)
     B_VisualizaClick(sender);
 }
 
-const r20::FormState &TF_RRastreabilidadeSinteseDesossaV6::formState() const
-{
-    return m_run->state();
-}
-
 void TF_RRastreabilidadeSinteseDesossaV6::B_VisualizaClick(QObject *sender)
 {
     TCF_Print_Form7::B_VisualizaClick(sender);
     connection();
-    report::Report &report = m_run->prepare(reportParameters());
+    m_run->prepare(reportParameters());
+    report::Report &report = m_pages->ppRelatorio();
     m_reportOut = &report;
     const auto closeMain = qScopeGuard([this] {
         m_reportOut = nullptr;

@@ -59,7 +59,7 @@ void askForEverything(PagesFixture &f, const DemoPlant &plant)
     f.parameters.productionEnd = plant.lastProductionDay();
     f.parameters.slaughterStart = plant.firstProductionDay().addDays(-1);
     f.parameters.slaughterEnd = plant.lastProductionDay().addDays(-1);
-    f.state.filtrarDataProducao = 1;
+    f.parameters.productionDatesTicked = true;
 }
 
 }  // namespace r20test

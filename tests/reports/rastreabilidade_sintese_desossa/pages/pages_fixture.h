@@ -1,11 +1,11 @@
 // One R20 report window's worth of pages for the tests: a plant, the window's
-// parameters and form state, its datasets and ppRelatorio bound to them.
+// parameters, the run on them and ppRelatorio bound to it.
 #pragma once
 
 #include "scripted_plant.h"
 
-#include "r20/ReportData.h"
 #include "r20/ReportPages.h"
+#include "r20/ReportRun.h"
 
 #include "report/pagemodel.h"
 
@@ -14,6 +14,7 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -26,15 +27,23 @@ inline const QDate kToday(2026, 3, 9);
 class PagesFixture {
 public:
     // `readLogo` stands for LogotipoEmpresa; by default a plain blue picture.
-    explicit PagesFixture(db::Connection &connection, r20::ReportPages::LogoLoader readLogo = {})
-        : data(connection),
-          pages(data, parameters, state, [this, readLogo = std::move(readLogo)]() -> std::optional<QImage> {
-              ++logoCalls;
-              if (logoFails)
-                  throw std::runtime_error("ORA-01403: no data found");
-              return readLogo ? readLogo() : std::optional<QImage>(logo);
-          })
+    using LogoReader = std::function<std::optional<QImage>()>;
+    explicit PagesFixture(db::Connection &connection, LogoReader readLogo = {})
+        : run(connection),
+          pages(
+              run,
+              [this, readLogo = std::move(readLogo)](QString *failure) -> std::optional<QImage> {
+                  ++logoCalls;
+                  if (logoFails) {
+                      *failure = QStringLiteral("ORA-01403: no data found");
+                      return std::nullopt;
+                  }
+                  return readLogo ? readLogo() : std::optional<QImage>(logo);
+              },
+              [this](const QString &warning) { warnings << warning; })
     {
+        // The date switches start off here, so a test ticks what it asks for.
+        parameters.productionDatesTicked = false;
         report().setToday(kToday);
     }
 
@@ -43,16 +52,16 @@ public:
     // The window's preview: the run's preparation, then the pages.
     const report::PageModel &generate()
     {
-        data.prepare(parameters, state);
+        run.prepare(parameters);
         report().generate();
         return *report().pages();
     }
 
     r20::ReportParameters parameters;
-    r20::FormState state;
-    r20::ReportData data;
+    r20::ReportRun run;
     int logoCalls = 0;
     bool logoFails = false;
+    QStringList warnings;
     QImage logo = [] {
         QImage image(40, 20, QImage::Format_RGB32);
         image.fill(QColor(20, 90, 160));

@@ -29,7 +29,7 @@ protected:
 
 struct CaptionCase {
     const char *name;
-    std::function<void(r20::ReportParameters &, r20::FormState &)> set;
+    std::function<void(r20::ReportParameters &)> set;
     const char *object;
     QString expected;
 };
@@ -37,65 +37,62 @@ struct CaptionCase {
 const std::vector<CaptionCase> &captionCases()
 {
     using P = r20::ReportParameters;
-    using S = r20::FormState;
     static const std::vector<CaptionCase> cases{
-        {"AllOffLine", [](P &, S &) {}, "ppLabel20", "Linha de Produção: <Todas>"},
-        {"AllOffDates", [](P &, S &) {}, "ppLabel24", ""},
-        {"AllOffOrders", [](P &, S &) {}, "ppLabel16", "Ordem Produção: <Todas>"},
-        {"AllOffDestinations", [](P &, S &) {}, "pplbldestino", "Destino: <Todos>"},
-        {"AllOffQuarterTypes", [](P &, S &) {}, "pplblTipoPeca",
+        {"AllOffLine", [](P &) {}, "ppLabel20", "Linha de Produção: <Todas>"},
+        {"AllOffDates", [](P &) {}, "ppLabel24", ""},
+        {"AllOffOrders", [](P &) {}, "ppLabel16", "Ordem Produção: <Todas>"},
+        {"AllOffDestinations", [](P &) {}, "pplbldestino", "Destino: <Todos>"},
+        {"AllOffQuarterTypes", [](P &) {}, "pplblTipoPeca",
             "Tipo Peça:  Traseiro /  Ponta de Agulha /  Dianteiro"},
-        {"AllOffProduct", [](P &, S &) {}, "ppLblProduto", "Produto: <Todos>"},
+        {"AllOffProduct", [](P &) {}, "ppLblProduto", "Produto: <Todos>"},
         {"LineChosen",
-            [](P &p, S &) {
+            [](P &p) {
                 p.lineKey = 3;
                 p.lineText = "3 - DESOSSA BOVINOS";
             },
             "ppLabel20", "Linha de Produção: 3 - DESOSSA BOVINOS"},
-        {"OnlyProductionDates", [](P &, S &s) { s.filtrarDataProducao = 1; }, "ppLabel24",
+        {"OnlyProductionDates", [](P &p) { p.productionDatesTicked = true; }, "ppLabel24",
             "Data Produção: 02/03/2026 A 03/03/2026"},
-        {"OnlySlaughterDates", [](P &, S &s) { s.filtrarDataAbate = 1; }, "ppLabel24",
+        {"OnlySlaughterDates", [](P &p) { p.slaughterDatesTicked = true; }, "ppLabel24",
             "   Data Abate: 28/02/2026 A 01/03/2026"},
         {"BothDates",
-            [](P &, S &s) {
-                s.filtrarDataProducao = 1;
-                s.filtrarDataAbate = 1;
+            [](P &p) {
+                p.productionDatesTicked = true;
+                p.slaughterDatesTicked = true;
             },
             "ppLabel24", "Data Produção: 02/03/2026 A 03/03/2026   Data Abate: 28/02/2026 A 01/03/2026"},
         {"OnlyHindquarter",
-            [](P &p, S &) {
+            [](P &p) {
                 p.shortPlate = false;
                 p.forequarter = false;
             },
             "pplblTipoPeca", "Tipo Peça:  Traseiro / "},
         {"OnlyForequarter",
-            [](P &p, S &) {
+            [](P &p) {
                 p.hindquarter = false;
                 p.shortPlate = false;
             },
             "pplblTipoPeca", "Tipo Peça:  Dianteiro"},
-        {"NoQuarterType", [](P &p, S &) { p.hindquarter = p.shortPlate = p.forequarter = false; },
-            "pplblTipoPeca", "Tipo Peça: "},
-        {"OrdersWithBlankLine", [](P &p, S &) { p.ordersText = "101\n\n205"; }, "ppLabel16",
+        {"NoQuarterType", [](P &p) { p.hindquarter = p.shortPlate = p.forequarter = false; }, "pplblTipoPeca",
+            "Tipo Peça: "},
+        {"OrdersWithBlankLine", [](P &p) { p.ordersText = "101\n\n205"; }, "ppLabel16",
             "Ordem Produção: 101, 205"},
-        {"OrdersFirstLineBlank", [](P &p, S &) { p.ordersText = "\n101"; }, "ppLabel16",
-            "Ordem Produção: 101"},
-        {"DestinationsTrimmedCrLf", [](P &p, S &) { p.destinationsText = " BR \r\n\r\n  UE\r\n"; },
-            "pplbldestino", "Destino: BR, UE"},
-        {"OrdersOnlyBlanks", [](P &p, S &) { p.ordersText = "  \n \n"; }, "ppLabel16",
-            "Ordem Produção: <Todas>"},
-        {"OrdersSingleZero", [](P &p, S &) { p.ordersText = "0"; }, "ppLabel16", "Ordem Produção: 0"},
-        {"Destinations", [](P &p, S &) { p.destinationsText = "BR\n   \n UE"; }, "pplbldestino",
+        {"OrdersFirstLineBlank", [](P &p) { p.ordersText = "\n101"; }, "ppLabel16", "Ordem Produção: 101"},
+        {"DestinationsTrimmedCrLf", [](P &p) { p.destinationsText = " BR \r\n\r\n  UE\r\n"; }, "pplbldestino",
+            "Destino: BR, UE"},
+        {"OrdersOnlyBlanks", [](P &p) { p.ordersText = "  \n \n"; }, "ppLabel16", "Ordem Produção: <Todas>"},
+        {"OrdersSingleZero", [](P &p) { p.ordersText = "0"; }, "ppLabel16", "Ordem Produção: 0"},
+        {"Destinations", [](P &p) { p.destinationsText = "BR\n   \n UE"; }, "pplbldestino",
             "Destino: BR, UE"},
         {"ProductZeroWithDescriptionLeft",
-            [](P &p, S &) {
+            [](P &p) {
                 p.product = 0;
                 p.productText = "0";
                 p.productDescription = "PICANHA";
             },
             "ppLblProduto", "Produto: <Todos>"},
         {"ProductChosen",
-            [](P &p, S &) {
+            [](P &p) {
                 p.product = 1001;
                 p.productText = "1001";
                 p.productDescription = "PICANHA";
@@ -115,11 +112,11 @@ TEST_P(Captions, PageOneHeaderShowsTheFilterAsTheWindowHoldsIt)
     f.parameters.productionEnd = QDate(2026, 3, 3);
     f.parameters.slaughterStart = QDate(2026, 2, 28);
     f.parameters.slaughterEnd = QDate(2026, 3, 1);
-    c.set(f.parameters, f.state);
+    c.set(f.parameters);
     const report::PageModel &m = f.generate();
     EXPECT_EQ(textsOf(m, 0, QString::fromLatin1(c.object)), QStringList{c.expected});
     // The same rule serves the window's own summary of the filters.
-    const r20::HeaderCaptions direct = r20::headerCaptions(f.parameters, f.state);
+    const r20::HeaderCaptions direct = r20::headerCaptions(f.parameters, f.run.filters());
     const std::map<QString, QString> byName{{"ppLabel20", direct.ppLabel20}, {"ppLabel24", direct.ppLabel24},
         {"ppLabel16", direct.ppLabel16}, {"pplbldestino", direct.pplbldestino},
         {"pplblTipoPeca", direct.pplblTipoPeca}, {"ppLblProduto", direct.ppLblProduto}};
@@ -149,7 +146,7 @@ TEST_F(Pages, CaptionsAreRebuiltFromTheCurrentStateOnEveryGeneration)
     oneExit();
     f.generate();
     f.parameters.ordersText = "777";
-    f.state.filtrarDataAbate = 1;
+    f.parameters.slaughterDatesTicked = true;
     f.parameters.slaughterStart = f.parameters.slaughterEnd = QDate(2026, 3, 1);
     const report::PageModel &m = f.generate();
     EXPECT_EQ(textsOf(m, 0, "ppLabel16"), QStringList{"Ordem Produção: 777"});
@@ -172,7 +169,7 @@ TEST_F(Pages, LogoIsReadOnceOverTwoPreviews)
     EXPECT_NEAR(r.height(), 16.1, 0.05);
 }
 
-TEST_F(Pages, LogoThatCannotBeReadLeavesThePictureEmptyAndIsNotTriedAgain)
+TEST_F(Pages, LogoThatCannotBeReadLeavesThePictureEmptyWarnsOnceAndIsNotTriedAgain)
 {
     oneExit();
     f.logoFails = true;
@@ -181,6 +178,8 @@ TEST_F(Pages, LogoThatCannotBeReadLeavesThePictureEmptyAndIsNotTriedAgain)
     EXPECT_EQ(f.logoCalls, 1);
     EXPECT_FALSE(firstItem(m, 0, "ppImage1"));
     EXPECT_EQ(textsOf(m, 0, "ppLabel25"), QStringList{"R20"});
+    // Said once, with the reason.
+    EXPECT_EQ(f.warnings, QStringList{"O logotipo da empresa não foi impresso: ORA-01403: no data found"});
 }
 
 // ---- order sections ----------------------------------------------------------

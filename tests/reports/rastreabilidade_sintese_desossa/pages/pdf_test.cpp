@@ -56,7 +56,7 @@ protected:
                 .conservacao = QStringLiteral("MATURADO A VÁCUO")}};
         plant.rows().entries = {EntryRow{}};
         plant.rows().dataEmissaoRelatorio = 1;
-        f.state.filtrarDataProducao = 1;
+        f.parameters.productionDatesTicked = true;
         f.parameters.productionStart = QDate(2026, 3, 2);
         f.parameters.productionEnd = QDate(2026, 3, 3);
         report::writePdf(f.generate(), pdf());

@@ -80,7 +80,7 @@ QString csvOf(db::ClientDataset &ds)
 
 struct ScriptCase {
     const char *name;
-    std::function<void(r20::ReportParameters &, r20::FormState &)> set;
+    std::function<void(r20::ReportParameters &)> set;
 };
 
 class R20SqlScript : public ::testing::TestWithParam<ScriptCase> {};
@@ -91,12 +91,10 @@ TEST_P(R20SqlScript, StagingThenTheMainQueryGivesTheRunsRows)
     SessaoTeste sessao;
     r20::ReportData data(sessao.con());
     r20::ReportParameters p;
-    r20::FormState state;
     p.productionStart = p.productionEnd = PlantaRelatorio::kDia;
     p.slaughterStart = p.slaughterEnd = PlantaRelatorio::kAbate;
-    state.filtrarDataProducao = 1;
-    GetParam().set(p, state);
-    data.prepare(p, state);
+    GetParam().set(p);
+    data.prepare(p);
     const QString expected = csvOf(data.cds_Relatorio());
     ASSERT_GT(data.cds_Relatorio().recordCount(), 0);
     ASSERT_TRUE(sessao.caracteres(3).isEmpty());  // no destination typed in these cases
@@ -129,10 +127,10 @@ TEST_P(R20SqlScript, StagingThenTheMainQueryGivesTheRunsRows)
 }
 
 const ScriptCase kScriptCases[] = {
-    {"OrdersTyped", [](auto &p, auto &) { p.ordersText = QStringLiteral("9001\n9004"); }},
-    {"OrdersFoundByLineAndDates", [](auto &p, auto &) { p.lineKey = PlantaRelatorio::kLinha; }},
+    {"OrdersTyped", [](auto &p) { p.ordersText = QStringLiteral("9001\n9004"); }},
+    {"OrdersFoundByLineAndDates", [](auto &p) { p.lineKey = PlantaRelatorio::kLinha; }},
     {"LotBreakWithoutQuarterTypes",
-        [](auto &p, auto &) {
+        [](auto &p) {
             p.ordersText = QStringLiteral("9001");
             p.lotBreak = true;
             p.hindquarter = p.shortPlate = p.forequarter = false;

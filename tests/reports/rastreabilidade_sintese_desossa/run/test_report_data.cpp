@@ -34,14 +34,13 @@ protected:
         data_ = std::make_unique<r20::ReportData>(sessao_->con());
         p_.productionStart = p_.productionEnd = kDia;
         p_.slaughterStart = p_.slaughterEnd = kAbate;
-        state_.filtrarDataProducao = 1;
     }
     void TearDown() override
     {
         data_.reset();
         sessao_.reset();
     }
-    void roda() { data_->prepare(p_, state_); }
+    void roda() { filters_ = data_->prepare(p_); }
     db::ClientDataset &relatorio() { return data_->cds_Relatorio(); }
     // The entries of the row of cds_Relatorio whose order is op.
     void entradasDe(int op)
@@ -49,13 +48,13 @@ protected:
         db::ClientDataset &r = relatorio();
         for (r.first(); !r.eof() && r.fieldByName(QStringLiteral("OP")).asInt32() != op; r.next()) {}
         ASSERT_EQ(r.fieldByName(QStringLiteral("OP")).asInt32(), op);
-        data_->reopenEntries(p_, state_);
+        data_->reopenEntries(p_, filters_);
     }
 
     std::unique_ptr<SessaoTeste> sessao_;
     std::unique_ptr<r20::ReportData> data_;
     r20::ReportParameters p_;
-    r20::FormState state_;
+    r20::RunFilters filters_;
 };
 
 TEST_F(Corrida, MainAndEntriesRowsAreTheHandComputedOnes)
@@ -129,7 +128,7 @@ QStringList chaves(db::ClientDataset &ds)
 
 struct FilterCase {
     const char *name;
-    std::function<void(r20::ReportParameters &, r20::FormState &)> set;
+    std::function<void(r20::ReportParameters &)> set;
     QStringList rows;
 };
 
@@ -138,51 +137,39 @@ const QString kAlcatra = QStringLiteral("9001/1004/UNIÃO EUROPÉIA/-/10.2");
 const QString kZero = QStringLiteral("9003/3001/MI/-/0");
 
 const FilterCase kFilterCases[] = {
-    {"OrdersTyped", [](auto &, auto &) {}, {kPicanha, kAlcatra, kZero}},
+    {"OrdersTyped", [](auto &) {}, {kPicanha, kAlcatra, kZero}},
     {"OrdersFoundByLineAndDates",
-        [](auto &p, auto &) {
+        [](auto &p) {
             p.ordersText = QStringLiteral(" 0 ");
             p.lineKey = PlantaRelatorio::kLinha;
         },
         {kPicanha, kAlcatra, "9002/1001/MI/-/3", kZero, "9004/1001/MI/-/150.5"}},
-    {"OtherLine", [](auto &p, auto &) { p.lineKey = 1; }, {}},
-    {"ProductionDatesOutside", [](auto &p, auto &) { p.productionStart = p.productionEnd = kDia.addDays(1); },
-        {}},
+    {"OtherLine", [](auto &p) { p.lineKey = 1; }, {}},
+    {"ProductionDatesOutside", [](auto &p) { p.productionStart = p.productionEnd = kDia.addDays(1); }, {}},
     {"ProductionSwitchOffStillBoundsTheZeroRows",
-        [](auto &p, auto &s) {
+        [](auto &p) {
             p.productionDatesTicked = false;
-            s.filtrarDataProducao = 0;
             p.productionStart = p.productionEnd = kDia.addDays(1);
         },
         {kPicanha, kAlcatra}},
-    {"ProductionSwitchOffZeroRowsInRange",
-        [](auto &p, auto &s) {
-            p.productionDatesTicked = false;
-            s.filtrarDataProducao = 0;
-        },
+    {"ProductionSwitchOffZeroRowsInRange", [](auto &p) { p.productionDatesTicked = false; },
         {kPicanha, kAlcatra, kZero}},
-    {"SlaughterDatesInside",
-        [](auto &p, auto &s) {
-            p.slaughterDatesTicked = true;
-            s.filtrarDataAbate = 1;
-        },
+    {"SlaughterDatesInside", [](auto &p) { p.slaughterDatesTicked = true; },
         {kPicanha, kAlcatra}},  // 9003's weighing has no slaughter record
     {"SlaughterDatesOutside",
-        [](auto &p, auto &s) {
+        [](auto &p) {
             p.slaughterDatesTicked = true;
-            s.filtrarDataAbate = 1;
             p.slaughterStart = p.slaughterEnd = kAbate.addDays(-1);
         },
         {}},
-    {"NoQuarterTypeTicked", [](auto &p, auto &) { p.hindquarter = p.shortPlate = p.forequarter = false; },
+    {"NoQuarterTypeTicked", [](auto &p) { p.hindquarter = p.shortPlate = p.forequarter = false; },
         {kPicanha, "9001/4001/MI/-/2", kAlcatra, kZero}},
-    {"OnlyForequarter", [](auto &p, auto &) { p.hindquarter = p.shortPlate = false; }, {kZero}},
-    {"DestinationMI", [](auto &p, auto &) { p.destinationsText = QStringLiteral("MI"); }, {kPicanha, kZero}},
-    {"DestinationUE", [](auto &p, auto &) { p.destinationsText = QStringLiteral("\nUE\n"); },
-        {kAlcatra, kZero}},
-    {"LotBreak", [](auto &p, auto &) { p.lotBreak = true; },
+    {"OnlyForequarter", [](auto &p) { p.hindquarter = p.shortPlate = false; }, {kZero}},
+    {"DestinationMI", [](auto &p) { p.destinationsText = QStringLiteral("MI"); }, {kPicanha, kZero}},
+    {"DestinationUE", [](auto &p) { p.destinationsText = QStringLiteral("\nUE\n"); }, {kAlcatra, kZero}},
+    {"LotBreak", [](auto &p) { p.lotBreak = true; },
         {"9001/1001/MI/99001/7.34", "9001/1001/MI/-/5", kAlcatra, kZero}},  // no lot sorts last
-    {"Product", [](auto &p, auto &) { p.product = 1004; }, {kAlcatra}},
+    {"Product", [](auto &p) { p.product = 1004; }, {kAlcatra}},
 };
 
 class Filtros : public Corrida, public ::testing::WithParamInterface<FilterCase> {};
@@ -190,7 +177,7 @@ class Filtros : public Corrida, public ::testing::WithParamInterface<FilterCase>
 TEST_P(Filtros, RowsFollowTheFilters)
 {
     p_.ordersText = QStringLiteral("9001");
-    GetParam().set(p_, state_);
+    GetParam().set(p_);
     roda();
     EXPECT_EQ(chaves(relatorio()), GetParam().rows);
 }
@@ -204,7 +191,7 @@ TEST_F(Corrida, OrdersFoundByFiltersAreStagedAndFlagged)
     roda();
     EXPECT_EQ(sessao_->numeros(1), (QList<double>{9001, 9002, 9004}));
     EXPECT_EQ(sessao_->numeros(4), QList<double>{9003});
-    EXPECT_EQ(state_.filtrarOrdemProducao, 1);
+    EXPECT_EQ(filters_.filtrarOrdemProducao, 1);
 }
 
 // A user sees only the companies permitted to him: with "<Todas>" lines, and
@@ -230,8 +217,7 @@ TEST(Permissoes, OrdersOfCompaniesTheUserMayNotSeeNeverReachTheReport)
         r20::ReportParameters p;  // "<Todas>" lines, no dates
         p.productionDatesTicked = false;
         p.ordersText = ordersText;
-        r20::FormState state;
-        data.prepare(p, state);
+        data.prepare(p);
         QSet<int> reported;
         db::ClientDataset &rows = data.cds_Relatorio();
         for (rows.first(); !rows.eof(); rows.next())
@@ -305,9 +291,8 @@ TEST_F(Corrida, EmissionDateFollowsTheCompanysParameter)
     // 1 prints it, 2 has 0, 3 has no parameter row.
     for (const Caso c : {Caso{1, true}, Caso{2, false}, Caso{3, false}}) {
         sessao_->modulo().SetEmpresa(c.empresa);
-        state_.ImprimiDataEmissao = !c.imprime;
         roda();
-        EXPECT_EQ(state_.ImprimiDataEmissao, c.imprime) << c.empresa;
+        EXPECT_EQ(filters_.ImprimiDataEmissao, c.imprime) << c.empresa;
     }
 }
 
@@ -394,7 +379,7 @@ TEST_F(Corrida, AnObserverThatThrowsStopsBeforeTheEntriesAreQueried)
                                 throw Cancelled();
                         }});
     relatorio().last();
-    EXPECT_THROW(data_->reopenEntries(p_, state_), Cancelled);
+    EXPECT_THROW(data_->reopenEntries(p_, filters_), Cancelled);
     EXPECT_EQ(data_->cds_RelEntradas().recordCount(), 2);  // 9001's, untouched
     // The run stays usable.
     roda();

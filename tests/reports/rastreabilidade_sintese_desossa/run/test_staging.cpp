@@ -4,6 +4,7 @@
 #include "SessaoTeste.h"
 
 #include "db/query.h"
+#include "session/InputError.h"
 #include "session/RotinasBanco.h"
 
 #include <gtest/gtest.h>
@@ -37,9 +38,8 @@ TEST_P(OrdersBox, StagesEachLineOrStopsAtTheFirstThatIsNoNumber)
         try {
             r20::InsereOrdemProducao(s.con(), c.text);
             FAIL() << "no conversion error";
-        } catch (const std::runtime_error &e) {
-            EXPECT_EQ(QString::fromUtf8(e.what()),
-                QStringLiteral("'%1' is not a valid integer value").arg(*c.errorLine));
+        } catch (const session::InputError &e) {
+            EXPECT_EQ(e.message(), QStringLiteral("'%1' is not a valid integer value").arg(*c.errorLine));
         }
     } else {
         r20::InsereOrdemProducao(s.con(), c.text);
@@ -85,15 +85,11 @@ TEST(Staging, OrdersRowsAreWholeNumbersInNumeroOnly)
 TEST(Staging, DestinationsAreStagedAsTypedAndSetTheFlag)
 {
     SessaoTeste s;
-    r20::FormState state;
-    state.filtrarDestino = 1;
-    r20::InsereDestinos(s.con(), QStringLiteral(" MI\n\nUE \n   \nEUA"), state);
+    EXPECT_TRUE(r20::InsereDestinos(s.con(), QStringLiteral(" MI\n\nUE \n   \nEUA")));
     EXPECT_EQ(
         s.caracteres(3), (QStringList{QStringLiteral(" MI"), QStringLiteral("UE "), QStringLiteral("EUA")}));
-    EXPECT_EQ(state.filtrarDestino, 1);
-    r20::InsereDestinos(s.con(), QStringLiteral("  \n"), state);
+    EXPECT_FALSE(r20::InsereDestinos(s.con(), QStringLiteral("  \n")));
     EXPECT_TRUE(s.caracteres(3).isEmpty());
-    EXPECT_EQ(state.filtrarDestino, 0);
 }
 
 TEST(Staging, QuarterTypesFollowTheTicks)
@@ -101,13 +97,13 @@ TEST(Staging, QuarterTypesFollowTheTicks)
     struct Case {
         bool h, p, d;
         QList<double> staged;
-        qint16 flag;
+        bool any;
     };
     const Case cases[] = {
-        {true, true, true, {1, 2, 3}, 1},
-        {false, true, false, {2}, 1},
-        {true, false, true, {1, 3}, 1},
-        {false, false, false, {}, 0},
+        {true, true, true, {1, 2, 3}, true},
+        {false, true, false, {2}, true},
+        {true, false, true, {1, 3}, true},
+        {false, false, false, {}, false},
     };
     SessaoTeste s;
     for (const Case &c : cases) {
@@ -115,11 +111,8 @@ TEST(Staging, QuarterTypesFollowTheTicks)
         p.hindquarter = c.h;
         p.shortPlate = c.p;
         p.forequarter = c.d;
-        r20::FormState state;
-        state.filtrarTipoPeca = 1 - c.flag;
-        r20::InsereTiposPeca(s.con(), p, state);
+        EXPECT_EQ(r20::InsereTiposPeca(s.con(), p), c.any);
         EXPECT_EQ(s.numeros(2), c.staged);
-        EXPECT_EQ(state.filtrarTipoPeca, c.flag);
     }
 }
 

@@ -104,8 +104,8 @@ TEST_F(R20Window, FormShowSetsTheDefaults)
     EXPECT_EQ(window->dtDataInicio->text(), dateText(day));
     EXPECT_TRUE(window->dtDataInicio->isEnabled() && window->dtDataFim->isEnabled());
     EXPECT_FALSE(window->dtDataAbateInicio->isEnabled() || window->dtDataAbateFim->isEnabled());
-    EXPECT_EQ(window->formState().filtrarDataProducao, 1);
-    EXPECT_EQ(window->formState().filtrarDataAbate, 0);
+    EXPECT_TRUE(window->reportParameters().productionDatesTicked);
+    EXPECT_FALSE(window->reportParameters().slaughterDatesTicked);
     struct Tick {
         QCheckBox *box;
         bool ticked;
@@ -135,20 +135,20 @@ TEST_F(R20Window, ShowingAgainKeepsTheMemosProductAndSwitches)
     EXPECT_EQ(window->dtDataInicio->date(), today());
 }
 
-TEST_F(R20Window, DateSwitchesEnablePaintAndFlag)
+TEST_F(R20Window, DateSwitchesEnablePaintAndReachTheRun)
 {
     showWindow();
     struct Case {
         const char *name;
         QCheckBox *box;
         QDateEdit *first, *last;
-        qint16 r20::FormState::*flag;
+        bool r20::ReportParameters::*ticked;
     };
     const Case cases[] = {
         {"production", window->cbFiltrarDataProducao, window->dtDataInicio, window->dtDataFim,
-            &r20::FormState::filtrarDataProducao},
+            &r20::ReportParameters::productionDatesTicked},
         {"slaughter", window->cbFiltrarDataAbate, window->dtDataAbateInicio, window->dtDataAbateFim,
-            &r20::FormState::filtrarDataAbate},
+            &r20::ReportParameters::slaughterDatesTicked},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -161,13 +161,13 @@ TEST_F(R20Window, DateSwitchesEnablePaintAndFlag)
                     on ? TF_RRastreabilidadeSinteseDesossaV6::enabledDateColor()
                        : TF_RRastreabilidadeSinteseDesossaV6::disabledDateColor());
             }
-            EXPECT_EQ(window->formState().*c.flag, on ? 1 : 0);
+            EXPECT_EQ(window->reportParameters().*c.ticked, on);
         }
     }
     // Both switches may be off together; a disabled box keeps its date.
     window->cbFiltrarDataProducao->click();
-    EXPECT_EQ(window->formState().filtrarDataProducao, 0);
-    EXPECT_EQ(window->formState().filtrarDataAbate, 0);
+    EXPECT_FALSE(window->reportParameters().productionDatesTicked);
+    EXPECT_FALSE(window->reportParameters().slaughterDatesTicked);
     EXPECT_EQ(window->dtDataInicio->date(), today());
     EXPECT_NE(TF_RRastreabilidadeSinteseDesossaV6::enabledDateColor(),
         TF_RRastreabilidadeSinteseDesossaV6::disabledDateColor());

@@ -17,7 +17,7 @@ struct HeaderCaptions {
     QString ppLblProduto;   // product
 };
 
-HeaderCaptions headerCaptions(const ReportParameters &parameters, const FormState &state);
+HeaderCaptions headerCaptions(const ReportParameters &parameters, const RunFilters &filters);
 
 // "Prefix" followed by the memo's non-blank lines, trimmed and joined by ", ";
 // a memo that is blank as a whole shows `emptyCaption` instead.

@@ -15,21 +15,23 @@
 
 namespace r20 {
 
-class ReportData;
+class ReportRun;
 
 // The layout of ppRelatorio: page set-up, the three pipelines, the five group
 // levels of the exits, both entries sub-reports and every printed object.
 report::ReportDefinition ppRelatorioDefinition();
 
-// ppRelatorio bound to one window's datasets. The parameters and the form
-// state are read anew at every generation, so they must outlive this object;
-// `logo` (LogotipoEmpresa) is called at most once in this object's life.
+// ppRelatorio bound to one run's datasets. The run's parameters and filters
+// are read anew at every generation, so the run must outlive this object;
+// `logo` (LogotipoEmpresa) is called at most once in this object's life, and
+// what it reports as a failure goes to `warning` once.
 class ReportPages {
 public:
-    using LogoLoader = std::function<std::optional<QImage>()>;
+    // The logo, or nothing; a failure to read it is a text in *failure.
+    using LogoLoader = std::function<std::optional<QImage>(QString *failure)>;
+    using WarningSink = std::function<void(const QString &)>;
 
-    ReportPages(
-        ReportData &data, const ReportParameters &parameters, const FormState &state, LogoLoader logo);
+    ReportPages(ReportRun &run, LogoLoader logo, WarningSink warning = {});
     ReportPages(const ReportPages &) = delete;
     ReportPages &operator=(const ReportPages &) = delete;
 
@@ -46,10 +48,9 @@ private:
 
     void loadLogo();
 
-    ReportData &data_;
-    const ReportParameters &parameters_;
-    const FormState &state_;
+    ReportRun &run_;
     LogoLoader logo_;
+    WarningSink warning_;
     report::Report report_;
     report::ClientDatasetSource relatorio_;
     report::ClientDatasetSource entradas_;

@@ -50,13 +50,14 @@ public:
 
     // The run's preparation, from the orders box to the opened datasets:
     // stages the four lists, reads the emission-date switch, opens
-    // cds_Relatorio and both entries datasets for its first row. Throws the
-    // error that ended it; staging rows written before it stay.
-    void prepare(const ReportParameters &parameters, FormState &state);
+    // cds_Relatorio and both entries datasets for its first row, and returns
+    // what it derived. Throws the error that ended it; staging rows written
+    // before it stay.
+    RunFilters prepare(const ReportParameters &parameters);
 
     // At the start of each order: re-binds both entries queries to the
     // current row of cds_Relatorio and opens both datasets again.
-    void reopenEntries(const ReportParameters &parameters, const FormState &state);
+    void reopenEntries(const ReportParameters &parameters, const RunFilters &filters);
 
     db::ClientDataset &cds_Relatorio() { return cds_Relatorio_; }
     db::ClientDataset &cds_RelEntradas() { return cds_RelEntradas_; }
@@ -75,16 +76,14 @@ public:
 
 private:
     bool readEmissionDateSwitch();
-    void InsereOrdensSemSaida(const ReportParameters &parameters, const FormState &state);
-    void openMain(const ReportParameters &parameters, const FormState &state);
-    void bindEntries(db::Params &params, const ReportParameters &parameters, const FormState &state) const;
+    void openMain(const ReportParameters &parameters, const RunFilters &filters);
+    void bindEntries(db::Params &params, const ReportParameters &parameters, const RunFilters &filters) const;
 
     db::Connection &connection_;
     db::Query Q_LinhaProducao;
     db::Query Q_Relatorio;
     db::Query Q_RelEntradas;
     db::Query Q_RelEntrTotalPorHabilit;
-    db::Query Q_EntradasSemSaidas;
     db::ClientDataset cds_LinhaProducao_;
     db::ClientDataset cds_Relatorio_;
     db::ClientDataset cds_RelEntradas_;

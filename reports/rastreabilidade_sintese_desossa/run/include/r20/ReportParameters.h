@@ -1,8 +1,8 @@
-// What the R20 parameter window's controls hold when a run starts, and the
-// form state the run and the band logic share. The run, the band logic and a
-// run without a window read only these, so one code path serves them all:
-// the window fills ReportParameters from its controls, a command-line run
-// from its options.
+// What the R20 parameter window's controls hold when a run starts, and what
+// the run derives from them. The window fills ReportParameters from its
+// controls, a command-line run from its options; the run takes them, stages
+// the lists and returns RunFilters; the pages read both. One code path serves
+// the window and a run without one.
 #pragma once
 
 #include <QDate>
@@ -55,9 +55,10 @@ struct ReportParameters {
     bool ordersWithoutOutput = true;
 };
 
-// The form's filter state: 0/1 flags written while the window is used and
-// by the run, read by the run and the band logic.
-struct FormState {
+// What a run derived from its parameters while it staged the lists: the 0/1
+// filter flags its statements bind and the pages' captions read, and the
+// company's emission-date switch. Made once by each run; nothing else writes it.
+struct RunFilters {
     qint16 filtrarDataProducao = 0;
     qint16 filtrarDataAbate = 0;
     qint16 filtrarOrdemProducao = 0;

@@ -1,6 +1,8 @@
 // The texts of the report's statements, line by line, as the report runs
-// them. Values always travel as named parameters; lists through the staging
-// table QUELM.CLAUSULA_IN.
+// them. Values travel as named parameters and lists through the staging table
+// QUELM.CLAUSULA_IN, with one exception the system has always made: the
+// filtered-orders statement carries the chosen line's key in its text, a
+// whole number taken from the line list, never text the user typed.
 #pragma once
 
 #include <QStringList>

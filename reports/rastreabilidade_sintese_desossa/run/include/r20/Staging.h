@@ -1,10 +1,12 @@
 // Staging of the user's lists in QUELM.CLAUSULA_IN, shared by the parameter
-// window (pick lists) and the run. Keys: 1 production orders, 2 quarter types,
-// 3 destination codes, 4 orders with weighings but no stock lot.
+// window (its pick lists leave out what is already staged) and the run.
 #pragma once
 
 #include "r20/ReportParameters.h"
 
+#include "db/tagged_value.h"
+
+#include <QList>
 #include <QString>
 
 #include <cstdint>
@@ -15,31 +17,54 @@ class Connection;
 
 namespace r20 {
 
+// The report's keys in the staging table.
+enum class StagingKey : std::int32_t {
+    Ordens = 1,          // production orders (NUMERO)
+    TiposPeca = 2,       // quarter types 1 Traseiro, 2 Ponta de Agulha, 3 Dianteiro (NUMERO)
+    Destinos = 3,        // destination codes (CARACTER)
+    OrdensSemSaida = 4,  // orders with deboning weighings but no stock lot (NUMERO)
+};
+
+// The two halves of the protocol for one of the report's keys.
+void LimpaChave(db::Connection &connection, StagingKey key);
+void InsereValores(db::Connection &connection, StagingKey key, const QList<db::TaggedValue> &values);
+
+// The whole staging of a run, in the system's order: the orders typed (or,
+// when none is, those the filters find), destinations, quarter types and,
+// when asked, the orders without output. Returns the filter flags it derived;
+// the emission-date switch is left to the caller.
+RunFilters InsereListas(db::Connection &connection, const ReportParameters &parameters);
+
 // InsereOrdemProducao: clears key 1, then stages the orders box's lines, first
 // to last, as 32-bit whole numbers; blank lines are skipped and a number
 // already staged by this call is not staged again. A line that is not a whole
-// number stops with the conversion error ("'%s' is not a valid integer value");
+// number stops with session::InputError ("'%s' is not a valid integer value");
 // the lines before it stay staged. Orders of companies the user is not
 // permitted are then taken out.
 void InsereOrdemProducao(db::Connection &connection, const QString &ordersText);
 
-// InsereOrdensFiltradas: when no order was typed (filtrarOrdemProducao 0),
-// stages under key 1 every order with a stock lot on the chosen line and in
-// the ticked date ranges of the companies the user is permitted, and sets
-// filtrarOrdemProducao to 1.
-void InsereOrdensFiltradas(db::Connection &connection, const ReportParameters &parameters, FormState &state);
-
-// RetiraOrdensNaoPermitidas: takes out of the orders staged under chave (1 or
-// 4) those of companies the user is not permitted, so they never reach the
-// report; the company set-up and the line list already refuse them.
-void RetiraOrdensNaoPermitidas(db::Connection &connection, std::int32_t chave);
+// InsereOrdensFiltradas: clears key 1, then stages every order with a stock
+// lot on the chosen line and in the ticked date ranges of the companies the
+// user is permitted.
+void InsereOrdensFiltradas(db::Connection &connection, const ReportParameters &parameters);
 
 // InsereDestinos: stages the destinations box's non-blank lines as typed under
-// key 3; filtrarDestino tells whether any was staged.
-void InsereDestinos(db::Connection &connection, const QString &destinationsText, FormState &state);
+// key 3; tells whether any was staged.
+bool InsereDestinos(db::Connection &connection, const QString &destinationsText);
 
 // InsereTiposPeca: stages the ticked quarter types (1, 2, 3) under key 2;
-// filtrarTipoPeca tells whether any is ticked.
-void InsereTiposPeca(db::Connection &connection, const ReportParameters &parameters, FormState &state);
+// tells whether any is ticked.
+bool InsereTiposPeca(db::Connection &connection, const ReportParameters &parameters);
+
+// InsereOrdensSemSaida: stages under key 4 the orders with deboning weighings
+// in the filters but no stock lot, of the companies the user is permitted.
+void InsereOrdensSemSaida(
+    db::Connection &connection, const ReportParameters &parameters, const RunFilters &filters);
+
+// RetiraOrdensNaoPermitidas: takes out of the orders staged under key (Ordens
+// or OrdensSemSaida) those of companies the user is not permitted, so they
+// never reach the report; the company set-up and the line list already
+// refuse them.
+void RetiraOrdensNaoPermitidas(db::Connection &connection, StagingKey key);
 
 }  // namespace r20

@@ -30,8 +30,9 @@ class Connection;
 }
 
 namespace r20 {
+class ReportPages;
 class ReportRun;
-}
+}  // namespace r20
 
 namespace report {
 class Report;
@@ -98,9 +99,8 @@ public:
     // Stages the orders box's lines under key 1.
     void InsereOrdemProducao();
 
-    // What the controls hold, for the run and the pages; and the form state.
+    // What the controls hold, for the run and the pages.
     r20::ReportParameters reportParameters() const;
-    const r20::FormState &formState() const;
 
     // The two background colours of the date boxes.
     static QColor enabledDateColor();
@@ -128,8 +128,9 @@ private:
     std::optional<QStringList> pick(const QString &sql, bool multiple);
     static void appendLines(QPlainTextEdit *memo, const QStringList &values);
 
-    // The datasets, the pages and the form state of this window's runs.
+    // The datasets of this window's runs, and the pages bound to them.
     std::unique_ptr<r20::ReportRun> m_run;
+    std::unique_ptr<r20::ReportPages> m_pages;
     // The report while it is being output: each order's start moves its
     // progress box on.
     report::Report *m_reportOut = nullptr;
