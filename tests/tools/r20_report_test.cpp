@@ -131,6 +131,29 @@ TEST_F(R20Report, ThePdfHoldsTheWindowsPagesForTheSameFilters)
     }
 }
 
+// A company logo that is no bitmap leaves the pages without it and says so
+// once on standard error, even with --quiet; the PDF is still written.
+TEST_F(R20Report, ALogoThatCannotBeReadIsAWarningNotAFailure)
+{
+    QByteArray text;
+    for (const QByteArray &line : PlantaTeste::compartilhada().textoConexao().split('\n'))
+        if (!line.toUpper().startsWith("DEFAULT COMPANY"))
+            text += line + '\n';
+    QFile f(settings);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(text + "DEFAULT COMPANY=" + QByteArray::number(PlantaTeste::kEmpresaSemBitmap) + "\n");
+    f.close();
+    const QString pdf = dir.filePath(QStringLiteral("r20.pdf"));
+    const Result r
+        = r20Report({"--settings", settings, "--output", pdf, "--quiet", "--production", "nenhuma"});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(r.err,
+        QStringLiteral(
+            "r20-report: aviso: O logotipo da empresa não foi impresso: o logotipo gravado não é um "
+            "bitmap válido\n"));
+    EXPECT_GT(pageCount(pdf), 0);
+}
+
 // Weights and dates as the regional settings write them: where none are
 // chosen (C, POSIX) exactly as on a Brazilian workstation ("14,300" kg, never
 // "14.300", which a Brazilian reads as fourteen thousand); under en_US the
