@@ -5,7 +5,7 @@
 #include "engine.h"
 #include "fixture.h"
 #include "parser.h"
-#include "system_statements.h"
+#include "shipped_statements.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@
 namespace oracle_sql::testing {
 namespace {
 
-namespace S = statements;
+namespace S = shipped;
 
 Translation translated(const Catalog &catalog, const std::string &oracle, bool filterViews)
 {
@@ -182,7 +182,7 @@ protected:
         db.loadPlant();
         db.execute(S::kSetNls);
         for (auto [key, value] : {std::pair{1, 100.0}, {1, 101.0}, {1, 103.0}, {4, 103.0}})
-            db.execute(S::kInsereNumero, {{"CHAVE", (long long)key}, {"DADOS", value}});
+            db.execute(S::insereClausulaIn("NUMERO"), {{"CHAVE", (long long)key}, {"DADOS", value}});
         db.exec(R"SQL(
 UPDATE quelm_pcp__lote_entrada SET ID_ITEM_RECEPCAO_PRODUTO = 70 WHERE ID_LOTE_ENTRADA IN (5000, 5010);
 UPDATE quelm_pcp__lote_entrada SET ID_ITEM_RECEPCAO_PRODUTO = 71 WHERE ID_LOTE_ENTRADA = 5001;
@@ -213,12 +213,12 @@ TEST_F(ViewFilterStatements, EntriesOfEachOrderAreTheSameWithTheFilterAndWithout
         for (double grouping : {0.0, 1.0}) {
             SCOPED_TRACE(order);
             // The receipt view of the detailed list is filtered; the rows stay.
-            EXPECT_TRUE(expectSameRows(db, catalog, S::kRelEntradas, entries(order, production, grouping)));
-            expectSameRows(db, catalog, S::kRelEntrTotalPorHabilit, entries(order, production, grouping));
+            EXPECT_TRUE(expectSameRows(db, catalog, S::relEntradas(), entries(order, production, grouping)));
+            expectSameRows(db, catalog, S::relEntrTotalPorHabilit(), entries(order, production, grouping));
         }
     }
     // The receptions reach the rows: the lot with two origins lists both.
-    const Rows rows = db.query(S::kRelEntradas, entries(100, "2024-03-05", 0));
+    const Rows rows = db.query(S::relEntradas(), entries(100, "2024-03-05", 0));
     EXPECT_GT(rows.size(), 2u);
 }
 
