@@ -37,6 +37,25 @@ const Case kCases[] = {
     {"1 - DATA", "ORA-00932: inconsistent datatypes: expected DATE got NUMBER"},
     {"1 - :d", "ORA-00932: inconsistent datatypes: expected DATE got NUMBER"},
     {"SYSDATE - 'abc'", "ORA-01722: invalid number"},
+    // A text compared with a number is read as a number, whatever gives the
+    // text; SQLite would compare the two as texts.
+    {"CASE WHEN SUBSTR(CARACTER, 1, 2) < 100 THEN 1 ELSE 0 END", "1"},
+    {"CASE WHEN 100 > SUBSTR(CARACTER, 1, 2) THEN 1 ELSE 0 END", "1"},
+    {"CASE WHEN SUBSTR(CARACTER, 1, 2) BETWEEN 9 AND 100 THEN 1 ELSE 0 END", "1"},
+    {"CASE WHEN SUBSTR(CARACTER, 1, 2) IN (12, 13) THEN 1 ELSE 0 END", "1"},
+    {"CASE WHEN NUMERO < SUBSTR(CARACTER, 1, 2) THEN 1 ELSE 0 END", "1"},
+    {"CASE WHEN '10' < 9 THEN 1 ELSE 0 END", "0"},
+    {"CASE WHEN CARACTER = 12 THEN 1 ELSE 0 END", "ORA-01722: invalid number"},
+    {"CASE WHEN SUBSTR(CARACTER, 3) >= NUMERO THEN 1 ELSE 0 END", "ORA-01722: invalid number"},
+    {"CASE WHEN CARACTER = '12abc' THEN 1 ELSE 0 END", "1"},
+    // MINUS is Oracle's set difference, without repeats.
+    {"(SELECT COUNT(*) FROM (SELECT NUMERO FROM QUELM.CLAUSULA_IN MINUS SELECT 5 FROM DUAL))", "0"},
+    {"(SELECT COUNT(*) FROM (SELECT NUMERO FROM QUELM.CLAUSULA_IN C, DUAL MINUS SELECT 6 FROM DUAL))", "1"},
+    // A joined DISTINCT branch of a compound view keeps its column's type:
+    // the number meets the text '05' as a number.
+    {"(SELECT COUNT(*) FROM (SELECT DISTINCT C.NUMERO N FROM QUELM.CLAUSULA_IN C, QUELM.CLAUSULA_IN D "
+     "UNION ALL SELECT 7 FROM DUAL) V WHERE V.N IN (SELECT '05' FROM DUAL))",
+        "1"},
     // A text in arithmetic must read whole as a number.
     {"'12abc' + 1", "ORA-01722: invalid number"},
     {"CARACTER + 1", "ORA-01722: invalid number"},

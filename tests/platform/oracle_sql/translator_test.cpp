@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace oracle_sql::testing {
 namespace {
 
@@ -323,19 +325,19 @@ TEST_F(TranslatorTest, AnInnerTableJoinedOnlyThroughOuterJoinedOnesFollowsThem)
 
 TEST_F(TranslatorTest, TheColumnsOfAJoinedDistinctBranchAreOnlyRead)
 {
-    // A bare key column would draw SQLite into walking its table in key order.
-    EXPECT_EQ(db.sqlOf("select distinct r.id_registro_abate, l.id_destino_abate\n"
-                       "  from quelm_pec.registro_abate r, quelm_pec.lote_abate l\n"
-                       " where r.id_lote_abate = l.id_lote_abate\n"
-                       "union all\n"
-                       "select 1, 2 from dual"),
-        "SELECT DISTINCT +\"R\".\"ID_REGISTRO_ABATE\" AS \"ID_REGISTRO_ABATE\", "
-        "+\"L\".\"ID_DESTINO_ABATE\" AS \"ID_DESTINO_ABATE\"\n"
-        "FROM quelm_pec__registro_abate AS \"R\", quelm_pec__lote_abate AS \"L\"\n"
-        "WHERE (\"R\".\"ID_LOTE_ABATE\" = \"L\".\"ID_LOTE_ABATE\")\n"
-        "UNION ALL\n"
-        "SELECT ORA_NUMBER_OUT(1) AS \"1\", ORA_NUMBER_OUT(2) AS \"2\"\n"
-        "FROM (SELECT 'X' AS \"DUMMY\") AS \"DUAL\"");
+    // A bare key column would draw SQLite into walking its table in key order
+    // (SCAN R USING INDEX) instead of looking the rows up through the join.
+    db.exec("CREATE INDEX ra_key ON quelm_pec__registro_abate (ID_REGISTRO_ABATE)");
+    db.exec("CREATE INDEX la_key ON quelm_pec__lote_abate (ID_LOTE_ABATE)");
+    const Rows plan = db.planOf("select distinct r.id_registro_abate, l.id_destino_abate\n"
+                                "  from quelm_pec.registro_abate r, quelm_pec.lote_abate l\n"
+                                " where r.id_lote_abate = l.id_lote_abate\n"
+                                "union all\n"
+                                "select 1, 2 from dual");
+    EXPECT_NE(std::find(plan.begin(), plan.end(), "SCAN R"), plan.end()) << ::testing::PrintToString(plan);
+    EXPECT_NE(
+        std::find(plan.begin(), plan.end(), "SEARCH L USING INDEX la_key (ID_LOTE_ABATE=?)"), plan.end())
+        << ::testing::PrintToString(plan);
     // Outside a compound query the columns keep their affinity (a derived
     // table joined on them can be looked up), and one table keeps its index.
     EXPECT_EQ(db.sqlOf("select distinct r.id_registro_abate, l.id_destino_abate\n"

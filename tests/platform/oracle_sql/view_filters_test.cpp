@@ -172,6 +172,48 @@ TEST_F(ViewFilterTables, NoFilterWhereItCouldChangeTheRows)
         EXPECT_FALSE(expectSameRows(*db, catalog, sql, {{"K", 1LL}})) << why;
 }
 
+// The key subquery of a view filter: from " IN (" to its closing parenthesis.
+std::string keySubSelect(const std::string &sql)
+{
+    const size_t start = sql.find(" IN (");
+    if (start == std::string::npos)
+        return {};
+    int depth = 0;
+    for (size_t i = start + 4; i < sql.size(); ++i) {
+        depth += sql[i] == '(' ? 1 : sql[i] == ')' ? -1 : 0;
+        if (depth == 0)
+            return sql.substr(start, i + 1 - start);
+    }
+    return {};
+}
+
+// A table that no term ties to the outer key's table only multiplies the
+// subquery's rows: it stays out. A table tied through a join term stays in.
+TEST_F(ViewFilterTables, TheKeySubSelectKeepsOnlyTheTablesTiedToTheOuterKey)
+{
+    db->exec("INSERT INTO quelm__r0 VALUES (1, 1, '1'), (2, 1, NULL), (0, 2, 'z')");
+    db->exec("INSERT INTO quelm__r1 VALUES (1, 1, 'z'), (2, 1, 'z'), (1, 0, NULL)");
+    db->exec("INSERT INTO quelm__r2 VALUES (1, 2, NULL), (2, 2, NULL), (NULL, 0, 'z')");
+    const std::string head
+        = "SELECT T0.A, T1.A FROM QUELM.R0 T0, QUELM.R1 T1, (SELECT DISTINCT A FROM QUELM.R2) V "
+          "WHERE T0.A = V.A AND T0.B = :K ";
+    const struct {
+        const char *terms;
+        bool keepsR1;
+    } cases[] = {
+        {"AND T1.B = :K", false},
+        {"AND T1.A = T0.B", true},
+        {"AND T1.B(+) = T0.B", true},
+    };
+    for (const auto &c : cases) {
+        const std::string sql = head + c.terms;
+        EXPECT_TRUE(expectSameRows(*db, catalog, sql, {{"K", 1LL}})) << c.terms;
+        const std::string keys = keySubSelect(translated(catalog, sql, true).sql);
+        EXPECT_NE(keys.find("quelm__r0"), std::string::npos) << keys;
+        EXPECT_EQ(keys.find("quelm__r1") != std::string::npos, c.keepsR1) << c.terms << "\n" << keys;
+    }
+}
+
 // The system's entries statements on the fixture plant, whose lots come from
 // receptions: one lot from two receptions of different origins, one from a
 // destination without its company, one reception repeated, one lot without.
