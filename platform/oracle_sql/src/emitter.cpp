@@ -19,17 +19,6 @@ std::string pad(int indent)
     return "\n" + std::string(static_cast<size_t>(indent), ' ');
 }
 
-std::string quoteText(const std::string &s)
-{
-    std::string out = "'";
-    for (char c : s) {
-        out += c;
-        if (c == '\'')
-            out += '\'';
-    }
-    return out + "'";
-}
-
 // A column only read, not walked by its index. The plus alone would also drop
 // the column's affinity, and the compound's column takes its affinity from
 // its first branch: SQLite would then compare a number column with a text as

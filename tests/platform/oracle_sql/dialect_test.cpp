@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
+
 namespace oracle_sql::testing {
 namespace {
 
@@ -146,6 +149,49 @@ TEST_F(DialectTest, DatesNumbersAndTextsAsOracleComputesThem)
             got = e.what();
         }
         EXPECT_EQ(got, c.expected) << c.expression;
+    }
+}
+
+// The text of the first column after each run of one prepared statement.
+std::vector<std::string> twoRuns(sqlite3 *db, const char *sql, const std::function<void()> &between)
+{
+    sqlite3_stmt *st = nullptr;
+    EXPECT_EQ(sqlite3_prepare_v2(db, sql, -1, &st, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    std::vector<std::string> values;
+    for (int run = 0; run < 2; ++run) {
+        if (run)
+            between();
+        EXPECT_EQ(sqlite3_step(st), SQLITE_ROW) << sqlite3_errmsg(db);
+        values.emplace_back(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
+        sqlite3_reset(st);
+    }
+    sqlite3_finalize(st);
+    return values;
+}
+
+// SYSDATE and USER change from one run to the next: a prepared statement run
+// again reads them again, and SQLite refuses them where it would keep one
+// value for good, as it refuses every function it may not take for a
+// function of its arguments alone.
+TEST_F(DialectTest, SysdateAndUserAreReadOnEachRun)
+{
+    std::chrono::system_clock::time_point now = std::chrono::system_clock::from_time_t(1735787045);
+    db.session().clock = [&now] { return now; };
+    db.session().user = "OPERADOR";
+    const std::string sysdate = db.sqlOf("SELECT SYSDATE FROM DUAL");
+    auto dates = twoRuns(db.db(), sysdate.c_str(), [&now] { now += std::chrono::hours(25); });
+    EXPECT_NE(dates[0], dates[1]);
+    const std::string user = db.sqlOf("SELECT USER FROM DUAL");
+    auto users = twoRuns(db.db(), user.c_str(), [this] { db.session().user = "CONFERENTE"; });
+    EXPECT_EQ(users, (std::vector<std::string>{"OPERADOR", "CONFERENTE"}));
+    for (const char *call : {"ORA_SYSDATE()", "ORA_USER()", "USER()"}) {
+        try {
+            db.exec(std::string("CREATE INDEX quelm__when ON quelm__clausula_in (") + call + ")");
+            ADD_FAILURE() << call << " was taken for a deterministic function";
+        } catch (const std::runtime_error &e) {
+            EXPECT_NE(std::string(e.what()).find("non-deterministic functions prohibited"), std::string::npos)
+                << e.what();
+        }
     }
 }
 
