@@ -5,10 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <set>
-#include <sstream>
+#include <iterator>
 #include <string>
 
 namespace oracle_sql::testing {
@@ -24,9 +25,7 @@ std::string fileText(const fs::path &path)
     std::ifstream in(path, std::ios::binary);
     if (!in)
         throw std::runtime_error("cannot read " + path.string());
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 struct Seed {
@@ -94,9 +93,13 @@ TEST(ShippedCopiesTest, SessionStatementsAreTheSessionsOwn)
         + fileText(kSourceDir / "session/src/RotinasBanco.cpp");
     for (const char *statement : {shipped::kSetNls, shipped::kSetEmpresa, shipped::kLogotipo,
              shipped::kEmpresaAtual, shipped::kDataHoraServidor}) {
-        std::istringstream lines(statement);
-        for (std::string line; std::getline(lines, line);)
+        const std::string text = statement;
+        for (size_t start = 0; start <= text.size();) {
+            const size_t end = std::min(text.find('\n', start), text.size());
+            const std::string line = text.substr(start, end - start);
             EXPECT_NE(sources.find(asLiteral(line)), std::string::npos) << line;
+            start = end + 1;
+        }
     }
 }
 
