@@ -3,7 +3,7 @@
 // (a lookup by text, as when the entries are reopened for each order).
 // Medians: --benchmark_repetitions=9 --benchmark_report_aggregates_only=true
 #include "fixture.h"
-#include "system_statements.h"
+#include "shipped_statements.h"
 
 #include <benchmark/benchmark.h>
 
@@ -17,7 +17,7 @@ void BM_TranslateCold(benchmark::State &state)
     Translator translator(catalog);
     for (auto _ : state) {
         translator.clearCache();
-        benchmark::DoNotOptimize(translator.translate(statements::kRelEntrTotalPorHabilit));
+        benchmark::DoNotOptimize(translator.translate(shipped::relEntrTotalPorHabilit()));
     }
 }
 BENCHMARK(BM_TranslateCold)->Unit(benchmark::kMicrosecond);
@@ -26,9 +26,9 @@ void BM_TranslateCached(benchmark::State &state)
 {
     testing::FixtureCatalog catalog;
     Translator translator(catalog);
-    translator.translate(statements::kRelEntrTotalPorHabilit);
+    translator.translate(shipped::relEntrTotalPorHabilit());
     for (auto _ : state)
-        benchmark::DoNotOptimize(translator.translate(statements::kRelEntrTotalPorHabilit));
+        benchmark::DoNotOptimize(translator.translate(shipped::relEntrTotalPorHabilit()));
 }
 BENCHMARK(BM_TranslateCached)->Unit(benchmark::kMicrosecond);
 

@@ -18,17 +18,6 @@ bool isPlainIdentifier(const std::string &s)
     return true;
 }
 
-std::string quoteString(const std::string &s)
-{
-    std::string out = "'";
-    for (char c : s) {
-        out += c;
-        if (c == '\'')
-            out += '\'';
-    }
-    return out + "'";
-}
-
 std::string joinNames(const std::vector<std::string> &names)
 {
     std::string out;
@@ -61,7 +50,7 @@ std::string Expr::toString() const
     case ExprKind::Number:
         return text;
     case ExprKind::String:
-        return quoteString(text);
+        return quoteText(text);
     case ExprKind::Null:
         return "NULL";
     case ExprKind::Bind:
@@ -232,6 +221,17 @@ std::string Statement::toString() const
     }
     }
     return {};
+}
+
+std::string quoteText(const std::string &text)
+{
+    std::string out = "'";
+    for (char c : text) {
+        out += c;
+        if (c == '\'')
+            out += '\'';
+    }
+    return out + "'";
 }
 
 }  // namespace oracle_sql

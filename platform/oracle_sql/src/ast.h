@@ -165,4 +165,8 @@ struct Statement {
 // Writes an identifier the way Oracle would accept it back.
 std::string printIdentifier(const std::string &name);
 
+// Writes a text as a string literal, its quotes doubled: Oracle and SQLite
+// read it back alike.
+std::string quoteText(const std::string &text);
+
 }  // namespace oracle_sql

@@ -19,15 +19,18 @@ std::string pad(int indent)
     return "\n" + std::string(static_cast<size_t>(indent), ' ');
 }
 
-std::string quoteText(const std::string &s)
+// A column only read, not walked by its index. The plus alone would also drop
+// the column's affinity, and the compound's column takes its affinity from
+// its first branch: SQLite would then compare a number column with a text as
+// texts. The cast gives the affinity back and leaves a number or a text as it
+// is; a date (stored as text) is only ever compared through the date functions.
+std::string readOnly(const std::string &column, ValueType type)
 {
-    std::string out = "'";
-    for (char c : s) {
-        out += c;
-        if (c == '\'')
-            out += '\'';
-    }
-    return out + "'";
+    if (type == ValueType::Number)
+        return "CAST(+" + column + " AS NUMERIC)";
+    if (type == ValueType::Text)
+        return "CAST(+" + column + " AS TEXT)";
+    return "+" + column;
 }
 
 // An INSERT whose values do not match its columns.
@@ -178,7 +181,7 @@ std::string Engine::emitQuery(const Query &q, int indent, bool top)
     std::string out;
     for (size_t i = 0; i < q.selects.size(); ++i) {
         if (i)
-            out += pad(indent) + q.setOps[i - 1] + pad(indent);
+            out += pad(indent) + (q.setOps[i - 1] == "MINUS" ? "EXCEPT" : q.setOps[i - 1]) + pad(indent);
         out += emitSelect(*q.selects[i], indent, top, q.columns, q.selects.size() > 1);
     }
     if (!q.orderBy.empty()) {
@@ -244,7 +247,7 @@ std::string Engine::emitSelect(
             // joins. Elsewhere the column keeps its affinity, so a derived
             // table's column can still be looked up by an automatic index.
             if (s.distinct && compoundBranch && s.from.size() > 1 && tableColumn)
-                value = "+" + value;
+                value = readOnly(value, typeOf(*o.expr));
         } else {
             value = emitColumn(*o.source, o.column);
         }
@@ -364,8 +367,22 @@ std::string Engine::emitCoerced(const Expr &e, ValueType wanted)
             return "ORA_TO_NUMBER(" + quoteText(e.text) + ")";
         if (e.kind == ExprKind::Bind)
             return "ORA_NUMBER_ARG(" + emitBind(e.text) + ")";
+        // A text met by a number is read as a number, as Oracle reads it
+        // (ORA-01722 when it is none); SQLite would compare them as texts.
+        if (typeOf(e) == ValueType::Text)
+            return "ORA_TO_NUMBER(" + emitExpr(e) + ")";
     }
     return emitExpr(e);
+}
+
+// Whether a number is among the operands from the first on: a text compared
+// with it is then read as a number.
+bool Engine::metByNumber(const std::vector<ExprPtr> &operands, size_t first) const
+{
+    for (size_t i = first; i < operands.size(); ++i)
+        if (typeOf(*operands[i]) == ValueType::Number)
+            return true;
+    return false;
 }
 
 std::string Engine::emitConcat(const Expr &e)
@@ -534,12 +551,16 @@ std::string Engine::emitExpr(const Expr &e)
         ValueType t = typeOf(*e.args[0]);
         if (t == ValueType::Unknown)
             t = typeOf(*e.args[1]) != ValueType::Unknown ? typeOf(*e.args[1]) : typeOf(*e.args[2]);
+        if (t == ValueType::Text && metByNumber(e.args, 1))
+            t = ValueType::Number;
         return "(" + emitCoerced(*e.args[0], t) + (e.negated ? " NOT BETWEEN " : " BETWEEN ")
             + emitCoerced(*e.args[1], t) + " AND " + emitCoerced(*e.args[2], t) + ")";
     }
     case ExprKind::In: {
         ValueType t = typeOf(*e.args[0]);
-        std::string out = "(" + emitExpr(*e.args[0]) + (e.negated ? " NOT IN (" : " IN (");
+        if (t == ValueType::Text && !e.query && metByNumber(e.args, 1))
+            t = ValueType::Number;
+        std::string out = "(" + emitCoerced(*e.args[0], t) + (e.negated ? " NOT IN (" : " IN (");
         if (e.query) {
             out += emitNested(*e.query);
         } else {

@@ -102,6 +102,7 @@ private:
     std::string emitArithmetic(const Expr &e);
     std::string emitNegation(const Expr &operand);
     std::string emitCoerced(const Expr &e, ValueType wanted);
+    bool metByNumber(const std::vector<ExprPtr> &operands, size_t first) const;
     std::string emitColumn(const Source &src, int col) const;
     std::string emitBind(const std::string &name);
     std::string emitConcat(const Expr &e);

@@ -753,6 +753,10 @@ struct Registration {
     const char *name;
     int args;  // -1: any
     void (*fn)(sqlite3_context *, int, sqlite3_value **);
+    // The clock and the session's user change from one run to the next: SQLite
+    // must never take them for functions of their arguments alone (it would
+    // let an index expression or a generated column keep one value for good).
+    bool changes = false;
 };
 
 const Registration kFunctions[] = {
@@ -786,9 +790,9 @@ const Registration kFunctions[] = {
     {"ORA_MOD", 2, guarded<fnMod>},
     {"ORA_GREATEST", -1, guarded<fnGreatest>},
     {"ORA_LEAST", -1, guarded<fnLeast>},
-    {"ORA_SYSDATE", 0, guarded<fnSysdate>},
-    {"ORA_USER", 0, guarded<fnUser>},
-    {"USER", 0, guarded<fnUser>},
+    {"ORA_SYSDATE", 0, guarded<fnSysdate>, true},
+    {"ORA_USER", 0, guarded<fnUser>, true},
+    {"USER", 0, guarded<fnUser>, true},
     {"ORA_CONCAT", -1, guarded<fnConcat>},
     {"ORA_NEG", 1, guarded<fnNeg>},
     {"ORA_ADD", 2, guarded<fnAdd>},
@@ -809,9 +813,9 @@ void installFunctions(sqlite3 *db, SessionContext *sessionContext)
     if (!db || !sessionContext)
         throw OracleError(0, "installFunctions: conexão ou sessão ausente");
     for (const Registration &r : kFunctions) {
-        // Within one statement every function gives the same result for the same
-        // arguments, so SQLite may evaluate ORA_NUMBER_ARG(?1) once, not per row.
-        int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
+        // Within one statement every other function gives the same result for the
+        // same arguments, so SQLite may evaluate ORA_NUMBER_ARG(?1) once, not per row.
+        const int flags = SQLITE_UTF8 | (r.changes ? 0 : SQLITE_DETERMINISTIC);
         int rc = sqlite3_create_function_v2(
             db, r.name, r.args, flags, sessionContext, r.fn, nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK)

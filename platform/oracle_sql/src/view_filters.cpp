@@ -15,9 +15,10 @@
 // other rows and groups do not change. The subquery may offer more keys than
 // the block finally uses, never fewer: it is the block without the view, and
 // it leaves out only what could remove rows: terms it cannot repeat safely
-// (sub-selects, routines, SYSDATE), other inline views, and outer-joined
-// tables whose join it cannot repeat exactly (with what depends on them). A
-// key that is NULL matches nothing either way.
+// (sub-selects, routines, SYSDATE), other inline views, outer-joined tables
+// whose join it cannot repeat exactly (with what depends on them), and tables
+// that no repeated term ties to the outer key's table. A key that is NULL
+// matches nothing either way.
 #include "engine.h"
 
 #include <algorithm>
@@ -128,6 +129,40 @@ const Expr *filterableKey(const Source &view, int column)
         return nullptr;
     }
     return key;
+}
+
+// The kept tables tied to the outer key's table through terms the key
+// subquery repeats: a table joined to none of them only multiplies the
+// subquery's rows and offers no key of its own.
+std::vector<Source *> tiedTo(const Source *start, const std::vector<Source *> &kept, const JoinPlan &plan)
+{
+    std::vector<const Expr *> terms;
+    for (const Expr *t : plan.where)
+        if (repeatable(*t, kept))
+            terms.push_back(t);
+    for (Source *w : plan.outer)
+        if (contains(kept, w))
+            terms.insert(terms.end(), plan.on.at(w).begin(), plan.on.at(w).end());
+    std::vector<const Source *> tied{start};
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (const Expr *t : terms) {
+            std::vector<const Source *> names;
+            sourcesOf(*t, names);
+            if (std::none_of(names.begin(), names.end(),
+                    [&](const Source *n) { return std::find(tied.begin(), tied.end(), n) != tied.end(); }))
+                continue;
+            for (const Source *n : names)
+                if (std::find(tied.begin(), tied.end(), n) == tied.end()) {
+                    tied.push_back(n);
+                    changed = true;
+                }
+        }
+    }
+    std::vector<Source *> out;
+    std::copy_if(kept.begin(), kept.end(), std::back_inserter(out),
+        [&](const Source *k) { return std::find(tied.begin(), tied.end(), k) != tied.end(); });
+    return out;
 }
 
 bool isConstant(const Expr &e)
@@ -251,6 +286,7 @@ std::optional<ViewFilter> Engine::planViewFilter(const Select &s, const JoinPlan
     }
     if (!contains(kept, f.outerKey->source))
         return std::nullopt;
+    kept = tiedTo(f.outerKey->source, kept, plan);
     auto keep = [&](const std::vector<Source *> &from, std::vector<Source *> &to) {
         std::copy_if(
             from.begin(), from.end(), std::back_inserter(to), [&](Source *x) { return contains(kept, x); });

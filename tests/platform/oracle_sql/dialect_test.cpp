@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
+
 namespace oracle_sql::testing {
 namespace {
 
@@ -37,6 +40,25 @@ const Case kCases[] = {
     {"1 - DATA", "ORA-00932: inconsistent datatypes: expected DATE got NUMBER"},
     {"1 - :d", "ORA-00932: inconsistent datatypes: expected DATE got NUMBER"},
     {"SYSDATE - 'abc'", "ORA-01722: invalid number"},
+    // A text compared with a number is read as a number, whatever gives the
+    // text; SQLite would compare the two as texts.
+    {"CASE WHEN SUBSTR(CARACTER, 1, 2) < 100 THEN 1 ELSE 0 END", "1"},
+    {"CASE WHEN 100 > SUBSTR(CARACTER, 1, 2) THEN 1 ELSE 0 END", "1"},
+    {"CASE WHEN SUBSTR(CARACTER, 1, 2) BETWEEN 9 AND 100 THEN 1 ELSE 0 END", "1"},
+    {"CASE WHEN SUBSTR(CARACTER, 1, 2) IN (12, 13) THEN 1 ELSE 0 END", "1"},
+    {"CASE WHEN NUMERO < SUBSTR(CARACTER, 1, 2) THEN 1 ELSE 0 END", "1"},
+    {"CASE WHEN '10' < 9 THEN 1 ELSE 0 END", "0"},
+    {"CASE WHEN CARACTER = 12 THEN 1 ELSE 0 END", "ORA-01722: invalid number"},
+    {"CASE WHEN SUBSTR(CARACTER, 3) >= NUMERO THEN 1 ELSE 0 END", "ORA-01722: invalid number"},
+    {"CASE WHEN CARACTER = '12abc' THEN 1 ELSE 0 END", "1"},
+    // MINUS is Oracle's set difference, without repeats.
+    {"(SELECT COUNT(*) FROM (SELECT NUMERO FROM QUELM.CLAUSULA_IN MINUS SELECT 5 FROM DUAL))", "0"},
+    {"(SELECT COUNT(*) FROM (SELECT NUMERO FROM QUELM.CLAUSULA_IN C, DUAL MINUS SELECT 6 FROM DUAL))", "1"},
+    // A joined DISTINCT branch of a compound view keeps its column's type:
+    // the number meets the text '05' as a number.
+    {"(SELECT COUNT(*) FROM (SELECT DISTINCT C.NUMERO N FROM QUELM.CLAUSULA_IN C, QUELM.CLAUSULA_IN D "
+     "UNION ALL SELECT 7 FROM DUAL) V WHERE V.N IN (SELECT '05' FROM DUAL))",
+        "1"},
     // A text in arithmetic must read whole as a number.
     {"'12abc' + 1", "ORA-01722: invalid number"},
     {"CARACTER + 1", "ORA-01722: invalid number"},
@@ -127,6 +149,49 @@ TEST_F(DialectTest, DatesNumbersAndTextsAsOracleComputesThem)
             got = e.what();
         }
         EXPECT_EQ(got, c.expected) << c.expression;
+    }
+}
+
+// The text of the first column after each run of one prepared statement.
+std::vector<std::string> twoRuns(sqlite3 *db, const char *sql, const std::function<void()> &between)
+{
+    sqlite3_stmt *st = nullptr;
+    EXPECT_EQ(sqlite3_prepare_v2(db, sql, -1, &st, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    std::vector<std::string> values;
+    for (int run = 0; run < 2; ++run) {
+        if (run)
+            between();
+        EXPECT_EQ(sqlite3_step(st), SQLITE_ROW) << sqlite3_errmsg(db);
+        values.emplace_back(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
+        sqlite3_reset(st);
+    }
+    sqlite3_finalize(st);
+    return values;
+}
+
+// SYSDATE and USER change from one run to the next: a prepared statement run
+// again reads them again, and SQLite refuses them where it would keep one
+// value for good, as it refuses every function it may not take for a
+// function of its arguments alone.
+TEST_F(DialectTest, SysdateAndUserAreReadOnEachRun)
+{
+    std::chrono::system_clock::time_point now = std::chrono::system_clock::from_time_t(1735787045);
+    db.session().clock = [&now] { return now; };
+    db.session().user = "OPERADOR";
+    const std::string sysdate = db.sqlOf("SELECT SYSDATE FROM DUAL");
+    auto dates = twoRuns(db.db(), sysdate.c_str(), [&now] { now += std::chrono::hours(25); });
+    EXPECT_NE(dates[0], dates[1]);
+    const std::string user = db.sqlOf("SELECT USER FROM DUAL");
+    auto users = twoRuns(db.db(), user.c_str(), [this] { db.session().user = "CONFERENTE"; });
+    EXPECT_EQ(users, (std::vector<std::string>{"OPERADOR", "CONFERENTE"}));
+    for (const char *call : {"ORA_SYSDATE()", "ORA_USER()", "USER()"}) {
+        try {
+            db.exec(std::string("CREATE INDEX quelm__when ON quelm__clausula_in (") + call + ")");
+            ADD_FAILURE() << call << " was taken for a deterministic function";
+        } catch (const std::runtime_error &e) {
+            EXPECT_NE(std::string(e.what()).find("non-deterministic functions prohibited"), std::string::npos)
+                << e.what();
+        }
     }
 }
 

@@ -259,6 +259,17 @@ std::string FixtureDb::sqlOf(const std::string &oracle)
     return translator_.translate(oracle)->sql;
 }
 
+Rows FixtureDb::planOf(const std::string &oracle)
+{
+    const auto t = translator_.translate(oracle);
+    const std::vector<Value> nulls(t->params.size());
+    Rows steps;
+    // EXPLAIN QUERY PLAN gives id|parent|notused|detail: only the detail speaks.
+    for (const std::string &row : runSql(db_, "EXPLAIN QUERY PLAN " + t->sql, nulls))
+        steps.push_back(row.substr(row.find('|', row.find('|', row.find('|') + 1) + 1) + 1));
+    return steps;
+}
+
 std::vector<std::string> FixtureDb::columnsOf(const std::string &oracle)
 {
     return translator_.translate(oracle)->columns;

@@ -59,6 +59,9 @@ public:
     int execute(const std::string &oracle, const Params &params = {});
     // The SQLite text of a statement.
     std::string sqlOf(const std::string &oracle);
+    // SQLite's query plan of a statement, one step a row (the plan's detail
+    // text: "SCAN ...", "SEARCH ... USING INDEX ...").
+    Rows planOf(const std::string &oracle);
     // The result column names of a query.
     std::vector<std::string> columnsOf(const std::string &oracle);
 

@@ -3,7 +3,7 @@
 // Oracle's (+) meaning over tiny random tables.
 #include "fixture.h"
 #include "parser.h"
-#include "system_statements.h"
+#include "shipped_statements.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@
 namespace oracle_sql::testing {
 namespace {
 
-namespace S = statements;
+namespace S = shipped;
 
 // ---- permutations of the written statements -------------------------------------
 
@@ -92,7 +92,7 @@ protected:
         db.loadPlant();
         db.execute(S::kSetNls);
         for (auto [key, value] : {std::pair{1, 100.0}, {1, 101.0}, {4, 103.0}})
-            db.execute(S::kInsereNumero, {{"CHAVE", (long long)key}, {"DADOS", value}});
+            db.execute(S::insereClausulaIn("NUMERO"), {{"CHAVE", (long long)key}, {"DADOS", value}});
     }
 
     void expectOrderIndependent(const std::string &text, const Params &params)
@@ -111,7 +111,7 @@ protected:
 
 TEST_F(OuterJoinOrderTest, OrdersWithoutOutput)
 {
-    expectOrderIndependent(S::kEntradasSemSaidas,
+    expectOrderIndependent(S::entradasSemSaidas(),
         {{"ID_LINHA_PRODUCAO", 0.0}, {"FILTRAR_DATA_ABATE", 0LL}, {"DATA_ABATE_INICIAL", day("2024-03-01")},
             {"DATA_ABATE_FINAL", day("2024-03-31")}, {"CODIGO_PRODUTO", 0.0},
             {"DATA_INICIAL", day("2024-03-01")}, {"DATA_FINAL", day("2024-03-31")}});
@@ -119,7 +119,7 @@ TEST_F(OuterJoinOrderTest, OrdersWithoutOutput)
 
 TEST_F(OuterJoinOrderTest, MainQuery)
 {
-    expectOrderIndependent(S::kRelatorio,
+    expectOrderIndependent(S::relatorio(),
         {{"DATA_INICIAL", day("2024-03-01")}, {"DATA_FINAL", day("2024-03-31")}, {"ID_LINHA_PRODUCAO", 0.0},
             {"FILTRAR_DATA_PRODUCAO", 1LL}, {"DATA_ABATE_INICIAL", day("2024-03-01")},
             {"DATA_ABATE_FINAL", day("2024-03-31")}, {"FILTRAR_TIPO_PECA", 0LL}, {"FILTRAR_DESTINO", 0LL},
@@ -136,12 +136,12 @@ Params entries(double agrupar)
 
 TEST_F(OuterJoinOrderTest, EntriesDetailed)
 {
-    expectOrderIndependent(S::kRelEntradas, entries(0));
+    expectOrderIndependent(S::relEntradas(), entries(0));
 }
 
 TEST_F(OuterJoinOrderTest, EntriesTotalledByCertification)
 {
-    expectOrderIndependent(S::kRelEntrTotalPorHabilit, entries(1));
+    expectOrderIndependent(S::relEntrTotalPorHabilit(), entries(1));
 }
 
 // ---- reference evaluator -----------------------------------------------------------

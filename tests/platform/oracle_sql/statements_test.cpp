@@ -1,14 +1,35 @@
 // Every statement the system sends, run on the fixture plant, with row sets
 // that show the Oracle meaning of each statement's trickiest construct.
 #include "fixture.h"
-#include "system_statements.h"
+#include "shipped_statements.h"
 
 #include <gtest/gtest.h>
 
 namespace oracle_sql::testing {
 namespace {
 
-namespace S = statements;
+namespace S = shipped;
+
+// The search dialogs' query text around a pick list's statement, as
+// search::QueryText wraps it and the dialog fills its search line.
+std::string searchText(const std::string &sql, const std::string &searchLine, const std::string &orderLine)
+{
+    std::string text = "SELECT * FROM (\n" + sql + "\n)\n/* Clausula WHERE */\n";
+    if (!searchLine.empty())
+        text += searchLine + "\n";
+    text += "/* Clausula ORDER BY */";
+    if (!orderLine.empty())
+        text += "\n" + orderLine;
+    return text;
+}
+
+// The multi-selection dialog's text, its active-filter line after the markers.
+std::string multiSearchText(
+    const std::string &sql, const std::string &searchLine, const std::string &activeLine)
+{
+    return "SELECT T.*  FROM (\n" + sql + "\n) T \n/* Clausula WHERE */\n" + searchLine
+        + "\n/* Clausula ORDER BY */\n" + activeLine;
+}
 
 class StatementsTest : public ::testing::Test {
 protected:
@@ -21,9 +42,10 @@ protected:
 
     void stage(int key, const std::vector<Value> &values)
     {
-        db.execute(S::kLimpaClausulaIn, {{"CHAVE", (long long)key}});
+        db.execute(S::limpaClausulaIn(), {{"CHAVE", (long long)key}});
         for (const Value &v : values) {
-            const char *sql = std::holds_alternative<std::string>(v) ? S::kInsereCaracter : S::kInsereNumero;
+            const std::string sql = std::holds_alternative<std::string>(v) ? S::insereClausulaIn("CARACTER")
+                                                                           : S::insereClausulaIn("NUMERO");
             db.execute(sql, {{"CHAVE", (long long)key}, {"DADOS", v}});
         }
     }
@@ -60,14 +82,14 @@ TEST_F(StatementsTest, StagingProtocol)
 {
     stage(1, {100.0, 101.0});
     stage(3, {std::string("MI")});
-    db.execute(S::kInsereData, {{"CHAVE", 5LL}, {"DADOS", std::string("2024-03-05 00:00:00")}});
+    db.execute(S::insereClausulaIn("DATA"), {{"CHAVE", 5LL}, {"DADOS", std::string("2024-03-05 00:00:00")}});
     EXPECT_EQ(
         runSql(db.db(), "SELECT CHAVE, NUMERO, CARACTER, DATA FROM temp.quelm__clausula_in ORDER BY 1, 2"),
         (Rows{"1|100|~|~", "1|101|~|~", "3|~|MI|~", "5|~|~|2024-03-05 00:00:00"}));
-    db.execute(S::kLimpaClausulaIn, {{"CHAVE", 1LL}});
+    db.execute(S::limpaClausulaIn(), {{"CHAVE", 1LL}});
     EXPECT_EQ(runSql(db.db(), "SELECT count(*) FROM temp.quelm__clausula_in"), Rows{"2"});
     // An empty text bound is NULL, as Oracle stores it.
-    db.execute(S::kInsereCaracter, {{"CHAVE", 6LL}, {"DADOS", std::string("")}});
+    db.execute(S::insereClausulaIn("CARACTER"), {{"CHAVE", 6LL}, {"DADOS", std::string("")}});
     EXPECT_EQ(
         runSql(db.db(), "SELECT CARACTER IS NULL FROM temp.quelm__clausula_in WHERE CHAVE = 6"), Rows{"1"});
 }
@@ -79,23 +101,23 @@ Value date(const char *d)
 
 TEST_F(StatementsTest, ProductionLineListSortsAllLinesFirst)
 {
-    EXPECT_EQ(db.query(S::kLinhaProducao),
+    EXPECT_EQ(db.query(S::linhaProducao()),
         (Rows{"0|<Todas>", "10|10 - DESOSSA 1", "11|11 - DESOSSA 2", "12|12 - ABATE"}));
-    EXPECT_EQ(db.columnsOf(S::kLinhaProducao), (std::vector<std::string>{"ID_LINHA_PRODUCAO", "DESCRICAO"}));
+    EXPECT_EQ(db.columnsOf(S::linhaProducao()), (std::vector<std::string>{"ID_LINHA_PRODUCAO", "DESCRICAO"}));
 }
 
 TEST_F(StatementsTest, OrderPickListComparesDateTextsInTheSessionFormat)
 {
-    EXPECT_EQ(db.query(S::pickOrdens("01/03/2024", "31/03/2024", "")),
+    EXPECT_EQ(db.query(S::pickOrdens("01/03/2024", "31/03/2024", 0)),
         (Rows{"0|100|OP 100", "0|101|OP 101", "0|103|OP 103"}));
-    EXPECT_EQ(db.query(S::pickOrdens("06/03/2024", "31/03/2024", "10")), (Rows{"0|103|OP 103"}));
+    EXPECT_EQ(db.query(S::pickOrdens("06/03/2024", "31/03/2024", 10)), (Rows{"0|103|OP 103"}));
     stage(1, {100LL});
-    EXPECT_EQ(db.query(S::pickOrdens("01/03/2024", "31/03/2024", "10")), (Rows{"0|103|OP 103"}));
-    EXPECT_EQ(db.columnsOf(S::pickOrdens("01/03/2024", "31/03/2024", "")),
+    EXPECT_EQ(db.query(S::pickOrdens("01/03/2024", "31/03/2024", 10)), (Rows{"0|103|OP 103"}));
+    EXPECT_EQ(db.columnsOf(S::pickOrdens("01/03/2024", "31/03/2024", 0)),
         (std::vector<std::string>{"SEL", "Ordem de Produção", "Descrição"}));
     // A text that does not fit the format fails as Oracle fails.
     try {
-        db.query(S::pickOrdens("31/02/2024", "31/03/2024", ""));
+        db.query(S::pickOrdens("31/02/2024", "31/03/2024", 0));
         ADD_FAILURE() << "31/02/2024 was accepted";
     } catch (const std::exception &e) {
         EXPECT_STREQ(e.what(), "ORA-01847: day of month must be between 1 and last day of month");
@@ -103,21 +125,21 @@ TEST_F(StatementsTest, OrderPickListComparesDateTextsInTheSessionFormat)
     // Before the session's format is set, day/month/year texts are not dates.
     FixtureDb fresh(catalog);
     fresh.loadPlant();
-    EXPECT_THROW(fresh.query(S::pickOrdens("01/03/2024", "31/03/2024", "")), std::runtime_error);
+    EXPECT_THROW(fresh.query(S::pickOrdens("01/03/2024", "31/03/2024", 0)), std::runtime_error);
 }
 
 TEST_F(StatementsTest, DestinationPickListLeavesOutStagedCodes)
 {
-    EXPECT_EQ(db.query(S::kPickDestinos), (Rows{"0|CN|CHINA|1", "0|UE|UNIÃO EUROPEIA|0"}));
+    EXPECT_EQ(db.query(S::pickDestinos()), (Rows{"0|CN|CHINA|1", "0|UE|UNIÃO EUROPEIA|0"}));
     EXPECT_EQ(
-        db.columnsOf(S::kPickDestinos), (std::vector<std::string>{"SEL", "Destino", "Descrição", "ATIVO"}));
+        db.columnsOf(S::pickDestinos()), (std::vector<std::string>{"SEL", "Destino", "Descrição", "ATIVO"}));
     stage(3, {std::string("CN")});
-    EXPECT_EQ(db.query(S::kPickDestinos), (Rows{"0|UE|UNIÃO EUROPEIA|0"}));
+    EXPECT_EQ(db.query(S::pickDestinos()), (Rows{"0|UE|UNIÃO EUROPEIA|0"}));
 }
 
 TEST_F(StatementsTest, SearchDialogLinesForEachOperatorAndCaseMode)
 {
-    const std::string produtos = S::kPickProdutos;
+    const std::string produtos = S::pickProdutos();
     struct Case {
         const char *line;
         const char *value;
@@ -140,17 +162,17 @@ TEST_F(StatementsTest, SearchDialogLinesForEachOperatorAndCaseMode)
         {"WHERE \"Descrição\" LIKE :VALOR", "O'BRIEN%", {}},  // a quote is just a character
     };
     for (const Case &c : cases)
-        EXPECT_EQ(db.query(S::searchText(produtos, c.line, ""), {{"VALOR", std::string(c.value)}}), c.rows)
+        EXPECT_EQ(db.query(searchText(produtos, c.line, ""), {{"VALOR", std::string(c.value)}}), c.rows)
             << c.line;
-    EXPECT_EQ(db.query(S::searchText(produtos, "", "ORDER BY \"Descrição\"")),
+    EXPECT_EQ(db.query(searchText(produtos, "", "ORDER BY \"Descrição\"")),
         (Rows{"1002|ACÉM", "1003|MÚSCULO", "1001|PICANHA"}));
     EXPECT_EQ(
-        db.query(S::searchText(produtos, "WHERE Upper(\"Descrição\") LIKE :VALOR", "ORDER BY \"Descrição\""),
+        db.query(searchText(produtos, "WHERE Upper(\"Descrição\") LIKE :VALOR", "ORDER BY \"Descrição\""),
             {{"VALOR", std::string("%A%")}}),
         (Rows{"1002|ACÉM", "1001|PICANHA"}));
     // A text compared with a numeric column that is not a number: Oracle's error.
     try {
-        db.query(S::searchText(produtos, "WHERE \"Código\" = :VALOR", ""), {{"VALOR", std::string("12a")}});
+        db.query(searchText(produtos, "WHERE \"Código\" = :VALOR", ""), {{"VALOR", std::string("12a")}});
         ADD_FAILURE() << "12a compared as a number";
     } catch (const std::exception &e) {
         EXPECT_STREQ(e.what(), "ORA-01722: invalid number");
@@ -162,21 +184,21 @@ TEST_F(StatementsTest, MultiSelectionSearchWithTheActiveFilterLine)
     const std::string line = "WHERE Upper(\"Descrição\") LIKE :VALOR";
     const Params all{{"VALOR", std::string("%%")}};
     EXPECT_EQ(
-        db.query(S::multiSearchText(S::kPickDestinos, line, " AND ATIVO = 1 "), all), (Rows{"0|CN|CHINA|1"}));
-    EXPECT_EQ(db.query(S::multiSearchText(S::kPickDestinos, line, " AND ATIVO = 0 "), all),
+        db.query(multiSearchText(S::pickDestinos(), line, " AND ATIVO = 1 "), all), (Rows{"0|CN|CHINA|1"}));
+    EXPECT_EQ(db.query(multiSearchText(S::pickDestinos(), line, " AND ATIVO = 0 "), all),
         (Rows{"0|UE|UNIÃO EUROPEIA|0"}));
-    EXPECT_EQ(db.query(S::multiSearchText(S::kPickDestinos, line, ""), all).size(), 2u);
-    EXPECT_EQ(db.query(S::multiSearchText(S::pickOrdens("01/03/2024", "31/03/2024", ""), line, ""),
+    EXPECT_EQ(db.query(multiSearchText(S::pickDestinos(), line, ""), all).size(), 2u);
+    EXPECT_EQ(db.query(multiSearchText(S::pickOrdens("01/03/2024", "31/03/2024", 0), line, ""),
                   {{"VALOR", std::string("%103%")}}),
         (Rows{"0|103|OP 103"}));
-    EXPECT_EQ(db.query(S::multiSearchText(S::kPickProdutos, line, ""), {{"VALOR", std::string("%ÉM")}}),
+    EXPECT_EQ(db.query(multiSearchText(S::pickProdutos(), line, ""), {{"VALOR", std::string("%ÉM")}}),
         (Rows{"1002|ACÉM"}));
 }
 
 TEST_F(StatementsTest, EmissionDateSetting)
 {
-    EXPECT_EQ(db.query(S::kEmissao, {{"CODIGO_EMPRESA", 1.0}}), Rows{"1"});
-    EXPECT_EQ(db.query(S::kEmissao, {{"CODIGO_EMPRESA", 2.0}}), Rows{});
+    EXPECT_EQ(db.query(S::parametrosEmissao(), {{"CODIGO_EMPRESA", 1.0}}), Rows{"1"});
+    EXPECT_EQ(db.query(S::parametrosEmissao(), {{"CODIGO_EMPRESA", 2.0}}), Rows{});
 }
 
 TEST_F(StatementsTest, OrdersByFilters)
@@ -184,11 +206,11 @@ TEST_F(StatementsTest, OrdersByFilters)
     const Params dates{{"DATA_PRODUCAO_INICIAL", date("2024-03-01")},
         {"DATA_PRODUCAO_FINAL", date("2024-03-10")}, {"DATA_ABATE_INICIAL", date("2024-03-01")},
         {"DATA_ABATE_FINAL", date("2024-03-31")}};
-    EXPECT_EQ(db.query(S::ordensFiltradas("", false, false)), (Rows{"100", "101"}));
-    EXPECT_EQ(db.query(S::ordensFiltradas("11", false, false)), (Rows{"101"}));
-    EXPECT_EQ(db.query(S::ordensFiltradas("", true, false), dates), (Rows{"100"}));
-    EXPECT_EQ(db.query(S::ordensFiltradas("", false, true), dates), (Rows{"100", "101"}));
-    EXPECT_EQ(db.query(S::ordensFiltradas("10", true, true), dates), (Rows{"100"}));
+    EXPECT_EQ(db.query(S::ordensFiltradas(0, false, false)), (Rows{"100", "101"}));
+    EXPECT_EQ(db.query(S::ordensFiltradas(11, false, false)), (Rows{"101"}));
+    EXPECT_EQ(db.query(S::ordensFiltradas(0, true, false), dates), (Rows{"100"}));
+    EXPECT_EQ(db.query(S::ordensFiltradas(0, false, true), dates), (Rows{"100", "101"}));
+    EXPECT_EQ(db.query(S::ordensFiltradas(10, true, true), dates), (Rows{"100"}));
 }
 
 Params entradasSemSaidas(long long filtrarAbate)
@@ -200,14 +222,14 @@ Params entradasSemSaidas(long long filtrarAbate)
 
 TEST_F(StatementsTest, OrdersWithoutOutput)
 {
-    EXPECT_EQ(db.query(S::kEntradasSemSaidas, entradasSemSaidas(0)), Rows{"103"});
-    EXPECT_EQ(db.query(S::kEntradasSemSaidas, entradasSemSaidas(1)), Rows{"103"});
+    EXPECT_EQ(db.query(S::entradasSemSaidas(), entradasSemSaidas(0)), Rows{"103"});
+    EXPECT_EQ(db.query(S::entradasSemSaidas(), entradasSemSaidas(1)), Rows{"103"});
     Params p = entradasSemSaidas(0);
     p["DATA_FINAL"] = date("2024-03-05");
-    EXPECT_EQ(db.query(S::kEntradasSemSaidas, p), Rows{});
+    EXPECT_EQ(db.query(S::entradasSemSaidas(), p), Rows{});
     p = entradasSemSaidas(0);
     p["CODIGO_PRODUTO"] = 1002.0;
-    EXPECT_EQ(db.query(S::kEntradasSemSaidas, p), Rows{});
+    EXPECT_EQ(db.query(S::entradasSemSaidas(), p), Rows{});
 }
 
 Params relatorio(long long agrupaLoteEua)
@@ -230,7 +252,7 @@ TEST_F(StatementsTest, MainQuery)
     const std::string head = "Serviço de Inspeção Federal - SIF ";
     const std::string desossa = "|D|Rastreabilidade - Síntese de Produção (Desossa)|OPERADOR|";
     // Separation lots not split: the China lots summed; 150 kg per piece does not fit "fm90.90".
-    EXPECT_EQ(db.query(S::kRelatorio, relatorio(0)),
+    EXPECT_EQ(db.query(S::relatorio(), relatorio(0)),
         (Rows{head + "555 - SALA A|REF/R-1001|3|1|150|150|######|2024-03-05 00:00:00|1002|ACÉM|RESFRIADO|MI"
                 + desossa + "1|100|MERCADO INTERNO|-",
             head
@@ -246,17 +268,17 @@ TEST_F(StatementsTest, MainQuery)
                   "00:00:00|1001|PICANHA|-|MI|~|"
                   "Rastreabilidade - Síntese de Produção (Desossa)|OPERADOR|0|103|MERCADO INTERNO|-"}));
     // Split by separation lot: lot 77 first, the lot without one (NULL) after it, as Oracle sorts NULLs last.
-    Rows split = db.query(S::kRelatorio, relatorio(1));
+    Rows split = db.query(S::relatorio(), relatorio(1));
     ASSERT_EQ(split.size(), 5u);
     EXPECT_NE(split[1].find("|40.5r|40.5r|20,25|"), std::string::npos) << split[1];
     EXPECT_EQ(split[1].substr(split[1].size() - 3), "|77");
     EXPECT_EQ(split[2].substr(split[2].size() - 2), "|-");
-    EXPECT_EQ(db.columnsOf(S::kRelatorio),
+    EXPECT_EQ(db.columnsOf(S::relatorio()),
         (std::vector<std::string>{"SIF", "CODIGO_RASTREABILIDADE", "REFERENCIA_RASTREABILIDADE", "VOLUME",
             "PESO", "MEDIA_VOLUME", "MEDIA_PECAS", "DATA_PRODUCAO", "CODIGO_PRODUTO", "DESCRICAO_PRODUTO",
             "CONSERVACAO", "HABILITACAO", "TIPO_PROCESSO", "PROCESSO", "NOME_USUARIO", "QUANTIDADE", "OP",
             "DESTINO", "ID_LOTE_SEPARACAO"}));
-    EXPECT_EQ(db.translator().translate(S::kRelatorio)->columnTypes[7], "DATE");
+    EXPECT_EQ(db.translator().translate(S::relatorio())->columnTypes[7], "DATE");
 }
 
 TEST_F(StatementsTest, MainQueryFilters)
@@ -266,29 +288,28 @@ TEST_F(StatementsTest, MainQueryFilters)
     stage(3, {std::string("MI")});
     Params p = relatorio(0);
     p["FILTRAR_DESTINO"] = 1LL;  // rows without a destination count as "MI"
-    Rows rows = db.query(S::kRelatorio, p);
+    Rows rows = db.query(S::relatorio(), p);
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_NE(rows[0].find("|ACÉM|"), std::string::npos);
     EXPECT_NE(rows[1].find("|MÚSCULO|"), std::string::npos);
     stage(2, {1LL, 2LL, 3LL});
     p["FILTRAR_TIPO_PECA"] = 1LL;  // all three types: the family without a reference is left out
-    EXPECT_EQ(db.query(S::kRelatorio, p).size(), 1u);
+    EXPECT_EQ(db.query(S::relatorio(), p).size(), 1u);
     p = relatorio(0);
     p["ID_LINHA_PRODUCAO"] = 11.0;
-    EXPECT_EQ(db.query(S::kRelatorio, p).size(), 1u);
+    EXPECT_EQ(db.query(S::relatorio(), p).size(), 1u);
 }
 
-TEST_F(StatementsTest, MainQueryRejectsAGroupWithoutPieces)
+// The pieces' average divides by NULLIF(SUM(quantidade), 0): a group without
+// pieces has no average instead of failing the report.
+TEST_F(StatementsTest, MainQueryGivesNoAverageForAGroupWithoutPieces)
 {
     db.exec("UPDATE quelm_pcp__lote_entrada SET QUANTIDADE = 0 WHERE ID_LOTE_ENTRADA = 5010");
     stage(1, {101.0});
     stage(4, {});
-    try {
-        db.query(S::kRelatorio, relatorio(0));
-        ADD_FAILURE() << "division by zero accepted";
-    } catch (const std::exception &e) {
-        EXPECT_STREQ(e.what(), "ORA-01476: divisor is equal to zero");
-    }
+    const Rows rows = db.query(S::relatorio(), relatorio(0));
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_NE(rows[0].find("|RAST/1/100/2024-03-19|~|1|20|20|~|"), std::string::npos) << rows[0];
 }
 
 Params entradas(double op, const char *dataProducao, double agrupar)
@@ -305,19 +326,19 @@ TEST_F(StatementsTest, EntriesDetailed)
     stage(3, {});
     stage(4, {103.0});
     // Quartered lot 5000 under its quarter name; lot 5001 (not quartered) under the product.
-    EXPECT_EQ(db.query(S::kRelEntradas, entradas(100, "2024-03-05", 0)),
+    EXPECT_EQ(db.query(S::relEntradas(), entradas(100, "2024-03-05", 0)),
         (Rows{"1001 - PICANHA|100|RAST/1/555/2024-03-02|2024-03-02 00:00:00|2024-03-05 "
               "00:00:00|CERT-A|1|30|100",
             "1003 - MÚSCULO|100|RAST/1/555/2024-03-04|2024-03-04 00:00:00|2024-03-05 "
             "00:00:00|CERT-A|1|12|100",
             "TRASEIRO|100|RAST/1/555/2024-03-03|2024-03-03 00:00:00|2024-03-05 00:00:00|CERT-A|1|45|100",
             "TRASEIRO|100|RAST/1/555/2024-03-04|2024-03-04 00:00:00|2024-03-05 00:00:00|CERT-A|2|100|100"}));
-    EXPECT_EQ(db.query(S::kRelEntradas, entradas(100, "2024-03-05", 1)), Rows{});
-    EXPECT_EQ(db.query(S::kRelEntradas, entradas(100, "2024-03-06", 0)), Rows{});  // no lot that day
-    EXPECT_EQ(db.query(S::kRelEntradas, entradas(103, "2024-03-06", 1)),
+    EXPECT_EQ(db.query(S::relEntradas(), entradas(100, "2024-03-05", 1)), Rows{});
+    EXPECT_EQ(db.query(S::relEntradas(), entradas(100, "2024-03-06", 0)), Rows{});  // no lot that day
+    EXPECT_EQ(db.query(S::relEntradas(), entradas(103, "2024-03-06", 1)),
         (Rows{"1001 - PICANHA|103|RAST/1/555/2024-03-05|2024-03-05 00:00:00|2024-03-06 "
               "00:00:00|CERT-C|1|33|100"}));
-    EXPECT_EQ(db.translator().translate(S::kRelEntradas)->columnTypes[4], "DATE");
+    EXPECT_EQ(db.translator().translate(S::relEntradas())->columnTypes[4], "DATE");
 }
 
 // The shared alias PR resolves UTILIZA_DESCLASSIFICACAO_BANDA and CODIGO_EMPRESA
@@ -330,26 +351,23 @@ TEST_F(StatementsTest, EntriesTotalledByCertification)
     stage(1, {100.0, 101.0});
     stage(3, {});
     stage(4, {103.0});
-    // The branch of orders without output names no order parameter: order 103's
-    // weighing comes back whatever order is bound, as the text says.
-    const std::string orfa
-        = "TRASEIRO|RAST/1/555/2024-03-05|2024-03-05 00:00:00|2024-03-05 00:00:00|CERT-C|CN|1|33|100";
-    EXPECT_EQ(db.query(S::kRelEntrTotalPorHabilit, entradas(100, "2024-03-05", 1)),
+    // Order 103 is staged as an order without output: its weighing comes back
+    // for order 103 only, each order's entries bound to that order.
+    EXPECT_EQ(db.query(S::relEntrTotalPorHabilit(), entradas(100, "2024-03-05", 1)),
         (Rows{"TRASEIRO|RAST/1/555/2024-03-03|2024-03-03 00:00:00|2024-03-05 00:00:00|CERT-A|UE|1|45|100",
-            orfa,
             "TRASEIRO MATURADO|RAST/1/555/2024-03-04|2024-03-04 00:00:00|2024-03-05 "
             "00:00:00|CERT-A|CN|2|100|100"}));
-    EXPECT_EQ(db.query(S::kRelEntrTotalPorHabilit, entradas(100, "2024-03-05", 0)), Rows{orfa});
-    EXPECT_EQ(db.query(S::kRelEntrTotalPorHabilit, entradas(103, "2024-03-06", 0)),
+    EXPECT_EQ(db.query(S::relEntrTotalPorHabilit(), entradas(100, "2024-03-05", 0)), Rows{});
+    EXPECT_EQ(db.query(S::relEntrTotalPorHabilit(), entradas(103, "2024-03-06", 0)),
         (Rows{"TRASEIRO|RAST/1/555/2024-03-05|2024-03-05 00:00:00|2024-03-06 00:00:00|CERT-C|CN|1|33|100"}));
-    EXPECT_EQ(db.columnsOf(S::kRelEntrTotalPorHabilit),
+    EXPECT_EQ(db.columnsOf(S::relEntrTotalPorHabilit()),
         (std::vector<std::string>{"DESCRICAO", "RASTREABILIDADE", "DATA_ABATE", "DATA_PRODUCAO",
             "CERTIFICADO_SANITARIO", "HABILITACAO", "TOTAL", "PESO", "SIF"}));
     // Without the plant parameters, side 1 no longer picks PROCEDENCIA_FINAL_B's rule.
     db.exec("UPDATE quelm_pec__parametros SET UTILIZA_DESCLASSIFICACAO_BANDA = 0");
     db.exec("UPDATE quelm_pec__registro_abate SET PROCEDENCIA_FINAL = 1, PROCEDENCIA_FINAL_B = 2 WHERE "
             "ID_REGISTRO_ABATE = 401");
-    EXPECT_EQ(db.query(S::kRelEntrTotalPorHabilit, entradas(100, "2024-03-05", 1))[0],
+    EXPECT_EQ(db.query(S::relEntrTotalPorHabilit(), entradas(100, "2024-03-05", 1))[0],
         "TRASEIRO|RAST/1/555/2024-03-03|2024-03-03 00:00:00|2024-03-05 00:00:00|CERT-A|CN|1|45|100");
 }
 

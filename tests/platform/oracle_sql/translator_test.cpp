@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace oracle_sql::testing {
 namespace {
 
@@ -305,37 +307,77 @@ TEST_F(TranslatorTest, OuterJoinChainTranslation)
         "ORDER BY 2 ASC NULLS LAST");
 }
 
+// The plan step that reads a table by its alias ("SCAN R", "SEARCH L USING
+// ..."): its position in the plan, or -1.
+int stepOf(const Rows &plan, const std::string &alias)
+{
+    for (size_t i = 0; i < plan.size(); ++i) {
+        const std::string &step = plan[i];
+        const size_t space = step.find(' ');
+        if (space != std::string::npos && step.compare(space + 1, alias.size() + 1, alias + " ") == 0)
+            return int(i);
+        if (space != std::string::npos && step.substr(space + 1) == alias)
+            return int(i);
+    }
+    return -1;
+}
+
 TEST_F(TranslatorTest, AnInnerTableJoinedOnlyThroughOuterJoinedOnesFollowsThem)
 {
     // D can only be looked up once L is known, and SQLite never moves a table
-    // across a LEFT JOIN, so D is written after it.
-    EXPECT_EQ(
-        db.sqlOf("select r.id_registro_abate, d.sigla\n"
-                 "  from quelm_pec.destino_abate d, quelm_pec.registro_abate r, quelm_pec.lote_abate l\n"
-                 " where r.id_lote_abate = l.id_lote_abate(+)\n"
-                 "   and nvl(l.id_destino_abate, 6) = d.id_destino_abate"),
-        "SELECT \"R\".\"ID_REGISTRO_ABATE\" AS \"ID_REGISTRO_ABATE\", \"D\".\"SIGLA\" AS \"SIGLA\"\n"
-        "FROM quelm_pec__registro_abate AS \"R\"\n"
-        "LEFT JOIN quelm_pec__lote_abate AS \"L\" ON (\"R\".\"ID_LOTE_ABATE\" = \"L\".\"ID_LOTE_ABATE\")\n"
-        "JOIN quelm_pec__destino_abate AS \"D\"\n"
-        "WHERE (ORA_NVL(\"L\".\"ID_DESTINO_ABATE\", 6) = \"D\".\"ID_DESTINO_ABATE\")");
+    // across a LEFT JOIN, so D comes after it and is looked up, not scanned.
+    const Rows plan
+        = db.planOf("select r.id_registro_abate, d.sigla\n"
+                    "  from quelm_pec.destino_abate d, quelm_pec.registro_abate r, quelm_pec.lote_abate l\n"
+                    " where r.id_lote_abate = l.id_lote_abate(+)\n"
+                    "   and nvl(l.id_destino_abate, 6) = d.id_destino_abate");
+    const int l = stepOf(plan, "L"), d = stepOf(plan, "D");
+    ASSERT_GE(l, 0) << ::testing::PrintToString(plan);
+    ASSERT_GT(d, l) << ::testing::PrintToString(plan);
+    EXPECT_EQ(plan[size_t(d)].rfind("SEARCH D ", 0), 0u) << plan[size_t(d)];
+}
+
+// The staged lists are looked up, never walked: the staging table's columns
+// are compared bare, so the plant's index on (CHAVE, NUMERO) serves the
+// report's per-row test, the pick list's exclusion and the staging routines.
+TEST_F(TranslatorTest, StagedListLookupsAreSearches)
+{
+    db.exec("CREATE INDEX temp.staged_key ON quelm__clausula_in (CHAVE, NUMERO)");
+    const std::pair<const char *, const char *> cases[] = {
+        {"select tp.id_tabela_pcp from quelm_pcp.tabela_pcp tp\n"
+         " where exists (select 1 from quelm.clausula_in where chave = 4 and numero = tp.id_tabela_pcp)",
+            "CLAUSULA_IN"},
+        {"select t.id_tabela_pcp from quelm_pcp.tabela_pcp t\n"
+         " where t.Id_Tabela_Pcp not in (select numero from quelm.clausula_in where chave = 1)",
+            "CLAUSULA_IN"},
+        {"select c.numero from quelm.clausula_in c where c.chave = :chave and c.numero = :op", "C"},
+        {"DELETE QUELM.CLAUSULA_IN WHERE CHAVE = :Chave", "temp.quelm__clausula_in"},
+    };
+    for (const auto &[sql, alias] : cases) {
+        const Rows plan = db.planOf(sql);
+        const int step = stepOf(plan, alias);
+        ASSERT_GE(step, 0) << sql << "\n" << ::testing::PrintToString(plan);
+        EXPECT_EQ(plan[size_t(step)].rfind("SEARCH ", 0), 0u) << sql << "\n" << plan[size_t(step)];
+        EXPECT_NE(plan[size_t(step)].find("staged_key"), std::string::npos) << sql << "\n"
+                                                                            << plan[size_t(step)];
+    }
 }
 
 TEST_F(TranslatorTest, TheColumnsOfAJoinedDistinctBranchAreOnlyRead)
 {
-    // A bare key column would draw SQLite into walking its table in key order.
-    EXPECT_EQ(db.sqlOf("select distinct r.id_registro_abate, l.id_destino_abate\n"
-                       "  from quelm_pec.registro_abate r, quelm_pec.lote_abate l\n"
-                       " where r.id_lote_abate = l.id_lote_abate\n"
-                       "union all\n"
-                       "select 1, 2 from dual"),
-        "SELECT DISTINCT +\"R\".\"ID_REGISTRO_ABATE\" AS \"ID_REGISTRO_ABATE\", "
-        "+\"L\".\"ID_DESTINO_ABATE\" AS \"ID_DESTINO_ABATE\"\n"
-        "FROM quelm_pec__registro_abate AS \"R\", quelm_pec__lote_abate AS \"L\"\n"
-        "WHERE (\"R\".\"ID_LOTE_ABATE\" = \"L\".\"ID_LOTE_ABATE\")\n"
-        "UNION ALL\n"
-        "SELECT ORA_NUMBER_OUT(1) AS \"1\", ORA_NUMBER_OUT(2) AS \"2\"\n"
-        "FROM (SELECT 'X' AS \"DUMMY\") AS \"DUAL\"");
+    // A bare key column would draw SQLite into walking its table in key order
+    // (SCAN R USING INDEX) instead of looking the rows up through the join.
+    db.exec("CREATE INDEX ra_key ON quelm_pec__registro_abate (ID_REGISTRO_ABATE)");
+    db.exec("CREATE INDEX la_key ON quelm_pec__lote_abate (ID_LOTE_ABATE)");
+    const Rows plan = db.planOf("select distinct r.id_registro_abate, l.id_destino_abate\n"
+                                "  from quelm_pec.registro_abate r, quelm_pec.lote_abate l\n"
+                                " where r.id_lote_abate = l.id_lote_abate\n"
+                                "union all\n"
+                                "select 1, 2 from dual");
+    EXPECT_NE(std::find(plan.begin(), plan.end(), "SCAN R"), plan.end()) << ::testing::PrintToString(plan);
+    EXPECT_NE(
+        std::find(plan.begin(), plan.end(), "SEARCH L USING INDEX la_key (ID_LOTE_ABATE=?)"), plan.end())
+        << ::testing::PrintToString(plan);
     // Outside a compound query the columns keep their affinity (a derived
     // table joined on them can be looked up), and one table keeps its index.
     EXPECT_EQ(db.sqlOf("select distinct r.id_registro_abate, l.id_destino_abate\n"

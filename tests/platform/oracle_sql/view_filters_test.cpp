@@ -5,7 +5,7 @@
 #include "engine.h"
 #include "fixture.h"
 #include "parser.h"
-#include "system_statements.h"
+#include "shipped_statements.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@
 namespace oracle_sql::testing {
 namespace {
 
-namespace S = statements;
+namespace S = shipped;
 
 Translation translated(const Catalog &catalog, const std::string &oracle, bool filterViews)
 {
@@ -172,6 +172,48 @@ TEST_F(ViewFilterTables, NoFilterWhereItCouldChangeTheRows)
         EXPECT_FALSE(expectSameRows(*db, catalog, sql, {{"K", 1LL}})) << why;
 }
 
+// The key subquery of a view filter: from " IN (" to its closing parenthesis.
+std::string keySubSelect(const std::string &sql)
+{
+    const size_t start = sql.find(" IN (");
+    if (start == std::string::npos)
+        return {};
+    int depth = 0;
+    for (size_t i = start + 4; i < sql.size(); ++i) {
+        depth += sql[i] == '(' ? 1 : sql[i] == ')' ? -1 : 0;
+        if (depth == 0)
+            return sql.substr(start, i + 1 - start);
+    }
+    return {};
+}
+
+// A table that no term ties to the outer key's table only multiplies the
+// subquery's rows: it stays out. A table tied through a join term stays in.
+TEST_F(ViewFilterTables, TheKeySubSelectKeepsOnlyTheTablesTiedToTheOuterKey)
+{
+    db->exec("INSERT INTO quelm__r0 VALUES (1, 1, '1'), (2, 1, NULL), (0, 2, 'z')");
+    db->exec("INSERT INTO quelm__r1 VALUES (1, 1, 'z'), (2, 1, 'z'), (1, 0, NULL)");
+    db->exec("INSERT INTO quelm__r2 VALUES (1, 2, NULL), (2, 2, NULL), (NULL, 0, 'z')");
+    const std::string head
+        = "SELECT T0.A, T1.A FROM QUELM.R0 T0, QUELM.R1 T1, (SELECT DISTINCT A FROM QUELM.R2) V "
+          "WHERE T0.A = V.A AND T0.B = :K ";
+    const struct {
+        const char *terms;
+        bool keepsR1;
+    } cases[] = {
+        {"AND T1.B = :K", false},
+        {"AND T1.A = T0.B", true},
+        {"AND T1.B(+) = T0.B", true},
+    };
+    for (const auto &c : cases) {
+        const std::string sql = head + c.terms;
+        EXPECT_TRUE(expectSameRows(*db, catalog, sql, {{"K", 1LL}})) << c.terms;
+        const std::string keys = keySubSelect(translated(catalog, sql, true).sql);
+        EXPECT_NE(keys.find("quelm__r0"), std::string::npos) << keys;
+        EXPECT_EQ(keys.find("quelm__r1") != std::string::npos, c.keepsR1) << c.terms << "\n" << keys;
+    }
+}
+
 // The system's entries statements on the fixture plant, whose lots come from
 // receptions: one lot from two receptions of different origins, one from a
 // destination without its company, one reception repeated, one lot without.
@@ -182,7 +224,7 @@ protected:
         db.loadPlant();
         db.execute(S::kSetNls);
         for (auto [key, value] : {std::pair{1, 100.0}, {1, 101.0}, {1, 103.0}, {4, 103.0}})
-            db.execute(S::kInsereNumero, {{"CHAVE", (long long)key}, {"DADOS", value}});
+            db.execute(S::insereClausulaIn("NUMERO"), {{"CHAVE", (long long)key}, {"DADOS", value}});
         db.exec(R"SQL(
 UPDATE quelm_pcp__lote_entrada SET ID_ITEM_RECEPCAO_PRODUTO = 70 WHERE ID_LOTE_ENTRADA IN (5000, 5010);
 UPDATE quelm_pcp__lote_entrada SET ID_ITEM_RECEPCAO_PRODUTO = 71 WHERE ID_LOTE_ENTRADA = 5001;
@@ -213,12 +255,12 @@ TEST_F(ViewFilterStatements, EntriesOfEachOrderAreTheSameWithTheFilterAndWithout
         for (double grouping : {0.0, 1.0}) {
             SCOPED_TRACE(order);
             // The receipt view of the detailed list is filtered; the rows stay.
-            EXPECT_TRUE(expectSameRows(db, catalog, S::kRelEntradas, entries(order, production, grouping)));
-            expectSameRows(db, catalog, S::kRelEntrTotalPorHabilit, entries(order, production, grouping));
+            EXPECT_TRUE(expectSameRows(db, catalog, S::relEntradas(), entries(order, production, grouping)));
+            expectSameRows(db, catalog, S::relEntrTotalPorHabilit(), entries(order, production, grouping));
         }
     }
     // The receptions reach the rows: the lot with two origins lists both.
-    const Rows rows = db.query(S::kRelEntradas, entries(100, "2024-03-05", 0));
+    const Rows rows = db.query(S::relEntradas(), entries(100, "2024-03-05", 0));
     EXPECT_GT(rows.size(), 2u);
 }
 

@@ -27,7 +27,7 @@
              SUM(1) volume,
              SUM(L.peso) peso,
              (SUM(L.peso) / COUNT(1)) media_volume,
-             (SUM(L.peso) / SUM(l.quantidade)) media_pecas,
+             (SUM(L.peso) / NULLIF(SUM(l.quantidade), 0)) media_pecas,
              f.referencia_rastreabilidade,
              L.data_producao data_producao,
              to_number(P.codigo_produto) codigo_produto,

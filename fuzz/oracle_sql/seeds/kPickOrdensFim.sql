@@ -1,1 +1,0 @@
-   and t.Id_Tabela_Pcp not in (select numero from quelm.clausula_in where chave = 1)

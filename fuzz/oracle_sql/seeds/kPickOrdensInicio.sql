@@ -1,1 +1,0 @@
-select /*PRG #7867*/ 0 SEL, t.Id_Tabela_Pcp "Ordem de Produção", t.descricao "Descrição" FROM quelm_pcp.tabela_pcp t   WHERE t.origem = 'P' 
