@@ -256,8 +256,8 @@ void drawWithin(QPainter &painter, const QTextLine &line, double left, double ri
 
 }  // namespace
 
-void TextEngine::draw(QPainter &painter, QStringView text, const FontSpec &resolved, const QRectF &box,
-    Align align, const QColor &color, bool clip)
+void TextEngine::draw(
+    QPainter &painter, QStringView text, const FontSpec &resolved, const QRectF &box, Align align, bool clip)
 {
     if (text.isEmpty())
         return;
@@ -271,15 +271,15 @@ void TextEngine::draw(QPainter &painter, QStringView text, const FontSpec &resol
         x = box.right() - w;
     else if (align == Align::Center)
         x = box.left() + (box.width() - w) / 2.0;
-    painter.save();
-    painter.setPen(color);
-    painter.translate(x, box.top());
-    painter.scale(kLayoutUnitMm, kLayoutUnitMm);
-    if (clip && w > box.width() + kEdgeSlack * kLayoutUnitMm)
+    const QPointF origin(x / kLayoutUnitMm, box.top() / kLayoutUnitMm);
+    if (clip && w > box.width() + kEdgeSlack * kLayoutUnitMm) {
+        painter.save();
+        painter.translate(origin);
         drawWithin(painter, line, (box.left() - x) / kLayoutUnitMm, (box.right() - x) / kLayoutUnitMm);
-    else
-        l.draw(&painter, QPointF(0, 0));
-    painter.restore();
+        painter.restore();
+        return;
+    }
+    l.draw(&painter, origin);
 }
 
 }  // namespace report
