@@ -45,8 +45,15 @@ struct TextEngine::Impl {
     // Shaped single lines by font id and text. Texts that repeat (captions,
     // codes, names) are shaped once; the cache is bounded, since most numbers
     // print once and a long report must not keep a layout for each.
-    std::unordered_map<QString, std::unique_ptr<QTextLayout>> cache;
+    // The hash is kept with each entry (the hasher is not declared cheap), so
+    // a look-up walking a bucket compares stored hashes instead of hashing
+    // every text it passes again.
+    struct KeyHash {
+        std::size_t operator()(const QString &key) const { return qHash(key); }
+    };
+    std::unordered_map<QString, std::unique_ptr<QTextLayout>, KeyHash> cache;
     static constexpr std::size_t kCacheLimit = 4000;
+    QString key;  // the look-up key, its buffer reused: a hit allocates nothing
 
     Impl() : device(1, 1, QImage::Format_ARGB32)
     {
@@ -86,8 +93,7 @@ struct TextEngine::Impl {
     QTextLayout &line(QStringView text, const FontSpec &f)
     {
         const int id = fontId(f);
-        QString key;
-        key.reserve(text.size() + 1);
+        key.resize(0);
         key += QChar(char16_t(1 + id));  // the font, then the text
         key += text;
         auto it = cache.find(key);
@@ -107,7 +113,7 @@ struct TextEngine::Impl {
         }
         layout->endLayout();
         auto &ref = *layout;
-        cache.emplace(std::move(key), std::move(layout));
+        cache.emplace(key, std::move(layout));
         return ref;
     }
 };
