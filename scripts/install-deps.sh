@@ -13,6 +13,8 @@ PKGS=(
   fonts-liberation poppler-utils xvfb xauth time
   cups cups-client printer-driver-cups-pdf
   locales qt6-translations-l10n
+  # the peer the report engine is measured against (scripts/bench-engine-vs-floor.sh)
+  python3-reportlab
 )
 missing=()
 for p in "${PKGS[@]}"; do

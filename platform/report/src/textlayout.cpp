@@ -45,8 +45,15 @@ struct TextEngine::Impl {
     // Shaped single lines by font id and text. Texts that repeat (captions,
     // codes, names) are shaped once; the cache is bounded, since most numbers
     // print once and a long report must not keep a layout for each.
-    std::unordered_map<QString, std::unique_ptr<QTextLayout>> cache;
+    // The hash is kept with each entry (the hasher is not declared cheap), so
+    // a look-up walking a bucket compares stored hashes instead of hashing
+    // every text it passes again.
+    struct KeyHash {
+        std::size_t operator()(const QString &key) const { return qHash(key); }
+    };
+    std::unordered_map<QString, std::unique_ptr<QTextLayout>, KeyHash> cache;
     static constexpr std::size_t kCacheLimit = 4000;
+    QString key;  // the look-up key, its buffer reused: a hit allocates nothing
 
     Impl() : device(1, 1, QImage::Format_ARGB32)
     {
@@ -86,8 +93,7 @@ struct TextEngine::Impl {
     QTextLayout &line(QStringView text, const FontSpec &f)
     {
         const int id = fontId(f);
-        QString key;
-        key.reserve(text.size() + 1);
+        key.resize(0);
         key += QChar(char16_t(1 + id));  // the font, then the text
         key += text;
         auto it = cache.find(key);
@@ -107,7 +113,7 @@ struct TextEngine::Impl {
         }
         layout->endLayout();
         auto &ref = *layout;
-        cache.emplace(std::move(key), std::move(layout));
+        cache.emplace(key, std::move(layout));
         return ref;
     }
 };
@@ -256,8 +262,8 @@ void drawWithin(QPainter &painter, const QTextLine &line, double left, double ri
 
 }  // namespace
 
-void TextEngine::draw(QPainter &painter, QStringView text, const FontSpec &resolved, const QRectF &box,
-    Align align, const QColor &color, bool clip)
+void TextEngine::draw(
+    QPainter &painter, QStringView text, const FontSpec &resolved, const QRectF &box, Align align, bool clip)
 {
     if (text.isEmpty())
         return;
@@ -271,15 +277,15 @@ void TextEngine::draw(QPainter &painter, QStringView text, const FontSpec &resol
         x = box.right() - w;
     else if (align == Align::Center)
         x = box.left() + (box.width() - w) / 2.0;
-    painter.save();
-    painter.setPen(color);
-    painter.translate(x, box.top());
-    painter.scale(kLayoutUnitMm, kLayoutUnitMm);
-    if (clip && w > box.width() + kEdgeSlack * kLayoutUnitMm)
+    const QPointF origin(x / kLayoutUnitMm, box.top() / kLayoutUnitMm);
+    if (clip && w > box.width() + kEdgeSlack * kLayoutUnitMm) {
+        painter.save();
+        painter.translate(origin);
         drawWithin(painter, line, (box.left() - x) / kLayoutUnitMm, (box.right() - x) / kLayoutUnitMm);
-    else
-        l.draw(&painter, QPointF(0, 0));
-    painter.restore();
+        painter.restore();
+        return;
+    }
+    l.draw(&painter, origin);
 }
 
 }  // namespace report

@@ -40,10 +40,12 @@ public:
     // Horizontal offset, in mm from the run's start, of a character position.
     double cursorXMm(QStringView text, const FontSpec &resolved, int position);
 
-    // Draws one line of text aligned in its box; the painter maps millimetres.
-    // With `clip`, a text wider than the box shows only the glyphs wholly inside it.
+    // Draws one line of text aligned in its box (mm) with the painter's pen; the
+    // painter maps layout units, so the shaped line draws with no transform of
+    // its own. With `clip`, a text wider than the box shows only the glyphs
+    // wholly inside it.
     void draw(QPainter &painter, QStringView text, const FontSpec &resolved, const QRectF &box, Align align,
-        const QColor &color, bool clip);
+        bool clip);
 
     void clearCache();
 
