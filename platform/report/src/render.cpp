@@ -166,11 +166,6 @@ void PdfOutput::addPage(const PageModel &pages, int pageIndex)
     ++d->pages;
 }
 
-int PdfOutput::pagesWritten() const
-{
-    return d->pages;
-}
-
 void PdfOutput::commit()
 {
     if (d->committed)

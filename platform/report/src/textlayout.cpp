@@ -174,11 +174,6 @@ double TextEngine::lineHeightMm(const FontSpec &resolved)
     return metrics(resolved).first;
 }
 
-double TextEngine::ascentMm(const FontSpec &resolved)
-{
-    return metrics(resolved).second;
-}
-
 std::vector<QString> TextEngine::wrap(const QString &text, const FontSpec &resolved, double widthMm)
 {
     std::vector<QString> out;

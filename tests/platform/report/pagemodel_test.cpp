@@ -25,6 +25,8 @@ TEST(PageModelStorage, EveryKindOfPrimitiveComesBackAsItWent)
         TextRun{"txtPeso", QStringLiteral("1.234,567"), font, QRectF(109.0, 62.35, 14.6, 3.1), Align::Right,
             QColor(10, 20, 30)},
         TextRun{"lblVazio", QString(), font, QRectF(0, 0, 5, 3), Align::Center, Qt::black},
+        TextRun{"txtDescricao", QStringLiteral("PICANHA MATURADA"), font, QRectF(20, 62.35, 12, 3.1),
+            Align::Left, Qt::black, true},
         LineItem{"linCab", QPointF(185.2, 43.9), QPointF(0.001, 43.9), 0.5, Qt::red},
         LineItem{"linVertical", QPointF(10, 20), QPointF(10, 280.25), 1.25, Qt::black},
         BoxItem{"boxCinza", QRectF(-2.5, 50, 185.2, 7.7), QColor(239, 239, 239), true},
@@ -44,6 +46,7 @@ TEST(PageModelStorage, EveryKindOfPrimitiveComesBackAsItWent)
             EXPECT_TRUE(sameRect(o.rect, t->rect)) << "item " << i;
             EXPECT_EQ(o.align, t->align);
             EXPECT_EQ(o.color, t->color);
+            EXPECT_EQ(o.clip, t->clip) << "item " << i;
         } else if (const auto *l = std::get_if<LineItem>(&in[i])) {
             const auto &o = std::get<LineItem>(out[i]);
             EXPECT_EQ(o.objectName, l->objectName);

@@ -37,7 +37,6 @@ public:
     PdfOutput &operator=(const PdfOutput &) = delete;
 
     void addPage(const PageModel &pages, int pageIndex);
-    int pagesWritten() const;
     // Ends the file (one blank page when none was added) and gives it its name.
     void commit();
 

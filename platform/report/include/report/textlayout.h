@@ -31,7 +31,6 @@ public:
     QFont layoutFont(const FontSpec &resolved);
     double widthMm(QStringView text, const FontSpec &resolved);
     double lineHeightMm(const FontSpec &resolved);
-    double ascentMm(const FontSpec &resolved);
 
     // Word-wraps each paragraph to the width; empty paragraphs stay as empty lines.
     // A word wider than the width is broken where it must be, never cut.
