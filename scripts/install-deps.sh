@@ -13,6 +13,7 @@ PKGS=(
   fonts-liberation poppler-utils xvfb xauth time
   cups cups-client printer-driver-cups-pdf
   locales qt6-translations-l10n
+  unixodbc unixodbc-dev odbc-postgresql libsqliteodbc postgresql
 )
 missing=()
 for p in "${PKGS[@]}"; do
