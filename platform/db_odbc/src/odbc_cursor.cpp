@@ -94,9 +94,7 @@ bool OdbcCursor::fetch(QList<QVariant> &row)
             continue;
         }
         const SQLLEN ind = c.indicators[next_];
-        if (ind != SQL_NULL_DATA && ind > c.width)
-            throw db::DbError(
-                QStringLiteral("O valor da coluna %1 é maior do que o servidor anunciou").arg(c.def.name));
+        checkFits(c, ind);
         row[qsizetype(i)] = columnValue(c, c.data.data() + std::size_t(c.width) * next_, ind);
     }
     ++next_;

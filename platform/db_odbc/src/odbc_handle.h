@@ -41,11 +41,10 @@ private:
     SQLHANDLE h_ = SQL_NULL_HANDLE;
 };
 
-// Words that never leave the driver in a message: the login's password and a
-// role password written in a statement.
+// What never leaves the driver in a message: the login's password. A role
+// password written in a statement (IDENTIFIED BY) is masked by its place.
 struct Secrets {
     QString password;
-    QString statement;  // the statement being run, when it may carry one
 };
 
 // The handle's first diagnostic record as a DbError: the server's SQLSTATE,

@@ -42,15 +42,15 @@ std::unique_ptr<PreparedStatement> OdbcSession::prepare(const QString &statement
     const oracle_sql::PositionalStatement positional = oracle_sql::toPositionalBinds(statement.toStdString());
     p->params = positional.params;
     QString sql = QString::fromStdString(positional.sql);
-    const Secrets secrets{state_->secrets.password, statement};
+    const Secrets &secrets = state_->secrets;
     check(SQLPrepareW(p->stmt.get(), reinterpret_cast<SQLWCHAR *>(sql.data()), SQLINTEGER(sql.size())),
         p->stmt, secrets);
     return p;
 }
 
-qint64 OdbcSession::run(PreparedStatement &p, const db::Params &params, const QString &statement)
+qint64 OdbcSession::run(PreparedStatement &p, const db::Params &params)
 {
-    const Secrets secrets{state_->secrets.password, statement};
+    const Secrets &secrets = state_->secrets;
     p.buffers.bind(p.stmt, p.params, params, secrets);
     SQLRETURN rc;
     {
@@ -68,7 +68,7 @@ qint64 OdbcSession::run(PreparedStatement &p, const db::Params &params, const QS
 std::unique_ptr<db::DriverCursor> OdbcSession::openCursor(const QString &statement, const db::Params &params)
 {
     auto p = prepare(statement);
-    run(*p, params, statement);
+    run(*p, params);
     SQLSMALLINT columns = 0;
     check(SQLNumResultCols(p->stmt.get(), &columns), p->stmt, state_->secrets);
     if (columns == 0)
@@ -79,7 +79,7 @@ std::unique_ptr<db::DriverCursor> OdbcSession::openCursor(const QString &stateme
 qint64 OdbcSession::execute(const QString &statement, const db::Params &params)
 {
     auto p = prepare(statement);
-    return run(*p, params, statement);
+    return run(*p, params);
 }
 
 void OdbcSession::setAutoCommit(bool on)
@@ -98,7 +98,7 @@ qint64 OdbcSession::executeBatch(const QString &statement, const std::vector<db:
         auto p = prepare(statement);
         qint64 affected = 0;
         for (const db::Params &row : rows)
-            affected += run(*p, row, statement);
+            affected += run(*p, row);
         p.reset();
         check(SQLEndTran(SQL_HANDLE_DBC, state_->connection.get(), SQL_COMMIT), state_->connection,
             state_->secrets);

@@ -55,7 +55,7 @@ public:
 
 private:
     std::unique_ptr<PreparedStatement> prepare(const QString &statement);
-    qint64 run(PreparedStatement &p, const db::Params &params, const QString &statement);
+    qint64 run(PreparedStatement &p, const db::Params &params);
     void setAutoCommit(bool on);
 
     std::shared_ptr<SessionState> state_;

@@ -243,6 +243,15 @@ ColumnBuffer describeColumn(const Handle &stmt, SQLUSMALLINT index, const Secret
     return c;
 }
 
+void checkFits(const ColumnBuffer &column, SQLLEN ind)
+{
+    const bool text = column.cType == SQL_C_CHAR || column.cType == SQL_C_WCHAR;
+    if (ind == SQL_NULL_DATA || (text ? ind < column.width : ind <= column.width))
+        return;
+    throw db::DbError(
+        QStringLiteral("O valor da coluna %1 é maior do que o servidor anunciou").arg(column.def.name));
+}
+
 QVariant columnValue(const ColumnBuffer &column, const char *p, SQLLEN ind)
 {
     if (ind == SQL_NULL_DATA)
@@ -334,9 +343,7 @@ QVariant readValue(const Handle &stmt, SQLUSMALLINT index, const ColumnBuffer &c
     std::vector<char> buffer(std::size_t(column.width), 0);
     SQLLEN ind = 0;
     check(SQLGetData(stmt.get(), index, column.cType, buffer.data(), column.width, &ind), stmt, secrets);
-    if (ind != SQL_NULL_DATA && ind > column.width)
-        throw db::DbError(
-            QStringLiteral("O valor da coluna %1 é maior do que o servidor anunciou").arg(column.def.name));
+    checkFits(column, ind);
     return columnValue(column, buffer.data(), ind);
 }
 

@@ -48,6 +48,10 @@ struct ColumnBuffer {
 // Column index (1-based) as SQLDescribeCol tells it.
 ColumnBuffer describeColumn(const Handle &stmt, SQLUSMALLINT index, const Secrets &secrets);
 
+// Whether a value of ind bytes did not fit the column's buffer (a text also
+// needs room for its terminating character). Throws DbError naming the column.
+void checkFits(const ColumnBuffer &column, SQLLEN ind);
+
 // The value at p (width bytes, indicator ind) as the layer holds it for the
 // column's type. Throws DbError for a value that does not fit.
 QVariant columnValue(const ColumnBuffer &column, const char *p, SQLLEN ind);
