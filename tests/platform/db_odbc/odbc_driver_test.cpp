@@ -13,11 +13,8 @@
 #include <QElapsedTimer>
 #include <QThread>
 
-#include <atomic>
-#include <charconv>
 #include <cmath>
 #include <future>
-#include <thread>
 
 namespace {
 
@@ -382,13 +379,10 @@ TEST_F(OdbcServerTest, CancelStopsARunningStatementAndTheSessionGoesOn)
         }
     });
     ASSERT_TRUE(waitUntil(sleeping, 20000));
-    QElapsedTimer t;
-    t.start();
     conn.cancel();
+    // Long before the minute that pg_sleep asked for.
     ASSERT_EQ(running.wait_for(std::chrono::seconds(20)), std::future_status::ready);
-    const qint64 ms = t.elapsed();
     EXPECT_TRUE(r20test::isOra(1013, QStringLiteral("cancel"), running.get()));
-    RecordProperty("cancel_ms", int(ms));
     db::Query q(conn);
     q.setSql(QStringLiteral("SELECT 2"));
     q.open();
