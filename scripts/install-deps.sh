@@ -15,6 +15,8 @@ PKGS=(
   locales qt6-translations-l10n
   # the peer the report engine is measured against (scripts/bench-engine-vs-floor.sh)
   python3-reportlab
+  # the ODBC driver and the real server its tests run against
+  unixodbc unixodbc-dev odbc-postgresql libsqliteodbc postgresql
 )
 missing=()
 for p in "${PKGS[@]}"; do

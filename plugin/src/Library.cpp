@@ -8,6 +8,7 @@
 #include "session/ShortDateFormat.h"
 #include "session/U_Global_Library.h"
 
+#include "db_odbc/odbc_driver.h"
 #include "plantdb/embedded_driver.h"
 #include "search/C_PesquisaGlobal7.h"
 #include "search/C_PesquisaGlobal7Report.h"
@@ -33,6 +34,7 @@ template <class T> void clearAndDestroy(T *&reference)
 Library::Library()
 {
     plantdb::registerEmbeddedDriver();
+    db_odbc::registerOdbcDriver();
     owner();
     dataModule_ = std::make_unique<TGlobal_Library>();
     Global_Library = dataModule_.get();

@@ -1,5 +1,6 @@
 #include "session/ConnectionSettings.h"
 
+#include "session/DeploymentSettings.h"
 #include "session/PrivateFile.h"
 #include "session/SettingsText.h"
 
@@ -29,6 +30,11 @@ void ConnectionSettings::applyTo(db::ConnectionParams &params) const
     params.set(db::ConnectionParams::Database, serverName);
     params.set(db::ConnectionParams::UserName, userName);
     params.set(db::ConnectionParams::Password, password);
+    // A server reached through ODBC takes statements in the deployment's dialect.
+    if (serverName.trimmed().startsWith(QLatin1String("odbc:"), Qt::CaseInsensitive))
+        params.set(db::ConnectionParams::SqlDialect, DeploymentSettings::sqlDialect());
+    else
+        params.remove(db::ConnectionParams::SqlDialect);
     if (defaultCompany.isEmpty())
         params.remove(DefaultCompanyKey);
     else

@@ -67,4 +67,16 @@ QString DeploymentSettings::rolePassword()
                          .arg(RolePasswordKey, fallback));
 }
 
+QString DeploymentSettings::sqlDialect()
+{
+    const QString configured = qEnvironmentVariable("R20_CONFIG");
+    if (!configured.isEmpty())
+        return readFromFile(configured, SqlDialectKey).trimmed();
+    const QString fallback = defaultFilePath();
+    const QFileInfo fallbackInfo(fallback);
+    if (fallbackInfo.exists() || fallbackInfo.isSymLink())
+        return readFromFile(fallback, SqlDialectKey).trimmed();
+    return {};
+}
+
 }  // namespace session

@@ -1,5 +1,8 @@
+#include "session/ConnectionSettings.h"
 #include "session/DeploymentSettings.h"
 #include "session/RoleStatement.h"
+
+#include "db/connection_params.h"
 
 #include <QDir>
 #include <QFile>
@@ -128,6 +131,22 @@ TEST_F(Ambiente, WithoutTheEnvironmentTheDefaultFile)
     arquivo("ROLE PASSWORD=" + kSegredo.toUtf8() + "\n", 0600, QStringLiteral("xdg/r20/r20.conf"));
     EXPECT_EQ(DeploymentSettings::defaultFilePath(), dir_.path() + QStringLiteral("/xdg/r20/r20.conf"));
     EXPECT_EQ(DeploymentSettings::rolePassword(), kSegredo);
+}
+
+TEST_F(Ambiente, OdbcServerTakesTheDeploymentsDialect)
+{
+    qputenv("R20_CONFIG",
+        QFile::encodeName(arquivo("ROLE PASSWORD=" + kSegredo.toUtf8() + "\nSQL DIALECT= oracle \n", 0600)));
+    EXPECT_EQ(DeploymentSettings::sqlDialect(), QStringLiteral("oracle"));
+    db::ConnectionParams p;
+    session::ConnectionSettings{"odbc:DSN=planta", "u", "p", "1"}.applyTo(p);
+    EXPECT_EQ(p.value(db::ConnectionParams::SqlDialect), QStringLiteral("oracle"));
+    // A plant folder has no dialect to choose, and leaves none behind.
+    session::ConnectionSettings{"/srv/planta", "u", "p", "1"}.applyTo(p);
+    EXPECT_FALSE(p.contains(db::ConnectionParams::SqlDialect));
+    // No file: the driver's default.
+    qunsetenv("R20_CONFIG");
+    EXPECT_EQ(DeploymentSettings::sqlDialect(), QString());
 }
 
 TEST(RoleStatement, PlainPasswordFollowsTheStatementDirectly)

@@ -12,6 +12,7 @@
 
 #include "db/db.h"
 #include "oracle_sql/translator.h"
+#include "db_odbc/odbc_driver.h"
 #include "plantdb/embedded_driver.h"
 #include "plantdb/plant_catalog.h"
 
@@ -154,6 +155,7 @@ void run(const r20sql::SqlCommand &command)
     const QStringList statements = command.scriptPath.isEmpty() ? QStringList{command.statement}
                                                                 : scriptStatements(command.scriptPath);
     plantdb::registerEmbeddedDriver();
+    db_odbc::registerOdbcDriver();
     TGlobal_Library library;
     settings.applyTo(library.DBXConnection.params());
     r20sql::SqlCommand current = command;  // with the script's bind assignments so far

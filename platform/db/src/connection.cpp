@@ -44,6 +44,12 @@ void Connection::close()
     session_.reset();
 }
 
+void Connection::cancel()
+{
+    if (DriverSession *s = session_.get())
+        s->cancel();
+}
+
 DriverSession &Connection::session()
 {
     if (!session_)

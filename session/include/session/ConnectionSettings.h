@@ -30,7 +30,9 @@ struct ConnectionSettings {
     static ConnectionSettings fromFile(const QString &path);
 
     // Database, User_Name and Password set to the values as they are;
-    // "DEFAULT COMPANY" set, or removed when empty.
+    // "DEFAULT COMPANY" set, or removed when empty. A SERVER NAME that starts
+    // with "odbc:" (an ODBC connection string or data source) also takes the
+    // deployment's SQL DIALECT (DeploymentSettings::sqlDialect).
     void applyTo(db::ConnectionParams &params) const;
 };
 

@@ -1,5 +1,6 @@
-// The plug-in's deployment settings: today only ROLE PASSWORD, the password of
-// the database role that every session enables.
+// The plug-in's deployment settings: ROLE PASSWORD, the password of the
+// database role that every session enables, and SQL DIALECT for a server
+// reached through ODBC.
 //
 // Where it comes from, first match wins:
 //   1. the file named by R20_CONFIG (it must exist);
@@ -27,6 +28,15 @@ public:
     // Reads ROLE PASSWORD from the sources above. Throws InputError
     // when no source gives it, or when the file named is unsafe or unreadable.
     static QString rolePassword();
+
+    static inline const QString SqlDialectKey = QStringLiteral("SQL DIALECT");
+
+    // The dialect in which an ODBC connection's server takes the statements
+    // ("oracle", or "sqlite" for a plant file behind the SQLite ODBC driver),
+    // from the file named by R20_CONFIG or else the default file when it
+    // exists; empty when none names it (the driver's default then holds).
+    // Throws InputError when the file named is unsafe or unreadable.
+    static QString sqlDialect();
 
     // The file used when R20_CONFIG is not set.
     static QString defaultFilePath();

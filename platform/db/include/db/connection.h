@@ -42,6 +42,10 @@ public:
     // Closes every open query on it, then the session. Closing a closed connection does nothing.
     void close();
     bool isOpen() const noexcept { return session_ != nullptr; }
+    // Stops the statement running on the open session (DriverSession::cancel);
+    // callable from another thread while the owner's thread waits on that
+    // statement, not while it opens or closes the connection.
+    void cancel();
 
     // The open session, opening the connection first when it is closed.
     DriverSession &session();

@@ -16,6 +16,9 @@ public:
     static inline const QString Database = QStringLiteral("Database");
     static inline const QString UserName = QStringLiteral("User_Name");
     static inline const QString Password = QStringLiteral("Password");
+    // The dialect the server takes statements in, for a driver that serves
+    // more than one ("oracle", "sqlite"); empty: the driver's own default.
+    static inline const QString SqlDialect = QStringLiteral("SQL DIALECT");
 
     // Setting an existing name replaces its value in place; a new name is appended.
     void set(const QString &name, const QString &value);

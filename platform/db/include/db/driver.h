@@ -46,6 +46,11 @@ public:
     // The SQL the driver would run for statement (for diagnostics; the embedded
     // driver gives its SQLite translation). Never holds a secret.
     virtual QString nativeSql(const QString &statement) = 0;
+    // Asks the statement running on this session, from another thread, to
+    // stop; it then fails with ORA-01013 and the session stays usable. Safe
+    // to call while no statement runs. Drivers that cannot stop a statement
+    // leave it to finish.
+    virtual void cancel() {}
 };
 
 class Driver {

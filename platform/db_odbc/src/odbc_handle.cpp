@@ -1,0 +1,141 @@
+#include "odbc_handle.h"
+
+#include <QRegularExpression>
+
+#include <array>
+
+namespace db_odbc {
+
+Handle::Handle(SQLSMALLINT type, SQLHANDLE parent) : type_(type)
+{
+    if (!SQL_SUCCEEDED(SQLAllocHandle(type, parent, &h_))) {
+        h_ = SQL_NULL_HANDLE;
+        throw db::DbError(
+            QStringLiteral("O gerenciador de drivers ODBC não conseguiu alocar um identificador"));
+    }
+}
+
+void Handle::reset()
+{
+    if (h_ != SQL_NULL_HANDLE)
+        SQLFreeHandle(type_, std::exchange(h_, SQLHANDLE(nullptr)));
+}
+
+QString maskRolePassword(const QString &statement)
+{
+    static const QRegularExpression identifiedBy(QStringLiteral("(\\bIDENTIFIED\\s+BY\\s+)(\"[^\"]*\"|\\S+)"),
+        QRegularExpression::CaseInsensitiveOption);
+    QString out = statement;
+    out.replace(identifiedBy, QStringLiteral("\\1********"));
+    return out;
+}
+
+namespace {
+
+struct Diagnostic {
+    QString state;
+    SQLINTEGER native = 0;
+    QString text;
+};
+
+Diagnostic firstDiagnostic(const Handle &h)
+{
+    Diagnostic d;
+    std::array<SQLWCHAR, 6> state{};
+    std::array<SQLWCHAR, 2048> text{};
+    SQLSMALLINT length = 0;
+    const SQLRETURN rc = SQLGetDiagRecW(
+        h.type(), h.get(), 1, state.data(), &d.native, text.data(), SQLSMALLINT(text.size()), &length);
+    if (!SQL_SUCCEEDED(rc))
+        return d;
+    static_assert(sizeof(SQLWCHAR) == sizeof(char16_t));
+    d.state = QString::fromUtf16(reinterpret_cast<const char16_t *>(state.data()), 5);
+    const qsizetype n = std::min<qsizetype>(length, qsizetype(text.size()) - 1);
+    d.text = QString::fromUtf16(reinterpret_cast<const char16_t *>(text.data()), n).trimmed();
+    return d;
+}
+
+QString masked(QString text, const Secrets &secrets)
+{
+    if (!secrets.password.isEmpty())
+        text.replace(secrets.password, QStringLiteral("********"));
+    return maskRolePassword(text);
+}
+
+bool mentions(const QString &text, std::initializer_list<const char *> words)
+{
+    for (const char *w : words)
+        if (text.contains(QLatin1String(w), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+int oraCodeIn(const QString &text)
+{
+    static const QRegularExpression ora(QStringLiteral("ORA-(\\d{5})"));
+    const auto m = ora.match(text);
+    return m.hasMatch() ? m.captured(1).toInt() : 0;
+}
+
+}  // namespace
+
+db::DbError diagnosticError(const Handle &h, const Secrets &secrets, bool connecting)
+{
+    const Diagnostic d = firstDiagnostic(h);
+    if (d.state.isEmpty())
+        return db::DbError(QStringLiteral("O driver ODBC falhou sem dizer o motivo"));
+    const QString detail = masked(QStringLiteral("%1: %2").arg(d.state, d.text), secrets);
+    const QString &s = d.state;
+    // A refused login: the server's own 28xxx, or an Oracle server's ORA-01017,
+    // or a driver that reports it under its connection state with the server's words.
+    if (s.startsWith(QLatin1String("28")) || oraCodeIn(d.text) == 1017
+        || (connecting && mentions(d.text, {"authentication failed", "password", "logon denied"}))) {
+        return db::DbError(
+            QStringLiteral("ORA-01017: usuário ou senha recusados pelo servidor do banco de dados (%1)")
+                .arg(detail),
+            1017, s);
+    }
+    if (s == QLatin1String("IM002")) {
+        return db::DbError(
+            QStringLiteral("ORA-12154: fonte de dados ODBC não encontrada; confira SERVER NAME (%1)")
+                .arg(detail),
+            12154, s);
+    }
+    if (s == QLatin1String("HY008") || s == QLatin1String("57014"))
+        return db::DbError(QStringLiteral("ORA-01013: user requested cancel of current operation"), 1013, s);
+    // The server answered, and said no (a database that is not there, too
+    // many connections): its own words say why.
+    if (connecting && mentions(d.text, {"FATAL:"})) {
+        return db::DbError(
+            QStringLiteral("O servidor do banco de dados recusou a conexão (%1)").arg(detail), 0, s);
+    }
+    if (connecting && (s.startsWith(QLatin1String("08")) || s == QLatin1String("HYT00"))) {
+        return db::DbError(
+            QStringLiteral("ORA-12541: o servidor do banco de dados não responde; confira se ele "
+                           "está no ar e o endereço em SERVER NAME (%1)")
+                .arg(detail),
+            12541, s);
+    }
+    if (s.startsWith(QLatin1String("08")) || s.startsWith(QLatin1String("57P"))
+        || mentions(d.text,
+            {"server closed the connection", "no connection to the server", "terminating connection",
+                "could not send data to server", "could not receive data from server"})) {
+        return db::DbError(
+            QStringLiteral("ORA-03113: a conexão com o servidor do banco de dados caiu; abra a "
+                           "conexão de novo (%1)")
+                .arg(detail),
+            3113, s);
+    }
+    return db::DbError(QStringLiteral("%1 (código %2)").arg(detail).arg(d.native), oraCodeIn(d.text), s);
+}
+
+void check(SQLRETURN rc, const Handle &h, const Secrets &secrets, bool noDataAllowed)
+{
+    if (SQL_SUCCEEDED(rc) || (noDataAllowed && rc == SQL_NO_DATA))
+        return;
+    if (rc == SQL_INVALID_HANDLE)
+        throw db::DbError(QStringLiteral("Identificador ODBC inválido"));
+    throw diagnosticError(h, secrets);
+}
+
+}  // namespace db_odbc

@@ -1,0 +1,350 @@
+#include "odbc_values.h"
+
+#include "db/type_rules.h"
+#include "db/wall_clock.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+namespace db_odbc {
+
+namespace {
+
+// Longest text or binary value a block holds in place; longer ones are read
+// in parts, one row at a time.
+constexpr SQLULEN kLongValue = 4000;
+
+QByteArray decimalText(double v)
+{
+    if (!std::isfinite(v))
+        throw db::DbError(QStringLiteral("ORA-01426: numeric overflow (valor não finito)"), 1426);
+    std::array<char, 32> buf{};
+    const auto r = std::to_chars(buf.data(), buf.data() + buf.size(), v);
+    return QByteArray(buf.data(), int(r.ptr - buf.data()));
+}
+
+// Units of 1/10000 as an exact decimal text: 12345 -> "1.2345".
+QByteArray currencyText(std::int64_t units)
+{
+    const bool negative = units < 0;
+    const std::uint64_t magnitude = negative ? 0 - std::uint64_t(units) : std::uint64_t(units);
+    QByteArray text = QByteArray::number(quint64(magnitude / 10000)) + '.'
+        + QByteArray::number(quint64(magnitude % 10000)).rightJustified(4, '0');
+    return negative ? '-' + text : text;
+}
+
+std::u16string wideText(const QString &s)
+{
+    return std::u16string(reinterpret_cast<const char16_t *>(s.utf16()), std::size_t(s.size()));
+}
+
+}  // namespace
+
+struct ParamBuffers::Buffer {
+    SQLLEN indicator = 0;
+    SQLBIGINT integer = 0;
+    SQL_TIMESTAMP_STRUCT timestamp{};
+    QByteArray bytes;
+    std::u16string wide;
+};
+
+ParamBuffers::ParamBuffers() = default;
+ParamBuffers::~ParamBuffers() = default;
+
+void ParamBuffers::bind(const Handle &stmt, const std::vector<std::string> &names, const db::Params &params,
+    const Secrets &secrets)
+{
+    buffers_.clear();
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const QString name = QString::fromStdString(names[i]);
+        const db::TaggedValue v = params.value(name);
+        auto &b = *buffers_.emplace_back(std::make_unique<Buffer>());
+        SQLSMALLINT cType = SQL_C_CHAR;
+        SQLSMALLINT sqlType = SQL_VARCHAR;
+        SQLULEN size = 1;
+        SQLSMALLINT digits = 0;
+        SQLPOINTER value = nullptr;
+        SQLLEN length = 0;
+        using K = db::TaggedValue::Kind;
+        switch (v.kind()) {
+        case K::Empty:
+            throw db::DbError(QStringLiteral("ORA-01008: not all variables bound (:%1)").arg(name), 1008);
+        case K::Null:
+            b.indicator = SQL_NULL_DATA;
+            break;
+        case K::Boolean:
+        case K::Int8:
+        case K::Int16:
+        case K::Int32:
+        case K::Int64:
+        case K::UInt8:
+        case K::UInt16:
+        case K::UInt32:
+            b.integer = v.kind() == K::Boolean ? (v.toBool() ? 1 : 0) : v.toInt64();
+            cType = SQL_C_SBIGINT;
+            sqlType = SQL_BIGINT;
+            size = 19;
+            value = &b.integer;
+            break;
+        case K::Float32:
+        case K::Float64:
+        case K::Currency: {
+            // An exact decimal text: the server reads the number as written,
+            // with no binary fraction in between.
+            b.bytes = v.kind() == K::Currency ? currencyText(v.currencyUnits()) : decimalText(v.toDouble());
+            const qsizetype point = b.bytes.indexOf('.');
+            sqlType = SQL_DECIMAL;
+            size = SQLULEN(b.bytes.size());
+            digits = point < 0 || b.bytes.contains('e') ? 0 : SQLSMALLINT(b.bytes.size() - point - 1);
+            value = b.bytes.data();
+            b.indicator = length = SQLLEN(b.bytes.size());
+            break;
+        }
+        case K::DateTime: {
+            const QDateTime d = db::wallClock(v.toDateTime());
+            b.timestamp.year = SQLSMALLINT(d.date().year());
+            b.timestamp.month = SQLUSMALLINT(d.date().month());
+            b.timestamp.day = SQLUSMALLINT(d.date().day());
+            b.timestamp.hour = SQLUSMALLINT(d.time().hour());
+            b.timestamp.minute = SQLUSMALLINT(d.time().minute());
+            b.timestamp.second = SQLUSMALLINT(d.time().second());
+            cType = SQL_C_TYPE_TIMESTAMP;
+            sqlType = SQL_TYPE_TIMESTAMP;
+            size = 19;
+            value = &b.timestamp;
+            length = sizeof(b.timestamp);
+            break;
+        }
+        case K::AnsiText:
+        case K::WideText: {
+            const QString text = v.kind() == K::AnsiText ? QString::fromUtf8(v.toAnsiText()) : v.toString();
+            // Oracle holds no empty text: '' is NULL.
+            if (text.isEmpty()) {
+                b.indicator = SQL_NULL_DATA;
+                break;
+            }
+            b.wide = wideText(text);
+            cType = SQL_C_WCHAR;
+            sqlType = b.wide.size() > kLongValue ? SQL_WLONGVARCHAR : SQL_WVARCHAR;
+            size = SQLULEN(b.wide.size());
+            value = b.wide.data();
+            b.indicator = length = SQLLEN(b.wide.size() * sizeof(char16_t));
+            break;
+        }
+        }
+        check(SQLBindParameter(stmt.get(), SQLUSMALLINT(i + 1), SQL_PARAM_INPUT, cType, sqlType, size, digits,
+                  value, length, &b.indicator),
+            stmt, secrets);
+    }
+}
+
+namespace {
+
+QString declaredNumber(SQLULEN precision, SQLSMALLINT scale)
+{
+    return QStringLiteral("NUMBER(%1,%2)").arg(precision).arg(scale);
+}
+
+void chooseDelivery(ColumnBuffer &c, SQLSMALLINT sqlType, SQLULEN size, SQLSMALLINT digits)
+{
+    auto text = [&](SQLULEN chars) {
+        c.cType = SQL_C_WCHAR;
+        const bool isLong = chars == 0 || chars > kLongValue;
+        c.def.declaredType = isLong ? QStringLiteral("CLOB") : QStringLiteral("VARCHAR2(%1)").arg(chars);
+        // A character beyond the basic plane takes two UTF-16 units.
+        c.width = isLong ? 0 : SQLLEN((2 * chars + 1) * sizeof(char16_t));
+    };
+    switch (sqlType) {
+    case SQL_DECIMAL:
+    case SQL_NUMERIC:
+        c.cType = SQL_C_CHAR;
+        c.def.declaredType = declaredNumber(size, digits);
+        c.width = 64;
+        return;
+    case SQL_TINYINT:
+    case SQL_SMALLINT:
+        c.cType = SQL_C_SBIGINT;
+        c.def.declaredType = declaredNumber(5, 0);
+        c.width = sizeof(SQLBIGINT);
+        return;
+    case SQL_INTEGER:
+        c.cType = SQL_C_SBIGINT;
+        c.def.declaredType = declaredNumber(10, 0);
+        c.width = sizeof(SQLBIGINT);
+        return;
+    case SQL_BIGINT:
+        c.cType = SQL_C_SBIGINT;
+        c.def.declaredType = QStringLiteral("INTEGER");
+        c.width = sizeof(SQLBIGINT);
+        return;
+    case SQL_BIT:
+        c.cType = SQL_C_SBIGINT;
+        c.def.declaredType = declaredNumber(1, 0);
+        c.width = sizeof(SQLBIGINT);
+        return;
+    case SQL_REAL:
+    case SQL_FLOAT:
+    case SQL_DOUBLE:
+        c.cType = SQL_C_DOUBLE;
+        c.def.declaredType = QStringLiteral("FLOAT");
+        c.width = sizeof(double);
+        return;
+    case SQL_TYPE_DATE:
+    case SQL_TYPE_TIMESTAMP:
+    case SQL_DATE:
+    case SQL_TIMESTAMP:
+        c.cType = SQL_C_TYPE_TIMESTAMP;
+        c.def.declaredType = QStringLiteral("DATE");
+        c.width = sizeof(SQL_TIMESTAMP_STRUCT);
+        return;
+    case SQL_BINARY:
+    case SQL_VARBINARY:
+    case SQL_LONGVARBINARY:
+        c.cType = SQL_C_BINARY;
+        if (sqlType == SQL_LONGVARBINARY || size == 0 || size > kLongValue) {
+            c.def.declaredType = QStringLiteral("BLOB");
+            c.width = 0;
+        } else {
+            c.def.declaredType = QStringLiteral("RAW(%1)").arg(size);
+            c.width = SQLLEN(size);
+        }
+        return;
+    case SQL_LONGVARCHAR:
+    case SQL_WLONGVARCHAR:
+        text(0);
+        return;
+    default:
+        text(size);
+        return;
+    }
+}
+
+}  // namespace
+
+ColumnBuffer describeColumn(const Handle &stmt, SQLUSMALLINT index, const Secrets &secrets)
+{
+    std::array<SQLWCHAR, 256> name{};
+    SQLSMALLINT nameLength = 0;
+    SQLSMALLINT sqlType = 0;
+    SQLULEN size = 0;
+    SQLSMALLINT digits = 0;
+    SQLSMALLINT nullable = 0;
+    check(SQLDescribeColW(stmt.get(), index, name.data(), SQLSMALLINT(name.size()), &nameLength, &sqlType,
+              &size, &digits, &nullable),
+        stmt, secrets);
+    ColumnBuffer c;
+    c.def.name = QString::fromUtf16(reinterpret_cast<const char16_t *>(name.data()),
+        std::min<qsizetype>(nameLength, qsizetype(name.size()) - 1));
+    chooseDelivery(c, sqlType, size, digits);
+    c.def.type = db::fieldTypeForDeclared(c.def.declaredType);
+    return c;
+}
+
+void checkFits(const ColumnBuffer &column, SQLLEN ind)
+{
+    const bool text = column.cType == SQL_C_CHAR || column.cType == SQL_C_WCHAR;
+    if (ind == SQL_NULL_DATA || (text ? ind < column.width : ind <= column.width))
+        return;
+    throw db::DbError(
+        QStringLiteral("O valor da coluna %1 é maior do que o servidor anunciou").arg(column.def.name));
+}
+
+QVariant columnValue(const ColumnBuffer &column, const char *p, SQLLEN ind)
+{
+    if (ind == SQL_NULL_DATA)
+        return {};
+    const db::FieldType type = column.def.type;
+    switch (column.cType) {
+    case SQL_C_CHAR: {
+        // An exact decimal as the server wrote it; integers stay integers.
+        // Some drivers write the decimal point of the process's regional
+        // settings ("1520,654" under pt_BR); a number never has a comma else.
+        std::size_t n = std::min<std::size_t>(std::size_t(ind), std::strlen(p));
+        std::array<char, 64> text{};
+        n = std::min(n, text.size());
+        std::replace_copy(p, p + n, text.begin(), ',', '.');
+        p = text.data();
+        QVariant raw;
+        qint64 integer = 0;
+        const auto asInteger = std::from_chars(p, p + n, integer);
+        if (asInteger.ec == std::errc() && asInteger.ptr == p + n) {
+            raw = QVariant(integer);
+        } else {
+            double real = 0;
+            const auto asReal = std::from_chars(p, p + n, real);
+            if (asReal.ec != std::errc() || asReal.ptr != p + n)
+                return db::convertToFieldType(QString::fromLatin1(p, qsizetype(n)), type, column.def.name);
+            raw = QVariant(real);
+        }
+        return db::convertToFieldType(raw, type, column.def.name);
+    }
+    case SQL_C_SBIGINT: {
+        SQLBIGINT v = 0;
+        std::memcpy(&v, p, sizeof v);
+        return db::convertToFieldType(QVariant(qint64(v)), type, column.def.name);
+    }
+    case SQL_C_DOUBLE: {
+        double v = 0;
+        std::memcpy(&v, p, sizeof v);
+        return QVariant(v);
+    }
+    case SQL_C_TYPE_TIMESTAMP: {
+        SQL_TIMESTAMP_STRUCT ts{};
+        std::memcpy(&ts, p, sizeof ts);
+        return QVariant(db::wallClock(QDate(ts.year, ts.month, ts.day),
+            QTime(ts.hour, ts.minute, ts.second, int(ts.fraction / 1000000))));
+    }
+    case SQL_C_BINARY:
+        return QVariant(QByteArray(p, qsizetype(ind)));
+    default:
+        return QVariant(QString::fromUtf16(reinterpret_cast<const char16_t *>(p), qsizetype(ind) / 2));
+    }
+}
+
+namespace {
+
+QVariant readLongValue(
+    const Handle &stmt, SQLUSMALLINT index, const ColumnBuffer &column, const Secrets &secrets)
+{
+    QByteArray whole;
+    std::array<char, 32768> part{};
+    // A text part ends in a terminating character that the next part replaces.
+    const SQLLEN terminator = column.cType == SQL_C_WCHAR ? SQLLEN(sizeof(char16_t)) : 0;
+    for (;;) {
+        SQLLEN ind = 0;
+        const SQLRETURN rc
+            = SQLGetData(stmt.get(), index, column.cType, part.data(), SQLLEN(part.size()), &ind);
+        if (rc == SQL_NO_DATA)
+            break;
+        check(rc, stmt, secrets);
+        if (ind == SQL_NULL_DATA)
+            return {};
+        const bool more
+            = rc == SQL_SUCCESS_WITH_INFO && (ind == SQL_NO_TOTAL || ind > SQLLEN(part.size()) - terminator);
+        whole.append(part.data(), more ? qsizetype(part.size() - terminator) : qsizetype(ind));
+        if (!more)
+            break;
+    }
+    if (column.cType == SQL_C_BINARY)
+        return QVariant(whole);
+    return QVariant(
+        QString::fromUtf16(reinterpret_cast<const char16_t *>(whole.constData()), whole.size() / 2));
+}
+
+}  // namespace
+
+QVariant readValue(const Handle &stmt, SQLUSMALLINT index, const ColumnBuffer &column, const Secrets &secrets)
+{
+    if (column.width == 0)
+        return readLongValue(stmt, index, column, secrets);
+    std::vector<char> buffer(std::size_t(column.width), 0);
+    SQLLEN ind = 0;
+    check(SQLGetData(stmt.get(), index, column.cType, buffer.data(), column.width, &ind), stmt, secrets);
+    checkFits(column, ind);
+    return columnValue(column, buffer.data(), ind);
+}
+
+}  // namespace db_odbc

@@ -1,0 +1,63 @@
+// Values between the data layer and ODBC buffers: parameters bound in marker
+// order, and the column buffers a cursor fetches into.
+#pragma once
+
+#include "odbc_handle.h"
+
+#include "db/field.h"
+#include "db/params.h"
+
+#include <QVariant>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace db_odbc {
+
+// The storage of one statement's parameters; it stays put until the next
+// bind() or the statement's end, as ODBC reads it at SQLExecute.
+class ParamBuffers {
+public:
+    ParamBuffers();
+    ~ParamBuffers();
+    ParamBuffers(const ParamBuffers &) = delete;
+    ParamBuffers &operator=(const ParamBuffers &) = delete;
+
+    // Binds params' value of each name, in order, to markers 1, 2, ...
+    // Throws DbError (ORA-01008 for a name not bound).
+    void bind(const Handle &stmt, const std::vector<std::string> &names, const db::Params &params,
+        const Secrets &secrets);
+
+private:
+    struct Buffer;
+    std::vector<std::unique_ptr<Buffer>> buffers_;
+};
+
+// One result column: what the layer reports, and how ODBC delivers it.
+struct ColumnBuffer {
+    db::FieldDef def;
+    SQLSMALLINT cType = SQL_C_WCHAR;
+    // Bytes of one value in a block; 0 for a long value (text or binary
+    // without a useful limit), read in parts with SQLGetData.
+    SQLLEN width = 0;
+    std::vector<char> data;
+    std::vector<SQLLEN> indicators;
+};
+
+// Column index (1-based) as SQLDescribeCol tells it.
+ColumnBuffer describeColumn(const Handle &stmt, SQLUSMALLINT index, const Secrets &secrets);
+
+// Whether a value of ind bytes did not fit the column's buffer (a text also
+// needs room for its terminating character). Throws DbError naming the column.
+void checkFits(const ColumnBuffer &column, SQLLEN ind);
+
+// The value at p (width bytes, indicator ind) as the layer holds it for the
+// column's type. Throws DbError for a value that does not fit.
+QVariant columnValue(const ColumnBuffer &column, const char *p, SQLLEN ind);
+
+// Reads a column of the current row with SQLGetData (a long one in parts).
+QVariant readValue(
+    const Handle &stmt, SQLUSMALLINT index, const ColumnBuffer &column, const Secrets &secrets);
+
+}  // namespace db_odbc
