@@ -15,6 +15,7 @@
 #include "plugin_host.h"
 
 #include "session/RegionalSettings.h"
+#include "session/RuntimeFolder.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -106,6 +107,7 @@ void runWindows(const std::string &screenshot)
 
 int main(int argc, char **argv)
 {
+    const session::RuntimeFolder runtime;
     host::CycleOptions options;
     options.plugin = R20_DEFAULT_PLUGIN;
     long cycles = 1;

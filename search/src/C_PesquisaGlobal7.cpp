@@ -62,33 +62,25 @@ TF_PesquisaGlobal7::~TF_PesquisaGlobal7()
 
 void TF_PesquisaGlobal7::buildControls()
 {
-    setWindowTitle(QStringLiteral("Pesquisa "));
-    setWindowIcon(search::searchWindowIcon());
-    setModal(true);
-    resize(506, 360);
-    setContextMenuPolicy(Qt::CustomContextMenu);
+    const search::PickListFrame f = search::buildPickListFrame(this, QSize(506, 360), 54);
+    B_OK = f.strip.ok;
+    B_Cancela = f.strip.cancel;
+    B_Localiza = f.strip.find;
+    localizaDivider_ = f.strip.divider;
+    Panel1 = f.panel;
+    ComboBox1 = f.controls.fields;
+    ComboBox2 = f.controls.operators;
+    Word_Search = f.controls.text;
+    RadioMaiuscula = f.controls.upper;
+    RadioMinuscula = f.controls.lower;
+    RadioIdentico = f.controls.identical;
+    PopupMenu1 = f.menu;
+    Pesquisar1 = f.findCommand;
+    OK1 = f.okCommand;
+    Cancela1 = f.cancelCommand;
+    PopupMenu2 = f.textMenu;
+    Localizar1 = f.locateCommand;
 
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-
-    const search::ToolBarStrip strip = search::buildToolBarStrip(this);
-    B_OK = strip.ok;
-    B_Cancela = strip.cancel;
-    B_Localiza = strip.find;
-    localizaDivider_ = strip.divider;
-    layout->addWidget(strip.panel);
-
-    Panel1 = new QFrame(this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setFixedHeight(54);
-    const search::SearchControls c = search::buildSearchControls(Panel1);
-    ComboBox1 = c.fields;
-    ComboBox2 = c.operators;
-    Word_Search = c.text;
-    RadioMaiuscula = c.upper;
-    RadioMinuscula = c.lower;
-    RadioIdentico = c.identical;
     auto *grid = new QGridLayout(Panel1);
     grid->setContentsMargins(4, 3, 4, 3);
     grid->setVerticalSpacing(2);
@@ -102,8 +94,22 @@ void TF_PesquisaGlobal7::buildControls()
     radios->addStretch(1);
     grid->addLayout(radios, 1, 0, 1, 3);
     grid->setColumnStretch(2, 1);
-    layout->addWidget(Panel1);
 
+    buildGrid();
+    f.layout->addWidget(DBGrid1, 1);
+
+    search::bindPickListFrame(this, f);
+    connect(DBGrid1, &QTableView::doubleClicked, this, [this] { DBGrid1DblClick(); });
+    connect(DBGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this,
+        [this](int column) { DBGrid1TitleClick(column); });
+    connect(DBGrid1, &QWidget::customContextMenuRequested, this,
+        [this](const QPoint &pos) { PopupMenu1->popup(DBGrid1->mapToGlobal(pos)); });
+
+    setFocusProxy(Word_Search);
+}
+
+void TF_PesquisaGlobal7::buildGrid()
+{
     DBGrid1 = new QTableView(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -122,50 +128,6 @@ void TF_PesquisaGlobal7::buildControls()
     model_ = new search::ResultTableModel(*cdsMain_, this);
     model_->bindAllFields();
     DBGrid1->setModel(model_);
-    layout->addWidget(DBGrid1, 1);
-
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    Pesquisar1 = PopupMenu1->addAction(QStringLiteral("&Localizar"));
-    Pesquisar1->setObjectName(QStringLiteral("Pesquisar1"));
-    Pesquisar1->setShortcut(QKeySequence(Qt::Key_F3));
-    PopupMenu1->addSeparator()->setObjectName(QStringLiteral("N1"));
-    OK1 = PopupMenu1->addAction(QStringLiteral("OK"));
-    OK1->setObjectName(QStringLiteral("OK1"));
-    OK1->setShortcut(QKeySequence(Qt::Key_Return));
-    Cancela1 = PopupMenu1->addAction(QStringLiteral("Cancela"));
-    Cancela1->setObjectName(QStringLiteral("Cancela1"));
-    Cancela1->setShortcut(QKeySequence(Qt::Key_Escape));
-    PopupMenu2 = new QMenu(this);
-    PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
-    Localizar1 = PopupMenu2->addAction(QStringLiteral("Localizar"));
-    Localizar1->setObjectName(QStringLiteral("Localizar1"));
-    Localizar1->setShortcut(QKeySequence(Qt::Key_Return));
-    // The shortcuts are shown in the menus; the keys themselves reach keyPressEvent.
-    for (QAction *a : {Pesquisar1, OK1, Cancela1, Localizar1})
-        a->setShortcutContext(Qt::WidgetShortcut);
-
-    connect(B_OK, &QToolButton::clicked, this, [this] { B_OKClick(); });
-    connect(B_Cancela, &QToolButton::clicked, this, [this] { B_CancelaClick(); });
-    connect(B_Localiza, &QToolButton::clicked, this, [this] { B_LocalizaClick(); });
-    connect(DBGrid1, &QTableView::doubleClicked, this, [this] { DBGrid1DblClick(); });
-    connect(DBGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this,
-        [this](int column) { DBGrid1TitleClick(column); });
-    connect(Word_Search, &QLineEdit::textChanged, this, [this](const QString &t) { Word_SearchChange(t); });
-    connect(Pesquisar1, &QAction::triggered, this, [this] { Pesquisar1Click(); });
-    connect(OK1, &QAction::triggered, this, [this] { OK1Click(); });
-    connect(Cancela1, &QAction::triggered, this, [this] { Cancela1Click(); });
-    connect(Localizar1, &QAction::triggered, this, [this] { Localizar1Click(); });
-    auto popup1 = [this](QWidget *w) {
-        connect(w, &QWidget::customContextMenuRequested, this,
-            [this, w](const QPoint &pos) { PopupMenu1->popup(w->mapToGlobal(pos)); });
-    };
-    popup1(this);
-    popup1(DBGrid1);
-    connect(Word_Search, &QWidget::customContextMenuRequested, this,
-        [this](const QPoint &pos) { PopupMenu2->popup(Word_Search->mapToGlobal(pos)); });
-
-    setFocusProxy(Word_Search);
 }
 
 void TF_PesquisaGlobal7::setErrorBox(ErrorBox box)

@@ -84,32 +84,43 @@ TF_PesquisaGlobal7Report::~TF_PesquisaGlobal7Report()
 
 void TF_PesquisaGlobal7Report::buildControls()
 {
-    setWindowTitle(QStringLiteral("Pesquisa "));
-    setWindowIcon(search::searchWindowIcon());
-    setModal(true);
-    resize(526, 380);
-    setContextMenuPolicy(Qt::CustomContextMenu);
+    const search::PickListFrame f = search::buildPickListFrame(this, QSize(526, 380), 57);
+    B_OK = f.strip.ok;
+    B_Cancela = f.strip.cancel;
+    B_Localiza = f.strip.find;
+    Panel1 = f.panel;
+    ComboBox1 = f.controls.fields;
+    ComboBox2 = f.controls.operators;
+    Word_Search = f.controls.text;
+    RadioMaiuscula = f.controls.upper;
+    RadioMinuscula = f.controls.lower;
+    RadioIdentico = f.controls.identical;
+    PopupMenu1 = f.menu;
+    Pesquisar1 = f.findCommand;
+    OK1 = f.okCommand;
+    Cancela1 = f.cancelCommand;
+    PopupMenu2 = f.textMenu;
+    Localizar1 = f.locateCommand;
 
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    layOutPanel();
+    buildGrid();
+    f.layout->addWidget(cxGrid1, 1);
+    buildTickButtons();
+    f.layout->addWidget(pnlMultiplasSelecao);
 
-    const search::ToolBarStrip strip = search::buildToolBarStrip(this);
-    B_OK = strip.ok;
-    B_Cancela = strip.cancel;
-    B_Localiza = strip.find;
-    layout->addWidget(strip.panel);
+    search::bindPickListFrame(this, f);
+    connect(cxGrid1, &QTableView::doubleClicked, this, [this] { cxGrid1DBTableView1DblClick(); });
+    connect(chkAtivos, &QCheckBox::clicked, this, [this] { chkAtivosClick(); });
+    connect(chkInativos, &QCheckBox::clicked, this, [this] { chkInativosClick(); });
+    connect(b_SelecionarTodos, &QToolButton::clicked, this, [this] { b_SelecionarTodosClick(); });
+    connect(b_DesmarcarTodos, &QToolButton::clicked, this, [this] { b_DesmarcarTodosClick(); });
+    connect(b_InverterSelecao, &QToolButton::clicked, this, [this] { b_InverterSelecaoClick(); });
+}
 
-    Panel1 = new QFrame(this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setFixedHeight(57);
-    const search::SearchControls c = search::buildSearchControls(Panel1);
-    ComboBox1 = c.fields;
-    ComboBox2 = c.operators;
-    Word_Search = c.text;
-    RadioMaiuscula = c.upper;
-    RadioMinuscula = c.lower;
-    RadioIdentico = c.identical;
+// The search controls with the active/inactive boxes below them and the case
+// modes in a column on the right.
+void TF_PesquisaGlobal7Report::layOutPanel()
+{
     pnlAtivo = new QWidget(Panel1);
     pnlAtivo->setObjectName(QStringLiteral("pnlAtivo"));
     chkAtivos = new QCheckBox(QStringLiteral("Ativos"), pnlAtivo);
@@ -142,8 +153,10 @@ void TF_PesquisaGlobal7Report::buildControls()
     radios->addWidget(RadioMinuscula);
     radios->addWidget(RadioIdentico);
     panelRow->addWidget(right);
-    layout->addWidget(Panel1);
+}
 
+void TF_PesquisaGlobal7Report::buildGrid()
+{
     cxGrid1 = new QTableView(this);
     cxGrid1->setObjectName(QStringLiteral("cxGrid1"));
     cxGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -174,8 +187,10 @@ void TF_PesquisaGlobal7Report::buildControls()
             if (!mnuFiltroGrade->isEmpty())
                 mnuFiltroGrade->popup(header->mapToGlobal(pos));
         });
-    layout->addWidget(cxGrid1, 1);
+}
 
+void TF_PesquisaGlobal7Report::buildTickButtons()
+{
     pnlMultiplasSelecao = new QWidget(this);
     pnlMultiplasSelecao->setObjectName(QStringLiteral("pnlMultiplasSelecao"));
     pnlMultiplasSelecao->setFixedHeight(27);
@@ -192,47 +207,6 @@ void TF_PesquisaGlobal7Report::buildControls()
     ticks->addWidget(b_DesmarcarTodos);
     ticks->addWidget(b_InverterSelecao);
     ticks->addStretch(1);
-    layout->addWidget(pnlMultiplasSelecao);
-
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    Pesquisar1 = PopupMenu1->addAction(QStringLiteral("&Localizar"));
-    Pesquisar1->setObjectName(QStringLiteral("Pesquisar1"));
-    Pesquisar1->setShortcut(QKeySequence(Qt::Key_F3));
-    PopupMenu1->addSeparator()->setObjectName(QStringLiteral("N1"));
-    OK1 = PopupMenu1->addAction(QStringLiteral("OK"));
-    OK1->setObjectName(QStringLiteral("OK1"));
-    OK1->setShortcut(QKeySequence(Qt::Key_Return));
-    Cancela1 = PopupMenu1->addAction(QStringLiteral("Cancela"));
-    Cancela1->setObjectName(QStringLiteral("Cancela1"));
-    Cancela1->setShortcut(QKeySequence(Qt::Key_Escape));
-    PopupMenu2 = new QMenu(this);
-    PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
-    Localizar1 = PopupMenu2->addAction(QStringLiteral("Localizar"));
-    Localizar1->setObjectName(QStringLiteral("Localizar1"));
-    Localizar1->setShortcut(QKeySequence(Qt::Key_Return));
-    // The shortcuts are shown in the menus; the keys themselves reach keyPressEvent.
-    for (QAction *a : {Pesquisar1, OK1, Cancela1, Localizar1})
-        a->setShortcutContext(Qt::WidgetShortcut);
-
-    connect(B_OK, &QToolButton::clicked, this, [this] { B_OKClick(); });
-    connect(B_Cancela, &QToolButton::clicked, this, [this] { B_CancelaClick(); });
-    connect(B_Localiza, &QToolButton::clicked, this, [this] { B_LocalizaClick(); });
-    connect(cxGrid1, &QTableView::doubleClicked, this, [this] { cxGrid1DBTableView1DblClick(); });
-    connect(Word_Search, &QLineEdit::textChanged, this, [this](const QString &t) { Word_SearchChange(t); });
-    connect(chkAtivos, &QCheckBox::clicked, this, [this] { chkAtivosClick(); });
-    connect(chkInativos, &QCheckBox::clicked, this, [this] { chkInativosClick(); });
-    connect(b_SelecionarTodos, &QToolButton::clicked, this, [this] { b_SelecionarTodosClick(); });
-    connect(b_DesmarcarTodos, &QToolButton::clicked, this, [this] { b_DesmarcarTodosClick(); });
-    connect(b_InverterSelecao, &QToolButton::clicked, this, [this] { b_InverterSelecaoClick(); });
-    connect(Pesquisar1, &QAction::triggered, this, [this] { Pesquisar1Click(); });
-    connect(OK1, &QAction::triggered, this, [this] { OK1Click(); });
-    connect(Cancela1, &QAction::triggered, this, [this] { Cancela1Click(); });
-    connect(Localizar1, &QAction::triggered, this, [this] { Localizar1Click(); });
-    connect(this, &QWidget::customContextMenuRequested, this,
-        [this](const QPoint &pos) { PopupMenu1->popup(mapToGlobal(pos)); });
-    connect(Word_Search, &QWidget::customContextMenuRequested, this,
-        [this](const QPoint &pos) { PopupMenu2->popup(Word_Search->mapToGlobal(pos)); });
 }
 
 void TF_PesquisaGlobal7Report::setErrorBox(MessageBox box)

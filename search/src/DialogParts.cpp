@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QIcon>
@@ -122,6 +123,53 @@ SearchControls buildSearchControls(QWidget *parent)
 QIcon searchWindowIcon()
 {
     return QApplication::style()->standardIcon(QStyle::SP_FileDialogContentsView);
+}
+
+namespace {
+
+QAction *command(QMenu *menu, const char *name, const QString &caption, const QKeySequence &key)
+{
+    QAction *a = menu->addAction(caption);
+    a->setObjectName(QLatin1String(name));
+    a->setShortcut(key);
+    // The shortcuts are shown in the menus; the keys themselves reach keyPressEvent.
+    a->setShortcutContext(Qt::WidgetShortcut);
+    return a;
+}
+
+}  // namespace
+
+PickListFrame buildPickListFrame(QDialog *dialog, QSize size, int panelHeight)
+{
+    dialog->setWindowTitle(QStringLiteral("Pesquisa "));
+    dialog->setWindowIcon(searchWindowIcon());
+    dialog->setModal(true);
+    dialog->resize(size);
+    dialog->setContextMenuPolicy(Qt::CustomContextMenu);
+
+    PickListFrame f;
+    f.layout = new QVBoxLayout(dialog);
+    f.layout->setContentsMargins(0, 0, 0, 0);
+    f.layout->setSpacing(0);
+    f.strip = buildToolBarStrip(dialog);
+    f.layout->addWidget(f.strip.panel);
+    f.panel = new QFrame(dialog);
+    f.panel->setObjectName(QStringLiteral("Panel1"));
+    f.panel->setFixedHeight(panelHeight);
+    f.controls = buildSearchControls(f.panel);
+    f.layout->addWidget(f.panel);
+
+    f.menu = new QMenu(dialog);
+    f.menu->setObjectName(QStringLiteral("PopupMenu1"));
+    f.findCommand = command(f.menu, "Pesquisar1", QStringLiteral("&Localizar"), QKeySequence(Qt::Key_F3));
+    f.menu->addSeparator()->setObjectName(QStringLiteral("N1"));
+    f.okCommand = command(f.menu, "OK1", QStringLiteral("OK"), QKeySequence(Qt::Key_Return));
+    f.cancelCommand = command(f.menu, "Cancela1", QStringLiteral("Cancela"), QKeySequence(Qt::Key_Escape));
+    f.textMenu = new QMenu(dialog);
+    f.textMenu->setObjectName(QStringLiteral("PopupMenu2"));
+    f.locateCommand
+        = command(f.textMenu, "Localizar1", QStringLiteral("Localizar"), QKeySequence(Qt::Key_Return));
+    return f;
 }
 
 }  // namespace search

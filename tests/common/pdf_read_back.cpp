@@ -1,6 +1,7 @@
 #include "pdf_read_back.h"
 
-#include <QProcess>
+#include "ChildProcess.h"
+
 #include <QStandardPaths>
 #include <QXmlStreamReader>
 
@@ -8,11 +9,8 @@ namespace testutil {
 
 QString run(const QString &program, const QStringList &args)
 {
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-        return {};
-    return QString::fromUtf8(p.readAllStandardOutput());
+    const ChildResult r = ChildProcess(program, args).run();
+    return r.exitCode == 0 ? r.out : QString();
 }
 
 bool havePoppler()

@@ -109,6 +109,7 @@ TEST(TCF_Global_Form7, OtherKeysPassThrough)
 }
 
 struct GridCase {
+    const char *name;
     int column;
     int expected;
 };
@@ -134,8 +135,10 @@ TEST_P(GridEnter, MovesToTheNextColumnWrappingAndTheGridStillGetsTheKey)
     EXPECT_TRUE(f.grid->hasFocus());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    TCF_Global_Form7, GridEnter, ::testing::Values(GridCase{0, 1}, GridCase{1, 2}, GridCase{2, 0}));
+INSTANTIATE_TEST_SUITE_P(TCF_Global_Form7, GridEnter,
+    ::testing::Values(
+        GridCase{"FirstToSecond", 0, 1}, GridCase{"SecondToThird", 1, 2}, GridCase{"LastWrapsToFirst", 2, 0}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST(TCF_Global_Form7, EnterInANumericBoxLeavesItWithoutABeep)
 {

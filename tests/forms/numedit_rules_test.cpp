@@ -20,11 +20,12 @@ NumEditRules ptBR(int decimals)
 }
 
 struct ParseCase {
+    const char *name;
     const char *text;
     double value;
 };
 
-// Readable case names in test listings instead of the struct's raw bytes.
+// The case as a failure message shows it.
 void PrintTo(const ParseCase &c, std::ostream *os)
 {
     *os << '"' << c.text << "\" -> " << c.value;
@@ -38,11 +39,12 @@ TEST_P(Parse, ReadsDigitsAndTheFirstSeparator)
 }
 
 INSTANTIATE_TEST_SUITE_P(NumEditRules, Parse,
-    ::testing::Values(ParseCase{"1.234,56", 1234.56},  // grouping skipped
-        ParseCase{"", 0}, ParseCase{"abc", 0}, ParseCase{",", 0}, ParseCase{"-", 0},
-        ParseCase{"-12,5", -12.5}, ParseCase{"12-", 12}, ParseCase{" 1 2 ", 12},
-        ParseCase{"1,2,3", 1.23},  // only the first separator counts
-        ParseCase{"1.234.567", 1234567}, ParseCase{"007", 7}));
+    ::testing::Values(ParseCase{"GroupingSkipped", "1.234,56", 1234.56}, ParseCase{"Empty", "", 0},
+        ParseCase{"Letters", "abc", 0}, ParseCase{"SeparatorAlone", ",", 0}, ParseCase{"MinusAlone", "-", 0},
+        ParseCase{"Negative", "-12,5", -12.5}, ParseCase{"TrailingMinus", "12-", 12},
+        ParseCase{"InnerBlanks", " 1 2 ", 12}, ParseCase{"OnlyTheFirstSeparatorCounts", "1,2,3", 1.23},
+        ParseCase{"TwoGroupings", "1.234.567", 1234567}, ParseCase{"LeadingZeros", "007", 7}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST(NumEditRules, NegativeZeroIsZero)
 {
@@ -52,6 +54,7 @@ TEST(NumEditRules, NegativeZeroIsZero)
 }
 
 struct FormatCase {
+    const char *name;
     double value;
     int decimals;
     const char *fixed;
@@ -74,9 +77,11 @@ TEST_P(Format, FixedHasNoGroupingNumberHasIt)
 }
 
 INSTANTIATE_TEST_SUITE_P(NumEditRules, Format,
-    ::testing::Values(FormatCase{1234.5, 2, "1234,50", "1.234,50"}, FormatCase{1234, 0, "1234", "1.234"},
-        FormatCase{-1234567.125, 3, "-1234567,125", "-1.234.567,125"}, FormatCase{0, 2, "0,00", "0,00"},
-        FormatCase{12.345, 0, "12", "12"}));
+    ::testing::Values(FormatCase{"TwoDecimals", 1234.5, 2, "1234,50", "1.234,50"},
+        FormatCase{"NoDecimals", 1234, 0, "1234", "1.234"},
+        FormatCase{"NegativeThreeDecimals", -1234567.125, 3, "-1234567,125", "-1.234.567,125"},
+        FormatCase{"Zero", 0, 2, "0,00", "0,00"}, FormatCase{"RoundedToWhole", 12.345, 0, "12", "12"}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST(NumEditRules, RangeCheckIsOffWhenBothBoundsAreZero)
 {

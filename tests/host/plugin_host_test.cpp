@@ -1,11 +1,11 @@
 // The host's whole life cycle with the plug-in, and the r20-host program.
 #include "plugin_host.h"
+#include "ChildProcess.h"
 #include "PlantaTeste.h"
 
 #include <QFile>
 #include <QString>
 #include <QImage>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -81,18 +81,11 @@ TEST(CicloDeVida, AFailingConnectionStillShutsDownAndUnloads)
     }
 }
 
-struct HostRun {
-    int exitCode;
-    QString out, err;
-};
+using HostRun = testutil::ChildResult;
 
 HostRun r20Host(const QStringList &args)
 {
-    QProcess p;
-    p.start(QStringLiteral(R20_HOST_PATH), args);
-    EXPECT_TRUE(p.waitForFinished(120000));
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
-        QString::fromUtf8(p.readAllStandardError())};
+    return testutil::ChildProcess(QStringLiteral(R20_HOST_PATH), args).run();
 }
 
 TEST(R20Host, PrintsTheCompanyAndTheServerTime)
@@ -132,13 +125,11 @@ TEST(R20Host, PrintsTheCompanyAndTheServerTime)
     EXPECT_FALSE(semArquivo.err.isEmpty());
 
     // Standard output on a full device: the output did not arrive, so no success.
-    QProcess cheio;
-    cheio.setStandardOutputFile(QStringLiteral("/dev/full"));
-    cheio.start(QStringLiteral(R20_HOST_PATH), {settingsFile});
-    ASSERT_TRUE(cheio.waitForFinished(120000));
-    EXPECT_EQ(cheio.exitCode(), 1);
-    EXPECT_TRUE(QString::fromUtf8(cheio.readAllStandardError())
-                    .contains(QStringLiteral("não foi possível escrever")));
+    testutil::ChildProcess cheio(QStringLiteral(R20_HOST_PATH), {settingsFile});
+    const HostRun semSaida = cheio.outputTo(QStringLiteral("/dev/full")).run();
+    EXPECT_EQ(semSaida.exitCode, 1);
+    EXPECT_TRUE(semSaida.err.contains(QStringLiteral("não foi possível escrever")))
+        << semSaida.err.toStdString();
 
     const HostRun uso = r20Host({QStringLiteral("--nao-existe")});
     EXPECT_EQ(uso.exitCode, 2);

@@ -1,6 +1,7 @@
 // Creating plant databases: the settings files and their modes, the logins'
 // hashes, determinism of the demo plant, refusal to overwrite, and r20-plantdb's
 // command line.
+#include "ChildProcess.h"
 #include "demo_support.h"
 
 #include "plantdb/demo/plant_creator.h"
@@ -13,7 +14,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -392,19 +392,11 @@ TEST(DemoCreate, AGroupMayReadThePlantWhenNamed)
     EXPECT_EQ(modeOf(result.configPath), 0600u);
 }
 
-struct ToolRun {
-    int exitCode;
-    QString out, err;
-};
+using ToolRun = testutil::ChildResult;
 
 ToolRun runTool(const QStringList &args)
 {
-    QProcess process;
-    process.start(QStringLiteral(R20_PLANTDB_EXE), args);
-    process.waitForFinished(120000);
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-        QString::fromUtf8(process.readAllStandardOutput()),
-        QString::fromUtf8(process.readAllStandardError())};
+    return testutil::ChildProcess(QStringLiteral(R20_PLANTDB_EXE), args).run();
 }
 
 TEST(DemoCommandLine, BadArgumentsAreRefusedWithAReasonAndCreateNothing)
@@ -456,15 +448,12 @@ TEST(DemoCommandLine, HelpShowsTheUsage)
 TEST(DemoCommandLine, AFolderThatIsNotUtf8IsRefused)
 {
     QTemporaryDir dir;
-    QProcess shell;
-    shell.setWorkingDirectory(dir.path());
-    shell.start(QStringLiteral("/bin/sh"),
+    testutil::ChildProcess shell(QStringLiteral("/bin/sh"),
         {QStringLiteral("-c"), QStringLiteral("exec \"$0\" create --empty \"$(printf 'pasta\\377')\""),
             QStringLiteral(R20_PLANTDB_EXE)});
-    ASSERT_TRUE(shell.waitForFinished(60000));
-    EXPECT_EQ(shell.exitCode(), 2);
-    EXPECT_TRUE(QString::fromUtf8(shell.readAllStandardError())
-                    .contains(QStringLiteral("não é um texto UTF-8 válido")));
+    const ToolRun run = shell.workingDirectory(dir.path()).run();
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_TRUE(run.err.contains(QStringLiteral("não é um texto UTF-8 válido"))) << run.err.toStdString();
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
 }
 
@@ -473,13 +462,10 @@ TEST(DemoCommandLine, AFailedWriteToStandardOutputIsAFailure)
 {
     QTemporaryDir dir;
     for (const QStringList &args : {QStringList{"--help"}, QStringList{"create", "--empty", dir.path()}}) {
-        QProcess process;
-        process.setStandardOutputFile(QStringLiteral("/dev/full"));
-        process.start(QStringLiteral(R20_PLANTDB_EXE), args);
-        ASSERT_TRUE(process.waitForFinished(120000));
-        EXPECT_EQ(process.exitCode(), 1) << args.join(' ').toStdString();
-        EXPECT_TRUE(
-            QString::fromUtf8(process.readAllStandardError()).contains(QStringLiteral("saída padrão")));
+        testutil::ChildProcess process(QStringLiteral(R20_PLANTDB_EXE), args);
+        const ToolRun run = process.outputTo(QStringLiteral("/dev/full")).run();
+        EXPECT_EQ(run.exitCode, 1) << args.join(' ').toStdString();
+        EXPECT_TRUE(run.err.contains(QStringLiteral("saída padrão"))) << run.err.toStdString();
     }
 }
 

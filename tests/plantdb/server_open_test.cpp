@@ -1,5 +1,6 @@
 // Opening a plant database: refused files leave nothing behind, and a whole
 // session never writes to the file.
+#include "ChildProcess.h"
 #include "server_fixture.h"
 
 #include <QDir>
@@ -197,9 +198,8 @@ TEST(ServerOpen, AnUnreadableFileIsRefused)
             const QString message = refusal(copy);
             ::_exit(message.contains("Sem permissão de leitura") ? 0 : 1);
         }
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        ASSERT_TRUE(WIFEXITED(status));
+        const int status = testutil::waitForChild(pid);
+        ASSERT_TRUE(status >= 0 && WIFEXITED(status));
         EXPECT_EQ(WEXITSTATUS(status), 0);
     }
     EXPECT_EQ(entries(dir.path()), QStringList{"plant.db"});

@@ -3,12 +3,12 @@
 // pt_BR environment the host itself never switched to, deployment settings
 // that name a FIFO, a device, a huge file or a link. The host must survive,
 // keep its C locale and get a clear answer from every export.
+#include "ChildProcess.h"
 #include "PlantaTeste.h"
 
 #include "r20/r20_rastreabilidade.h"
 
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -17,11 +17,7 @@
 
 namespace {
 
-struct HostRun {
-    int exitCode = -1;
-    bool finished = false;
-    QString out;
-};
+using HostRun = testutil::ChildResult;
 
 class HostileHost : public ::testing::Test {
 protected:
@@ -30,12 +26,11 @@ protected:
         // A pt_BR locale of our own, so the check does not depend on the
         // locales installed on the machine.
         locales_ = new QTemporaryDir;
-        QProcess localedef;
-        localedef.start(QStringLiteral("localedef"),
+        const testutil::ChildResult localedef = testutil::ChildProcess(QStringLiteral("localedef"),
             {QStringLiteral("-i"), QStringLiteral("pt_BR"), QStringLiteral("-f"), QStringLiteral("UTF-8"),
-                locales_->filePath(QStringLiteral("pt_BR.UTF-8"))});
-        ASSERT_TRUE(localedef.waitForFinished(120000));
-        ASSERT_EQ(localedef.exitCode(), 0) << localedef.readAllStandardError().toStdString();
+                locales_->filePath(QStringLiteral("pt_BR.UTF-8"))})
+                                                    .run();
+        ASSERT_EQ(localedef.exitCode, 0) << localedef.err.toStdString();
     }
     static void TearDownTestSuite()
     {
@@ -64,15 +59,11 @@ protected:
             else
                 e.insert(it.key(), it.value());
         }
-        QProcess p;
-        p.setProcessEnvironment(e);
-        p.start(QStringLiteral(R20_C_HOST), {QStringLiteral(R20_PLUGIN_PATH), settings_});
-        HostRun r;
-        r.finished = p.waitForFinished(120000);
-        if (!r.finished)
-            p.kill();
-        r.exitCode = p.exitCode();
-        r.out = QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
+        HostRun r
+            = testutil::ChildProcess(QStringLiteral(R20_C_HOST), {QStringLiteral(R20_PLUGIN_PATH), settings_})
+                  .environment(e)
+                  .run();
+        r.out += r.err;
         return r;
     }
     static inline QTemporaryDir *locales_ = nullptr;
@@ -121,17 +112,14 @@ TEST_F(HostileHost, AHostThatExitsWithThePluginLoadedExitsInPeace)
 {
     for (const char *mode : {"connected", "libexit", "window", "exit", "thread"}) {
         SCOPED_TRACE(mode);
-        QProcess p;
-        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
-        e.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        p.setProcessEnvironment(e);
-        p.start(QStringLiteral(R20_C_EXIT_HOST),
+        testutil::ChildProcess p(QStringLiteral(R20_C_EXIT_HOST),
             {QStringLiteral(R20_PLUGIN_PATH), settings_, QString::fromLatin1(mode)});
-        ASSERT_TRUE(p.waitForFinished(120000));
-        const QString out = QString::fromUtf8(p.readAllStandardOutput());
-        const QString err = QString::fromUtf8(p.readAllStandardError());
-        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << err.toStdString();
-        EXPECT_EQ(p.exitCode(), 7) << err.toStdString();
+        const HostRun r = p.set(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen")).run();
+        ASSERT_TRUE(r.finished);
+        const QString &out = r.out;
+        const QString &err = r.err;
+        EXPECT_EQ(r.exitStatus, QProcess::NormalExit) << err.toStdString();
+        EXPECT_EQ(r.exitCode, 7) << err.toStdString();
         EXPECT_EQ(out.count(QStringLiteral("linha ")), 1000) << err.toStdString();
         EXPECT_TRUE(out.endsWith(QStringLiteral("linha 1000\n")));
         if (QLatin1String(mode) == QLatin1String("thread")) {

@@ -2,6 +2,8 @@
 // dialog shows, and a dialog the steps left open is cancelled so a test never hangs.
 #pragma once
 
+#include "ModalPoll.h"
+
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
@@ -12,7 +14,6 @@
 #include <QRadioButton>
 #include <QTableView>
 #include <QTest>
-#include <QTimer>
 #include <QToolButton>
 #include <functional>
 
@@ -20,12 +21,9 @@ namespace searchtest {
 
 class WhenShown {
 public:
-    WhenShown(QDialog &dialog, std::function<void()> steps) : dialog_(dialog), steps_(std::move(steps))
-    {
-        timer_.setInterval(5);
-        QObject::connect(&timer_, &QTimer::timeout, [this] { fire(); });
-        timer_.start();
-    }
+    WhenShown(QDialog &dialog, std::function<void()> steps)
+        : dialog_(dialog), steps_(std::move(steps)), poll_([this] { fire(); })
+    {}
     bool ran() const { return ran_; }
     bool leftOpen() const { return leftOpen_; }
 
@@ -35,7 +33,7 @@ private:
         if (ran_ || !dialog_.isVisible())
             return;
         ran_ = true;
-        timer_.stop();
+        poll_.stop();
         dialog_.activateWindow();
         (void)QTest::qWaitForWindowActive(&dialog_);
         steps_();
@@ -46,9 +44,9 @@ private:
     }
     QDialog &dialog_;
     std::function<void()> steps_;
-    QTimer timer_;
     bool ran_ = false;
     bool leftOpen_ = false;
+    testutil::ModalPoll poll_;
 };
 
 template <class T> T *child(QWidget &dialog, const char *name)

@@ -1,6 +1,7 @@
 // r20-report as a program on the tiny demo plant: its PDF holds what the
 // window's pages hold for the same filters, and every failure has its
 // message and exit code, leaving an older PDF as it was.
+#include "ChildProcess.h"
 #include "pdf_read_back.h"
 #include "window_fixture.h"
 
@@ -12,21 +13,18 @@
 #include "session/RotinasBanco.h"
 
 #include <QCheckBox>
-#include <QDeadlineTimer>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
 #include <QRegularExpression>
 #include <QFile>
 #include <QPlainTextEdit>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <cerrno>
 #include <functional>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace r20test {
@@ -41,7 +39,6 @@ struct Result {
 // it), with the named variables changed.
 Result r20Report(const QStringList &args, const QMap<QString, QString> &changed = {})
 {
-    QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (auto it = changed.begin(); it != changed.end(); ++it)
         env.insert(it.key(), it.value());
@@ -51,11 +48,9 @@ Result r20Report(const QStringList &args, const QMap<QString, QString> &changed 
     if (env.contains(QStringLiteral("ASAN_OPTIONS")))
         env.insert(QStringLiteral("ASAN_OPTIONS"),
             env.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":intercept_tls_get_addr=0"));
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral(R20_REPORT_BIN), args);
-    EXPECT_TRUE(p.waitForFinished(300000));
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
-        QString::fromUtf8(p.readAllStandardError())};
+    testutil::ChildProcess p(QStringLiteral(R20_REPORT_BIN), args);
+    const testutil::ChildResult r = p.environment(env).deadline(std::chrono::minutes(5)).run();
+    return {r.exitCode, r.out, r.err};
 }
 
 using testutil::pageCount;
@@ -404,21 +399,17 @@ TEST_F(R20Report, ThePrintClientGetsNoSecretAndTheCopyNeverStays)
     EXPECT_TRUE(QDir(tmp).isEmpty());
 
     env.insert(QStringLiteral("R20_LP_WAIT"), QStringLiteral("1"));
-    QProcess p;
-    QProcessEnvironment penv = QProcessEnvironment::systemEnvironment();
+    testutil::ChildProcess p(
+        QStringLiteral(R20_REPORT_BIN), {"--settings", settings, "--printer", "fila", "--quiet"});
     for (auto it = env.begin(); it != env.end(); ++it)
-        penv.insert(it.key(), it.value());
-    p.setProcessEnvironment(penv);
-    p.start(QStringLiteral(R20_REPORT_BIN), {"--settings", settings, "--printer", "fila", "--quiet"});
+        p.set(it.key(), it.value());
     const QString started = dir.filePath(QStringLiteral("lp.started"));
     QFile::remove(started);
-    QDeadlineTimer deadline(120000);
-    while (!QFile::exists(started) && !deadline.hasExpired() && p.state() != QProcess::NotRunning)
-        p.waitForFinished(50);
-    ASSERT_TRUE(QFile::exists(started)) << p.readAllStandardError().toStdString();
+    ASSERT_TRUE(p.start());
+    ASSERT_TRUE(p.waitUntil([&] { return QFile::exists(started); })) << p.finish().err.toStdString();
     EXPECT_FALSE(QDir(tmp).isEmpty());
     p.terminate();
-    ASSERT_TRUE(p.waitForFinished(60000));
+    ASSERT_TRUE(p.finish().finished);
     EXPECT_TRUE(QDir(tmp).isEmpty())
         << QDir(tmp).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).join(' ').toStdString();
 }
@@ -428,12 +419,11 @@ TEST_F(R20Report, ThePrintClientGetsNoSecretAndTheCopyNeverStays)
 // under that time zone and under UTC alike.
 TEST_F(R20Report, ADayWhoseLocalMidnightWasSkippedReports)
 {
-    QProcess create;
-    create.start(QStringLiteral(R20_PLANTDB_BIN),
+    const testutil::ChildResult create = testutil::ChildProcess(QStringLiteral(R20_PLANTDB_BIN),
         {"create", "--demo", "--size", "tiny", "--last-day", "2018-11-06",
-            dir.filePath(QStringLiteral("dst"))});
-    ASSERT_TRUE(create.waitForFinished(120000));
-    ASSERT_EQ(create.exitCode(), 0) << create.readAllStandardError().toStdString();
+            dir.filePath(QStringLiteral("dst"))})
+                                             .run();
+    ASSERT_EQ(create.exitCode, 0) << create.err.toStdString();
     const QString pdf = dir.filePath(QStringLiteral("dst.pdf"));
     for (const char *zone : {"America/Sao_Paulo", "UTC"}) {
         SCOPED_TRACE(zone);
@@ -461,22 +451,15 @@ TEST_F(R20Report, AClosedProgressPipeDoesNotStopTheRun)
     int ends[2];
     ASSERT_EQ(::pipe(ends), 0);
     ::close(ends[0]);  // nobody reads what r20-report says
-    const QByteArray program = QByteArrayLiteral(R20_REPORT_BIN);
-    const QByteArray settingsArg = QFile::encodeName(settings), pdfArg = QFile::encodeName(pdf);
-    const char *argv[] = {
-        program.constData(), "--settings", settingsArg.constData(), "--output", pdfArg.constData(), nullptr};
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        ::dup2(ends[1], 2);
-        ::execv(program.constData(), const_cast<char *const *>(argv));
-        ::_exit(127);
-    }
-    ::close(ends[1]);
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    const int writeEnd = ends[1];
+    testutil::ChildProcess p(QStringLiteral(R20_REPORT_BIN), {"--settings", settings, "--output", pdf});
+    p.inChild([writeEnd] { ::dup2(writeEnd, 2); });
+    const bool started = p.start();
+    ::close(writeEnd);
+    ASSERT_TRUE(started);
+    const testutil::ChildResult r = p.finish();
+    ASSERT_EQ(r.exitStatus, QProcess::NormalExit);
+    EXPECT_EQ(r.exitCode, 0);
     EXPECT_GT(pageCount(pdf), 0);
 }
 
@@ -491,13 +474,11 @@ TEST_F(R20Report, HelpIsPrinted)
     // Qt's own message, in Portuguese through Qt's translation.
     EXPECT_TRUE(bad.err.contains(QStringLiteral("Opção desconhecida 'bogus'."))) << bad.err.toStdString();
     // Help that did not reach its reader (a full device) is no success.
-    QProcess full;
-    full.setStandardOutputFile(QStringLiteral("/dev/full"));
-    full.start(QStringLiteral(R20_REPORT_BIN), {QStringLiteral("--help")});
-    ASSERT_TRUE(full.waitForFinished(60000));
-    EXPECT_EQ(full.exitCode(), 5);
-    EXPECT_TRUE(QString::fromUtf8(full.readAllStandardError())
-                    .contains(QStringLiteral("não foi possível escrever a ajuda")));
+    testutil::ChildProcess p(QStringLiteral(R20_REPORT_BIN), {QStringLiteral("--help")});
+    const testutil::ChildResult full = p.outputTo(QStringLiteral("/dev/full")).run();
+    EXPECT_EQ(full.exitCode, 5);
+    EXPECT_TRUE(full.err.contains(QStringLiteral("não foi possível escrever a ajuda")))
+        << full.err.toStdString();
 }
 
 }  // namespace

@@ -1,10 +1,10 @@
 // r20-sql: its command line, CSV output, and the whole tool against a demo plant.
+#include "ChildProcess.h"
 #include "csv_output.h"
 #include "ExpectOra.h"
 #include "sql_command_line.h"
 
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -144,25 +144,15 @@ TEST(R20Sql, CsvQuotesOnlyWhatNeedsIt)
 #ifdef R20_PLANTDB_BIN
 namespace {
 
-struct ToolRun {
-    int exitCode;
-    QString out;
-    QString err;
-};
+using ToolRun = testutil::ChildResult;
 
 ToolRun run(const QString &program, const QStringList &args, const QMap<QString, QString> &env = {})
 {
-    QProcess p;
-    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
-    e.remove("R20_CONFIG");
-    e.remove("R20_ROLE_PASSWORD");
+    testutil::ChildProcess p(program, args);
+    p.unset("R20_CONFIG").unset("R20_ROLE_PASSWORD");
     for (auto it = env.begin(); it != env.end(); ++it)
-        e.insert(it.key(), it.value());
-    p.setProcessEnvironment(e);
-    p.start(program, args);
-    p.waitForFinished(120000);
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
-        QString::fromUtf8(p.readAllStandardError())};
+        p.set(it.key(), it.value());
+    return p.run();
 }
 
 class R20SqlTool : public ::testing::Test {
@@ -277,16 +267,11 @@ TEST_F(R20SqlTool, FailuresGoToStderrWithANonZeroExit)
 }
 TEST_F(R20SqlTool, AFailedWriteToStandardOutputIsAnError)
 {
-    QProcess p;
-    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
-    e.insert("R20_CONFIG", file("r20.conf"));
-    p.setProcessEnvironment(e);
-    p.setStandardOutputFile("/dev/full");
-    p.start(
+    testutil::ChildProcess p(
         R20_SQL_BIN, {"--settings", file("connection.txt"), "select CODIGO_EMPRESA from QUELM_FIS.EMPRESA"});
-    ASSERT_TRUE(p.waitForFinished(120000));
-    EXPECT_NE(p.exitCode(), 0);
-    EXPECT_TRUE(QString::fromUtf8(p.readAllStandardError()).contains("não foi possível escrever a saída"));
+    const ToolRun r = p.set("R20_CONFIG", file("r20.conf")).outputTo("/dev/full").run();
+    EXPECT_NE(r.exitCode, 0);
+    EXPECT_TRUE(r.err.contains("não foi possível escrever a saída")) << r.err.toStdString();
 }
 
 TEST_F(R20SqlTool, AStatementStartingWithACommentStillPrintsItsRows)

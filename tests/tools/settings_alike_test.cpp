@@ -2,11 +2,11 @@
 // reader of the host's connection settings, one of ROLE PASSWORD, one session
 // set-up. Each file of the table goes through all three, which must agree on
 // the company made current, or fail with the same message.
+#include "ChildProcess.h"
 #include "PlantaTeste.h"
 #include "PluginCarregado.h"
 
 #include <QFile>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -28,22 +28,14 @@ std::ostream &operator<<(std::ostream &out, const Outcome &o)
                                      : "error: " + o.error.toStdString());
 }
 
-QProcessEnvironment environment()
-{
-    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
-    e.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    return e;
-}
-
 QString run(const QString &program, const QStringList &args, int *exitCode, QString *err)
 {
-    QProcess p;
-    p.setProcessEnvironment(environment());
-    p.start(program, args);
-    EXPECT_TRUE(p.waitForFinished(120000));
-    *exitCode = p.exitCode();
-    *err = QString::fromUtf8(p.readAllStandardError()).trimmed();
-    return QString::fromUtf8(p.readAllStandardOutput());
+    testutil::ChildProcess p(program, args);
+    const testutil::ChildResult r
+        = p.set(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen")).run();
+    *exitCode = r.exitCode;
+    *err = r.err.trimmed();
+    return r.out;
 }
 
 Outcome bySql(const QString &settings)

@@ -2,6 +2,7 @@
 #include "command_line.h"
 
 #include "session/RegionalSettings.h"
+#include "session/RuntimeFolder.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -90,6 +91,7 @@ void report(Output &out, const plantdb::demo::CreateRequest &request,
 
 int main(int argc, char *argv[])
 {
+    const session::RuntimeFolder runtime;
     QCoreApplication app(argc, argv);
     session::applyRegionalSettings();
     const session::QtTranslations translations;

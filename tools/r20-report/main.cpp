@@ -10,6 +10,7 @@
 #include "report_options.h"
 
 #include "session/RegionalSettings.h"
+#include "session/RuntimeFolder.h"
 #include "session/Utf8Text.h"
 
 #include <QGuiApplication>
@@ -27,6 +28,7 @@ int main(int argc, char *argv[])
     qputenv("QT_QPA_PLATFORM", "offscreen");
     // Progress to a reader that went away is no reason to lose the report.
     std::signal(SIGPIPE, SIG_IGN);
+    const session::RuntimeFolder runtime;
     QGuiApplication app(argc, argv);
     session::applyRegionalSettings();
     const session::QtTranslations translations;

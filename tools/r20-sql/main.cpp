@@ -7,6 +7,7 @@
 #include "session/ConnectionSettings.h"
 #include "session/InputError.h"
 #include "session/RegionalSettings.h"
+#include "session/RuntimeFolder.h"
 #include "session/Utf8Text.h"
 #include "session/U_Global_Library.h"
 
@@ -188,6 +189,7 @@ void run(const r20sql::SqlCommand &command)
 
 int main(int argc, char *argv[])
 {
+    const session::RuntimeFolder runtime;
     QCoreApplication app(argc, argv);
     session::applyRegionalSettings();
     const session::QtTranslations translations;

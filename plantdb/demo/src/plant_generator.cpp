@@ -1,5 +1,6 @@
 #include "plantdb/demo/plant_generator.h"
 
+#include "master_data.h"
 #include "plantdb/demo/company_logo.h"
 #include "plantdb/demo/random.h"
 #include "plantdb/demo/table_writer.h"
@@ -88,13 +89,6 @@ double kilos(I grams)
     return static_cast<double>(grams) / 1000.0;
 }
 
-// Quarter types, as the families' REFERENCIA_RASTREABILIDADE names them.
-enum Quarter { Traseiro = 1, PontaAgulha = 2, Dianteiro = 3 };
-
-// Master data ids.
-constexpr I kFamilySubprodutos = 4;
-constexpr I kFamilyMateriaPrima = 5;
-constexpr I kProcedenciaPropria = 1, kProcedenciaTerceiros = 2, kProcedenciaTransferencia = 3;
 const std::vector<I> kExportDestinations = {1, 2, 3, 4, 5};  // active, type 'D', not MI
 
 struct Company {
@@ -145,7 +139,9 @@ private:
         return *writer;
     }
 
+    void write(const TableRows &rows);
     void masterData(const std::string &userName);
+    void products(const std::map<I, I> &familyOfGroup);
     void salesOrders();
     void slaughterDay(const Company &c, const QDate &day);
     void receiptsDay(const Company &c, const QDate &day);
@@ -187,147 +183,35 @@ private:
     std::map<I, std::vector<I>> separationLotsToday_;
 };
 
+void Builder::write(const TableRows &rows)
+{
+    TableWriter &writer = table(rows.table);
+    std::vector<Field> row;
+    for (const std::vector<Value> &values : rows.rows) {
+        row.clear();
+        for (std::size_t i = 0; i < rows.columns.size(); ++i)
+            row.push_back({rows.columns[i], values.at(i)});
+        writer.insert(row);
+    }
+}
+
 void Builder::masterData(const std::string &userName)
 {
-    auto &empresa = table("quelm_fis__empresa");
-    empresa.insert(
-        {{"CODIGO_EMPRESA", I(1)}, {"RAZAO_SOCIAL", std::string("FRIGORÍFICO QUELM S.A. - MATRIZ")},
-            {"CNPJ", std::string("12.345.678/0001-90")}, {"CIDADE", std::string("BARRETOS")},
-            {"UF", std::string("SP")}, {"SIF", I(1234)},
-            {"LOGOTIPO", companyLogoBmp(QColor(150, 20, 30), QColor(60, 10, 10))}});
-    empresa.insert(
-        {{"CODIGO_EMPRESA", I(2)}, {"RAZAO_SOCIAL", std::string("FRIGORÍFICO QUELM S.A. - FILIAL GOIÁS")},
-            {"CNPJ", std::string("12.345.678/0002-71")}, {"CIDADE", std::string("MOZARLÂNDIA")},
-            {"UF", std::string("GO")}, {"SIF", I(2456)},
-            {"LOGOTIPO", companyLogoBmp(QColor(20, 60, 150), QColor(10, 20, 70))}});
-    empresa.insert({{"CODIGO_EMPRESA", I(3)}, {"RAZAO_SOCIAL", std::string("QUELM DISTRIBUIDORA LTDA")},
-        {"CNPJ", std::string("98.765.432/0001-10")}, {"CIDADE", std::string("SÃO PAULO")},
-        {"UF", std::string("SP")}, {"SIF", kNull}, {"LOGOTIPO", kNull}});
-
-    auto &permitted = table("sys__user_companies");
-    for (I c = 1; c <= 3; ++c)
-        permitted.insert({{"username", userName}, {"codigo_empresa", c}});
-
-    auto &pais = table("quelm_fis__pais");
-    const std::vector<std::pair<const char *, const char *>> countries
-        = {{"BR", "BRASIL"}, {"US", "ESTADOS UNIDOS"}, {"CN", "CHINA"}, {"CL", "CHILE"},
-            {"SA", "ARÁBIA SAUDITA"}, {"RU", "RÚSSIA"}, {"DE", "ALEMANHA"}, {"HK", "HONG KONG"}};
-    for (std::size_t i = 0; i < countries.size(); ++i)
-        pais.insert({{"ID_PAIS", I(i + 1)}, {"SIGLA", std::string(countries[i].first)},
-            {"DESCRICAO", std::string(countries[i].second)}});
-
-    auto &destino = table("quelm_pec__destino_abate");
-    struct D {
-        const char *sigla, *descricao, *tipo;
-        I ativo;
-        Value prioridade, classificado, classificacao;
-    };
-    const std::vector<D> destinations = {
-        {"UE", "UNIÃO EUROPÉIA", "D", 1, I(1), I(1), std::string("UE")},
-        {"EUA", "ESTADOS UNIDOS", "D", 1, I(2), I(1), std::string("EUA")},
-        {"CHN", "CHINA", "D", 1, I(3), I(1), std::string("CHN")},
-        {"CHI", "CHILE", "D", 1, I(4), I(1), std::string("CHI")},
-        {"LST", "LISTA GERAL", "D", 1, I(5), I(1), std::string("LG")},
-        {"MI", "MERCADO INTERNO", "D", 1, I(9), I(0), kNull},
-        {"RUS", "RÚSSIA", "D", 0, I(6), I(1), std::string("RUS")},
-        {"HIL", "COTA HILTON", "D", 0, I(7), I(1), std::string("HIL")},
-        {"CONS", "CONSERVA", "C", 1, kNull, I(0), kNull},
-        {"GRAX", "GRAXARIA", "G", 1, kNull, I(0), kNull},
-    };
-    for (std::size_t i = 0; i < destinations.size(); ++i) {
-        const D &d = destinations[i];
-        destino.insert({{"ID_DESTINO_ABATE", I(i + 1)}, {"SIGLA", std::string(d.sigla)},
-            {"DESCRICAO", std::string(d.descricao)}, {"TIPO_DESTINO", std::string(d.tipo)},
-            {"ATIVO", d.ativo}, {"PRIORIDADE", d.prioridade}, {"CLASSIFICADO_ABATE", d.classificado},
-            {"CLASSIFICACAO_RASTREABILIDADE", d.classificacao}});
+    std::map<I, I> familyOfGroup;
+    for (const TableRows &rows : masterTables(userName)) {
+        write(rows);
+        if (std::string_view(rows.table) == "quelm_pcp__grupo")
+            for (const std::vector<Value> &group : rows.rows)
+                familyOfGroup[std::get<I>(group.at(0))] = std::get<I>(group.at(1));
     }
-
-    // Company 1 prints the emission date and declassifies carcass sides one by one;
-    // company 2 does neither; company 3 keeps no parameters at all.
-    auto &parametros = table("quelm_pec__parametros");
-    parametros.insert({{"CODIGO_EMPRESA", I(1)}, {"DATA_EMISSAO_RELATORIO", I(1)},
-        {"UTILIZA_DESCLASSIFICACAO_BANDA", I(1)}});
-    parametros.insert({{"CODIGO_EMPRESA", I(2)}, {"DATA_EMISSAO_RELATORIO", I(0)},
-        {"UTILIZA_DESCLASSIFICACAO_BANDA", I(0)}});
-
-    auto &linha = table("quelm_pcp__linha_producao");
-    linha.insert(
-        {{"ID_LINHA_PRODUCAO", I(1)}, {"CODIGO_EMPRESA", I(1)}, {"DESCRICAO", std::string("DESOSSA 1")},
-            {"TIPO_PROCESSO", std::string("D")}, {"ATIVA", I(1)}, {"SIF", kNull}, {"LOCAL_PRODUCAO", kNull}});
-    linha.insert({{"ID_LINHA_PRODUCAO", I(2)}, {"CODIGO_EMPRESA", I(1)},
-        {"DESCRICAO", std::string("DESOSSA 2 - EXPORTAÇÃO")}, {"TIPO_PROCESSO", std::string("D")},
-        {"ATIVA", I(1)}, {"SIF", I(4321)}, {"LOCAL_PRODUCAO", std::string("BARRETOS II - SP")}});
-    linha.insert(
-        {{"ID_LINHA_PRODUCAO", I(3)}, {"CODIGO_EMPRESA", I(1)}, {"DESCRICAO", std::string("ABATE BOVINOS")},
-            {"TIPO_PROCESSO", std::string("M")}, {"ATIVA", I(1)}, {"SIF", kNull}, {"LOCAL_PRODUCAO", kNull}});
-    linha.insert(
-        {{"ID_LINHA_PRODUCAO", I(4)}, {"CODIGO_EMPRESA", I(1)}, {"DESCRICAO", std::string("DESOSSA ANTIGA")},
-            {"TIPO_PROCESSO", std::string("D")}, {"ATIVA", I(0)}, {"SIF", kNull}, {"LOCAL_PRODUCAO", kNull}});
-    linha.insert({{"ID_LINHA_PRODUCAO", I(5)}, {"CODIGO_EMPRESA", I(2)},
-        {"DESCRICAO", std::string("DESOSSA GOIÁS")}, {"TIPO_PROCESSO", std::string("D")}, {"ATIVA", I(1)},
-        {"SIF", kNull}, {"LOCAL_PRODUCAO", std::string("MOZARLÂNDIA - PLANTA 2")}});
-    linha.insert(
-        {{"ID_LINHA_PRODUCAO", I(6)}, {"CODIGO_EMPRESA", I(2)}, {"DESCRICAO", std::string("ABATE GOIÁS")},
-            {"TIPO_PROCESSO", std::string("M")}, {"ATIVA", I(1)}, {"SIF", kNull}, {"LOCAL_PRODUCAO", kNull}});
-    linha.insert({{"ID_LINHA_PRODUCAO", I(7)}, {"CODIGO_EMPRESA", I(3)},
-        {"DESCRICAO", std::string("ENTREPOSTO SÃO PAULO")}, {"TIPO_PROCESSO", std::string("D")},
-        {"ATIVA", I(0)}, {"SIF", kNull}, {"LOCAL_PRODUCAO", kNull}});
     lineSif_ = {{1, 1234}, {2, 4321}, {3, 1234}, {4, 1234}, {5, 2456}, {6, 2456}, {7, 0}};
 
     companies_ = {{1, 1234, {1, 2}, 3, 2}, {2, 2456, {5}, 6, 1}};
+    products(familyOfGroup);
+}
 
-    auto &procedencia = table("quelm_pcp__procedencia");
-    procedencia.insert(
-        {{"ID_PROCEDENCIA", kProcedenciaPropria}, {"DESCRICAO", std::string("ABATE PRÓPRIO")}});
-    procedencia.insert(
-        {{"ID_PROCEDENCIA", kProcedenciaTerceiros}, {"DESCRICAO", std::string("RECEBIMENTO DE TERCEIROS")}});
-    procedencia.insert({{"ID_PROCEDENCIA", kProcedenciaTransferencia},
-        {"DESCRICAO", std::string("TRANSFERÊNCIA ENTRE FILIAIS")}});
-
-    auto &familia = table("quelm_pcp__familia");
-    familia.insert({{"ID_FAMILIA", I(1)}, {"DESCRICAO", std::string("TRASEIRO")},
-        {"REFERENCIA_RASTREABILIDADE", I(Traseiro)}});
-    familia.insert({{"ID_FAMILIA", I(2)}, {"DESCRICAO", std::string("PONTA DE AGULHA")},
-        {"REFERENCIA_RASTREABILIDADE", I(PontaAgulha)}});
-    familia.insert({{"ID_FAMILIA", I(3)}, {"DESCRICAO", std::string("DIANTEIRO")},
-        {"REFERENCIA_RASTREABILIDADE", I(Dianteiro)}});
-    familia.insert({{"ID_FAMILIA", kFamilySubprodutos}, {"DESCRICAO", std::string("SUBPRODUTOS")},
-        {"REFERENCIA_RASTREABILIDADE", kNull}});
-    familia.insert({{"ID_FAMILIA", kFamilyMateriaPrima}, {"DESCRICAO", std::string("MATÉRIA-PRIMA")},
-        {"REFERENCIA_RASTREABILIDADE", kNull}});
-
-    auto &grupo = table("quelm_pcp__grupo");
-    const std::vector<std::tuple<I, I, const char *>> groups
-        = {{11, 1, "TRASEIRO RESFRIADO"}, {12, 1, "TRASEIRO CONGELADO"}, {13, 1, "MP TRASEIRO"},
-            {21, 2, "PONTA DE AGULHA RESFRIADA"}, {22, 2, "MP PONTA DE AGULHA"},
-            {31, 3, "DIANTEIRO RESFRIADO"}, {32, 3, "DIANTEIRO CONGELADO"}, {33, 3, "MP DIANTEIRO"},
-            {41, 4, "MIÚDOS E SUBPRODUTOS"}, {42, 4, "MP RECORTES"}, {51, 5, "QUARTOS COM OSSO"}};
-    std::map<I, I> familyOfGroup;
-    for (const auto &[id, fam, desc] : groups) {
-        grupo.insert({{"ID_GRUPO", id}, {"ID_FAMILIA", fam}, {"DESCRICAO", std::string(desc)}});
-        familyOfGroup[id] = fam;
-    }
-
-    auto &conservacao = table("quelm_ven__tipo_conservacao");
-    conservacao.insert({{"ID_TIPO_CONSERVACAO", I(1)}, {"DESCRICAO", std::string("RESFRIADO")}});
-    conservacao.insert({{"ID_TIPO_CONSERVACAO", I(2)}, {"DESCRICAO", std::string("CONGELADO")}});
-    conservacao.insert({{"ID_TIPO_CONSERVACAO", I(3)}, {"DESCRICAO", std::string("MATURADO A VÁCUO")}});
-    conservacao.insert({{"ID_TIPO_CONSERVACAO", I(4)}, {"DESCRICAO", kNull}});
-
-    auto &material = table("quelm_mat__material");
-    const std::vector<std::pair<I, const char *>> materials = {{1, "TRASEIRO BOVINO"},
-        {2, "PONTA DE AGULHA BOVINA"}, {3, "DIANTEIRO BOVINO"}, {4, "RECORTE BOVINO"},
-        {10, "CORTE BOVINO RESFRIADO"}, {11, "CORTE BOVINO CONGELADO"}, {12, "SUBPRODUTO BOVINO"}};
-    for (const auto &[code, desc] : materials)
-        material.insert(
-            {{"CODIGO_MATERIAL", code}, {"DESCRICAO", std::string(desc)}, {"UNIDADE", std::string("KG")}});
-
-    // The quarters' materials belong to their raw-material family; trimmings have none.
-    auto &fmp = table("quelm_pcp__familia_materia_prima");
-    fmp.insert({{"CODIGO_MATERIAL", I(1)}, {"ID_FAMILIA", I(1)}});
-    fmp.insert({{"CODIGO_MATERIAL", I(2)}, {"ID_FAMILIA", I(2)}});
-    fmp.insert({{"CODIGO_MATERIAL", I(3)}, {"ID_FAMILIA", I(3)}});
-
+void Builder::products(const std::map<I, I> &familyOfGroup)
+{
     auto &produto = table("quelm_ven__produto");
     struct P {
         I code;
@@ -336,7 +220,7 @@ void Builder::masterData(const std::string &userName)
         I conservation;
         I material;
     };
-    const std::vector<P> products = {
+    const std::vector<P> rows = {
         {9001, "TRASEIRO BOVINO COM OSSO", 51, 1, 1}, {9002, "PONTA DE AGULHA BOVINA COM OSSO", 51, 1, 2},
         {9003, "DIANTEIRO BOVINO COM OSSO", 51, 1, 3}, {9010, "RECORTE BOVINO", 42, 1, 4},
         {1001, "PICANHA BOVINA", 11, 1, 10}, {1002, "CONTRA FILÉ BOVINO", 11, 1, 10},
@@ -351,11 +235,11 @@ void Builder::masterData(const std::string &userName)
         {4003, "RETALHO BOVINO", 41, 2, 12}, {4999, nullptr, 41, 1, 12},  // registered without a description
     };
     I seq = 1;
-    for (const P &p : products) {
+    for (const P &p : rows) {
         produto.insert({{"SEQUENCIAL_PRODUTO", seq}, {"CODIGO_PRODUTO", p.code},
             {"DESCRICAO", p.desc ? std::string(p.desc) : std::string()}, {"ID_GRUPO", p.group},
             {"ID_TIPO_CONSERVACAO", p.conservation}, {"CODIGO_MATERIAL", p.material}});
-        const Product product{seq, p.code, familyOfGroup[p.group]};
+        const Product product{seq, p.code, familyOfGroup.at(p.group)};
         if (p.code >= 9001 && p.code <= 9003)
             quarterProducts_.push_back(seq);
         else if (p.code == 9010)

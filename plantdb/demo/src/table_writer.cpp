@@ -9,7 +9,7 @@ namespace plantdb::demo {
 TableWriter::TableWriter(sqlite3 *db, const std::string &table) : db_(db), table_(table)
 {}
 
-void TableWriter::prepare(std::initializer_list<Field> row)
+void TableWriter::prepare(std::span<const Field> row)
 {
     std::string sql = "INSERT INTO " + table_ + " (";
     std::string marks;
@@ -28,7 +28,7 @@ TableWriter::~TableWriter()
     sqlite3_finalize(stmt_);
 }
 
-void TableWriter::insert(std::initializer_list<Field> row)
+void TableWriter::insert(std::span<const Field> row)
 {
     if (!stmt_)
         prepare(row);

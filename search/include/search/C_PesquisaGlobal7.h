@@ -86,6 +86,7 @@ protected:
 private:
     enum class SearchEnd { Continue, Ended };
     void buildControls();
+    void buildGrid();
     void reopen();
     SearchEnd runSearch();
     void guarded(const std::function<void()> &command);

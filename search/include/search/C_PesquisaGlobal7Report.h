@@ -97,6 +97,9 @@ public:
 private:
     enum class SearchEnd { Continue, Ended };
     void buildControls();
+    void layOutPanel();
+    void buildGrid();
+    void buildTickButtons();
     void LimpaParametros();
     void MontaConsulta();
     SearchEnd runSearch();

@@ -4,6 +4,7 @@
 #include "r20/ReportData.h"
 #include "r20/ReportStatements.h"
 
+#include "ChildProcess.h"
 #include "PlantaRelatorio.h"
 #include "PlantaTeste.h"
 #include "SessaoTeste.h"
@@ -12,7 +13,6 @@
 #include "session/RotinasBanco.h"
 
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
@@ -114,16 +114,12 @@ TEST_P(R20SqlScript, StagingThenTheMainQueryGivesTheRunsRows)
     file.write(script.toUtf8());
     file.close();
     const PlantaTeste &planta = PlantaTeste::compartilhada();
-    QProcess tool;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("R20_CONFIG"), planta.configuracao());
-    tool.setProcessEnvironment(env);
-    tool.start(QStringLiteral(R20_SQL_BIN),
+    testutil::ChildProcess tool(QStringLiteral(R20_SQL_BIN),
         {QStringLiteral("--settings"), planta.pasta() + QStringLiteral("/planta/connection.txt"),
             QStringLiteral("--script"), file.fileName()});
-    ASSERT_TRUE(tool.waitForFinished(120000));
-    EXPECT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
-    EXPECT_EQ(QString::fromUtf8(tool.readAllStandardOutput()), expected);
+    const testutil::ChildResult r = tool.set(QStringLiteral("R20_CONFIG"), planta.configuracao()).run();
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, expected);
 }
 
 const ScriptCase kScriptCases[] = {

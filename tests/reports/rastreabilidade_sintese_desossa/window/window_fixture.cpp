@@ -1,5 +1,6 @@
 #include "window_fixture.h"
 
+#include "ModalPoll.h"
 #include "PlantaTeste.h"
 
 #include "forms/U_Preview7.h"
@@ -16,7 +17,6 @@
 #include "db/query.h"
 
 #include <QTest>
-#include <QTimer>
 #include <QWidget>
 
 namespace r20test {
@@ -93,16 +93,13 @@ void WindowTest::leave(QWidget *control)
 std::shared_ptr<const report::PageModel> WindowTest::windowPages()
 {
     std::shared_ptr<const report::PageModel> pages;
-    QTimer watch;
-    watch.setInterval(10);
-    QObject::connect(&watch, &QTimer::timeout, [&] {
+    const testutil::ModalPoll watch([&] {
         TCF_Preview7 *preview = CF_Preview7.data();
         if (!preview || !preview->isVisible() || !preview->Executed() || !preview->ppViewer1->pageModel())
             return;
         pages = preview->ppViewer1->pageModel();
         preview->close();
     });
-    watch.start();
     window->B_Visualiza->click();
     EXPECT_TRUE(pages) << errors.messages.join(QLatin1Char('\n')).toStdString();
     return pages;

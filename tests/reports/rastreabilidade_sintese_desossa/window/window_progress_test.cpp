@@ -1,5 +1,6 @@
 // The preview's progress box during a run from the window: it counts the
 // orders done of the orders to do, and its Cancel ends the run quietly.
+#include "ModalPoll.h"
 #include "window_fixture.h"
 
 #include "forms/U_Preview7.h"
@@ -12,7 +13,6 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
-#include <QTimer>
 
 namespace r20test {
 namespace {
@@ -24,9 +24,6 @@ public:
     explicit ProgressWatch(int cancelAtOrder = -1) : cancelAt_(cancelAtOrder)
     {
         qApp->installEventFilter(this);
-        closer_.setInterval(10);
-        QObject::connect(&closer_, &QTimer::timeout, [this] { closeWhenDone(); });
-        closer_.start();
     }
     ~ProgressWatch() override { qApp->removeEventFilter(this); }
 
@@ -88,7 +85,7 @@ private:
 
     int cancelAt_;
     bool hooked_ = false;
-    QTimer closer_;
+    testutil::ModalPoll closer_{[this] { closeWhenDone(); }};
 };
 
 using WindowProgress = WindowTest;

@@ -1,5 +1,6 @@
 // The run from the window: preview through the preview window, a database
 // error shown in the error box with nothing previewed.
+#include "ModalPoll.h"
 #include "pdf_read_back.h"
 #include "window_fixture.h"
 
@@ -21,7 +22,6 @@
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
 namespace r20test {
 namespace {
@@ -30,30 +30,27 @@ namespace {
 class PreviewWatch {
 public:
     PreviewWatch()
-    {
-        timer_.setInterval(10);
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            TCF_Preview7 *preview = CF_Preview7.data();
-            if (!preview || !preview->isVisible() || !preview->Executed())
-                return;
-            const auto pages = preview->ppViewer1->pageModel();
-            if (!pages)
-                return;
-            shown = true;
-            pageCount = pages->pageCount();
-            for (int p = 0; p < pageCount; ++p)
-                for (const auto &run : pages->texts(p))
-                    texts << run.text;
-            preview->close();
-        });
-        timer_.start();
-    }
+        : poll_([this] {
+              TCF_Preview7 *preview = CF_Preview7.data();
+              if (!preview || !preview->isVisible() || !preview->Executed())
+                  return;
+              const auto pages = preview->ppViewer1->pageModel();
+              if (!pages)
+                  return;
+              shown = true;
+              pageCount = pages->pageCount();
+              for (int p = 0; p < pageCount; ++p)
+                  for (const auto &run : pages->texts(p))
+                      texts << run.text;
+              preview->close();
+          })
+    {}
     bool shown = false;
     int pageCount = 0;
     QStringList texts;
 
 private:
-    QTimer timer_;
+    testutil::ModalPoll poll_;
 };
 
 using WindowRun = WindowTest;
@@ -109,9 +106,7 @@ TEST_F(WindowRun, PrintingToAFileFromThePrintDialogGivesThePreviewsPages)
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("impresso.pdf"));
     bool toFileOffered = false;
-    QTimer accept;
-    accept.setInterval(10);
-    QObject::connect(&accept, &QTimer::timeout, [&] {
+    const testutil::ModalPoll accept([&] {
         if (auto *dialog = qobject_cast<QPrintDialog *>(QApplication::activeModalWidget())) {
             toFileOffered = dialog->testOption(QAbstractPrintDialog::PrintToFile);
             // The dialog's own choice, as a user makes it: its last printer entry prints to a file.
@@ -123,7 +118,6 @@ TEST_F(WindowRun, PrintingToAFileFromThePrintDialogGivesThePreviewsPages)
             dialog->accept();
         }
     });
-    accept.start();
     window->B_Imprime->click();
     EXPECT_TRUE(toFileOffered);
     EXPECT_TRUE(errors.messages.isEmpty()) << errors.messages.join('\n').toStdString();
@@ -168,16 +162,13 @@ TEST_F(WindowPrint, PrintsTheReportToTheDefaultQueue)
         GTEST_SKIP() << "needs the print queue of scripts/ci.d/print-queue.sh";
     showWindow();
     QString chosen;
-    QTimer accept;
-    accept.setInterval(10);
-    QObject::connect(&accept, &QTimer::timeout, [&] {
+    const testutil::ModalPoll accept([&] {
         if (auto *dialog = qobject_cast<QPrintDialog *>(QApplication::activeModalWidget())) {
             EXPECT_TRUE(dialog->testOption(QAbstractPrintDialog::PrintToFile));
             chosen = dialog->printer()->printerName();
             dialog->accept();
         }
     });
-    accept.start();
     window->B_Imprime->click();
     EXPECT_EQ(chosen, queue);
     EXPECT_TRUE(errors.messages.isEmpty()) << errors.messages.join('\n').toStdString();

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <variant>
 #include <vector>
@@ -36,11 +37,12 @@ public:
     // One row. The first row names the columns every later row names, in
     // the same order (std::logic_error otherwise); columns it leaves out take
     // their defaults. Throws std::runtime_error with SQLite's message.
-    void insert(std::initializer_list<Field> row);
+    void insert(std::span<const Field> row);
+    void insert(std::initializer_list<Field> row) { insert(std::span<const Field>(row.begin(), row.size())); }
     std::int64_t rowCount() const { return rows_; }
 
 private:
-    void prepare(std::initializer_list<Field> row);
+    void prepare(std::span<const Field> row);
 
     sqlite3 *db_;
     sqlite3_stmt *stmt_ = nullptr;
