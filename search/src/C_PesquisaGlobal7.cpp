@@ -63,23 +63,8 @@ TF_PesquisaGlobal7::~TF_PesquisaGlobal7()
 void TF_PesquisaGlobal7::buildControls()
 {
     const search::PickListFrame f = search::buildPickListFrame(this, QSize(506, 360), 54);
-    B_OK = f.strip.ok;
-    B_Cancela = f.strip.cancel;
-    B_Localiza = f.strip.find;
+    search::adoptPickListFrame(*this, f);
     localizaDivider_ = f.strip.divider;
-    Panel1 = f.panel;
-    ComboBox1 = f.controls.fields;
-    ComboBox2 = f.controls.operators;
-    Word_Search = f.controls.text;
-    RadioMaiuscula = f.controls.upper;
-    RadioMinuscula = f.controls.lower;
-    RadioIdentico = f.controls.identical;
-    PopupMenu1 = f.menu;
-    Pesquisar1 = f.findCommand;
-    OK1 = f.okCommand;
-    Cancela1 = f.cancelCommand;
-    PopupMenu2 = f.textMenu;
-    Localizar1 = f.locateCommand;
 
     auto *grid = new QGridLayout(Panel1);
     grid->setContentsMargins(4, 3, 4, 3);
@@ -138,11 +123,6 @@ void TF_PesquisaGlobal7::setErrorBox(ErrorBox box)
 QStringList TF_PesquisaGlobal7::queryLines() const
 {
     return query_->sql();
-}
-
-search::Predicate TF_PesquisaGlobal7::Predicado(const QString &operador, const QString &valor)
-{
-    return search::predicado(operador, valor);
 }
 
 search::CaseMode TF_PesquisaGlobal7::caseMode() const

@@ -85,22 +85,7 @@ TF_PesquisaGlobal7Report::~TF_PesquisaGlobal7Report()
 void TF_PesquisaGlobal7Report::buildControls()
 {
     const search::PickListFrame f = search::buildPickListFrame(this, QSize(526, 380), 57);
-    B_OK = f.strip.ok;
-    B_Cancela = f.strip.cancel;
-    B_Localiza = f.strip.find;
-    Panel1 = f.panel;
-    ComboBox1 = f.controls.fields;
-    ComboBox2 = f.controls.operators;
-    Word_Search = f.controls.text;
-    RadioMaiuscula = f.controls.upper;
-    RadioMinuscula = f.controls.lower;
-    RadioIdentico = f.controls.identical;
-    PopupMenu1 = f.menu;
-    Pesquisar1 = f.findCommand;
-    OK1 = f.okCommand;
-    Cancela1 = f.cancelCommand;
-    PopupMenu2 = f.textMenu;
-    Localizar1 = f.locateCommand;
+    search::adoptPickListFrame(*this, f);
 
     layOutPanel();
     buildGrid();

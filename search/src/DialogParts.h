@@ -64,6 +64,27 @@ struct PickListFrame {
 
 PickListFrame buildPickListFrame(QDialog *dialog, QSize size, int panelHeight);
 
+// Gives the frame's parts the names both dialogs know them by.
+template <class Dialog> void adoptPickListFrame(Dialog &d, const PickListFrame &f)
+{
+    d.B_OK = f.strip.ok;
+    d.B_Cancela = f.strip.cancel;
+    d.B_Localiza = f.strip.find;
+    d.Panel1 = f.panel;
+    d.ComboBox1 = f.controls.fields;
+    d.ComboBox2 = f.controls.operators;
+    d.Word_Search = f.controls.text;
+    d.RadioMaiuscula = f.controls.upper;
+    d.RadioMinuscula = f.controls.lower;
+    d.RadioIdentico = f.controls.identical;
+    d.PopupMenu1 = f.menu;
+    d.Pesquisar1 = f.findCommand;
+    d.OK1 = f.okCommand;
+    d.Cancela1 = f.cancelCommand;
+    d.PopupMenu2 = f.textMenu;
+    d.Localizar1 = f.locateCommand;
+}
+
 // Binds the frame's buttons, search text and menus to the dialog's handlers
 // of the same names, and shows the menus on a right click.
 template <class Dialog> void bindPickListFrame(Dialog *d, const PickListFrame &f)

@@ -51,14 +51,4 @@ std::int64_t Random::between(std::int64_t lo, std::int64_t hi)
     return lo + static_cast<std::int64_t>(r % span);
 }
 
-double Random::unit()
-{
-    return static_cast<double>(next() >> 11) * 0x1.0p-53;
-}
-
-bool Random::chance(double probability)
-{
-    return unit() < probability;
-}
-
 }  // namespace plantdb::demo

@@ -223,15 +223,15 @@ std::string Statement::toString() const
     return {};
 }
 
-std::string quoteText(const std::string &text)
+std::string quoted(const std::string &text, char quote)
 {
-    std::string out = "'";
+    std::string out(1, quote);
     for (char c : text) {
         out += c;
-        if (c == '\'')
-            out += '\'';
+        if (c == quote)
+            out += quote;
     }
-    return out + "'";
+    return out + quote;
 }
 
 }  // namespace oracle_sql

@@ -165,8 +165,13 @@ struct Statement {
 // Writes an identifier the way Oracle would accept it back.
 std::string printIdentifier(const std::string &name);
 
-// Writes a text as a string literal, its quotes doubled: Oracle and SQLite
-// read it back alike.
-std::string quoteText(const std::string &text);
+// Writes text between two quote marks, each quote mark inside doubled: a
+// string literal with '\'', a quoted name with '"'. Oracle and SQLite read
+// both back alike.
+std::string quoted(const std::string &text, char quote);
+inline std::string quoteText(const std::string &text)
+{
+    return quoted(text, '\'');
+}
 
 }  // namespace oracle_sql

@@ -50,13 +50,7 @@ bool isComparison(const std::string &op)
 
 std::string quoteIdentifier(const std::string &name)
 {
-    std::string out = "\"";
-    for (char c : name) {
-        out += c;
-        if (c == '"')
-            out += '"';
-    }
-    return out + "\"";
+    return quoted(name, '"');
 }
 
 void Engine::translate(Statement &st)

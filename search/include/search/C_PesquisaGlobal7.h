@@ -27,7 +27,9 @@ class Query;
 
 namespace search {
 class ResultTableModel;
-}
+struct PickListFrame;
+template <class Dialog> void adoptPickListFrame(Dialog &d, const PickListFrame &f);
+}  // namespace search
 
 // Modal pick list over a caller's SELECT: the rows can be narrowed by a typed search
 // on one column and reordered by a title click; the value of one column of the
@@ -35,6 +37,7 @@ class ResultTableModel;
 // text, the case mode and the window's geometry carry over between uses.
 class TF_PesquisaGlobal7 : public QDialog {
     Q_OBJECT
+    template <class Dialog> friend void search::adoptPickListFrame(Dialog &, const search::PickListFrame &);
 
 public:
     // Shows an error of a search or ordering command to the user. Replaceable so
@@ -52,10 +55,6 @@ public:
     // A statement the database rejects throws db::DbError before the dialog shows.
     QVariant Open(const QString &SQL, int ResultField, int DefaultField, int DefaultOperator, pgStyle Style,
         const QString &OrderField);
-
-    // The condition that follows the column expression in the search line, and the
-    // value to bind for it.
-    static search::Predicate Predicado(const QString &operador, const QString &valor);
 
     void setErrorBox(ErrorBox box);
 

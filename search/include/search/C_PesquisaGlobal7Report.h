@@ -29,7 +29,9 @@ class Query;
 
 namespace search {
 class ResultTableModel;
-}
+struct PickListFrame;
+template <class Dialog> void adoptPickListFrame(Dialog &d, const PickListFrame &f);
+}  // namespace search
 
 // Pick list for the report form: runs a caller's SELECT, offers the typed search,
 // an active/inactive filter and, when asked, a tick column to pick several rows;
@@ -37,6 +39,7 @@ class ResultTableModel;
 // callers fill parametrosPesquisa, then call Open, which resets it afterwards.
 class TF_PesquisaGlobal7Report : public QDialog {
     Q_OBJECT
+    template <class Dialog> friend void search::adoptPickListFrame(Dialog &, const search::PickListFrame &);
 
 public:
     // Message boxes of the dialog, replaceable so that a test can see them without

@@ -18,11 +18,8 @@ class Params {
 public:
     // Binding a name again replaces its value and keeps its place.
     Params &set(const QString &name, const TaggedValue &value);
-    Params &setInt8(const QString &name, std::int8_t v) { return set(name, TaggedValue::fromInt8(v)); }
-    Params &setInt16(const QString &name, std::int16_t v) { return set(name, TaggedValue::fromInt16(v)); }
     Params &setInt32(const QString &name, std::int32_t v) { return set(name, TaggedValue::fromInt32(v)); }
     Params &setFloat(const QString &name, double v) { return set(name, TaggedValue::fromFloat64(v)); }
-    Params &setCurrency(const QString &name, double v) { return set(name, TaggedValue::fromCurrency(v)); }
     Params &setDateTime(const QString &name, const QDateTime &v)
     {
         return set(name, TaggedValue::fromDateTime(v));

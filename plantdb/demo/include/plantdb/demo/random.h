@@ -16,10 +16,6 @@ public:
     std::uint64_t next();
     // Uniform in [lo, hi], both included; lo <= hi.
     std::int64_t between(std::int64_t lo, std::int64_t hi);
-    // True with the given probability (0..1).
-    bool chance(double probability);
-    // Uniform in [0, 1).
-    double unit();
 
     template <typename T> const T &pick(const std::vector<T> &items)
     {
