@@ -135,9 +135,9 @@ LibraryApplication::LibraryApplication()
 
     if (QCoreApplication *existing = QCoreApplication::instance()) {
         if (!qobject_cast<QApplication *>(existing)) {
-            throw std::runtime_error(
-                "O programa hospedeiro usa uma aplicação Qt sem interface gráfica; a biblioteca precisa de uma "
-                "QApplication.");
+            throw std::runtime_error("O programa hospedeiro usa uma aplicação Qt sem interface gráfica; a "
+                                     "biblioteca precisa de uma "
+                                     "QApplication.");
         }
         platform_ = {QGuiApplication::platformName().toLocal8Bit(), true, QString()};
         return;
