@@ -21,7 +21,11 @@
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 
+#include <QScopeGuard>
+
 #include <cerrno>
+#include <fcntl.h>
+#include <stdlib.h>
 #include <functional>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -37,7 +41,8 @@ struct Result {
 
 // r20-report in the suite's environment (its locale, as the window beside
 // it), with the named variables changed.
-Result r20Report(const QStringList &args, const QMap<QString, QString> &changed = {})
+Result r20Report(const QStringList &args, const QMap<QString, QString> &changed = {},
+    const std::function<void()> &inChild = {})
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (auto it = changed.begin(); it != changed.end(); ++it)
@@ -49,6 +54,8 @@ Result r20Report(const QStringList &args, const QMap<QString, QString> &changed 
         env.insert(QStringLiteral("ASAN_OPTIONS"),
             env.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":intercept_tls_get_addr=0"));
     testutil::ChildProcess p(QStringLiteral(R20_REPORT_BIN), args);
+    if (inChild)
+        p.inChild(inChild);
     const testutil::ChildResult r = p.environment(env).deadline(std::chrono::minutes(5)).run();
     return {r.exitCode, r.out, r.err};
 }
@@ -202,6 +209,34 @@ TEST_F(R20Report, ProgressOnStandardErrorUnlessQuiet)
     // Nothing but the PDF is left in its folder.
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
         (QStringList{QStringLiteral("connection.txt"), QStringLiteral("r20.pdf")}));
+}
+
+// Standard error on a terminal: the status is one line drawn again in place.
+TEST_F(R20Report, OnATerminalTheProgressIsOneLineRewritten)
+{
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    const auto closeMaster = qScopeGuard([master] { ::close(master); });
+    ASSERT_EQ(::grantpt(master), 0);
+    ASSERT_EQ(::unlockpt(master), 0);
+    const QByteArray terminal = ::ptsname(master);
+    const QString pdf = dir.filePath(QStringLiteral("r20.pdf"));
+    const Result r = r20Report({"--settings", settings, "--output", pdf}, {}, [&terminal] {
+        const int fd = ::open(terminal.constData(), O_RDWR | O_NOCTTY);
+        if (fd >= 0)
+            ::dup2(fd, STDERR_FILENO);
+    });
+    EXPECT_EQ(r.code, 0);
+    ::fcntl(master, F_SETFL, O_NONBLOCK);
+    QByteArray shown;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(master, buffer, sizeof buffer)) > 0;)
+        shown.append(buffer, n);
+    const QString text = QString::fromUtf8(shown);
+    EXPECT_TRUE(text.contains(QStringLiteral("\rr20-report: ordens consultadas: "))) << shown.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("páginas geradas: "))) << shown.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("\x1b[K"))) << shown.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("PDF gravado em ") + pdf)) << shown.toStdString();
 }
 
 // --timings speaks even when quiet: one line with the four phases, in ms.

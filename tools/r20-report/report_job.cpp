@@ -1,5 +1,6 @@
 #include "report_job.h"
 
+#include "progress_line.h"
 #include "report_output.h"
 
 #include "r20/ReportData.h"
@@ -26,6 +27,8 @@
 
 #include <chrono>
 
+#include <unistd.h>
+
 namespace r20report {
 
 namespace {
@@ -42,22 +45,6 @@ public:
 class NoData : public UsageError {
 public:
     using UsageError::UsageError;
-};
-
-class Progress {
-public:
-    Progress(QTextStream &err, bool quiet) : err_(err), quiet_(quiet) {}
-    void say(const QString &text)
-    {
-        if (quiet_)
-            return;
-        err_ << "r20-report: " << text << '\n';
-        err_.flush();
-    }
-
-private:
-    QTextStream &err_;
-    bool quiet_;
 };
 
 void connect(TGlobal_Library &library, const Options &options)
@@ -130,7 +117,7 @@ QString phaseTimes(const r20::RunTimes &database, std::chrono::nanoseconds prepa
         .arg(ms(database.staging), ms(database.queries), ms(generation), ms(output));
 }
 
-int run(const Options &options, Progress &progress, Progress &timings)
+int run(const Options &options, ProgressLine &progress)
 {
     if (!options.output.isEmpty())
         checkPdfPath(options.output);
@@ -142,7 +129,7 @@ int run(const Options &options, Progress &progress, Progress &timings)
     r20::ReportRun run(connection);
     r20::ReportPages pages(
         run, [&connection](QString *failure) { return LogotipoEmpresa(connection, failure); },
-        [&timings](const QString &warning) { timings.say(QStringLiteral("aviso: ") + warning); });
+        [&progress](const QString &warning) { progress.warn(QStringLiteral("aviso: ") + warning); });
 
     r20::ReportParameters parameters
         = reportParameters(options, DeDiaData(DataHoraServidor(connection)).date());
@@ -151,13 +138,7 @@ int run(const Options &options, Progress &progress, Progress &timings)
 
     progress.say(QStringLiteral("preparando os dados (listas e consultas)"));
     r20::RunObserver observer;
-    int reported = -1;
-    observer.orderStarted = [&progress, &reported](int done, int total) {
-        if (done == reported || (done % 25 != 0 && done + 1 != total))
-            return;
-        reported = done;
-        progress.say(QStringLiteral("ordens consultadas: %1 de %2").arg(done).arg(total));
-    };
+    observer.orderStarted = [&progress](int done, int total) { progress.ordersQueried(done, total); };
     run.data().setObserver(std::move(observer));
     QElapsedTimer preparing;
     preparing.start();
@@ -168,13 +149,15 @@ int run(const Options &options, Progress &progress, Progress &timings)
     // A blank page says nothing to whoever finds it in the printer tray.
     if (run.data().cds_Relatorio().recordCount() == 0)
         throw NoData(QStringLiteral("nenhum dado para os filtros escolhidos; nada foi gravado nem impresso"));
-    QObject::connect(&report, &report::Report::progress, &report,
-        [&progress](int pages) { progress.say(QStringLiteral("páginas geradas: %1").arg(pages)); });
+    QObject::connect(
+        &report, &report::Report::progress, &report, [&progress](int pages) { progress.pagesMade(pages); });
     QElapsedTimer delivering;
     delivering.start();
     const int pageCount = deliver(report, options);
+    progress.ordersQueried(run.data().orderCount(), run.data().orderCount());
+    progress.finish();
     if (options.timings)
-        timings.say(phaseTimes(run.data().times(), prepared,
+        progress.warn(phaseTimes(run.data().times(), prepared,
             std::chrono::nanoseconds(delivering.nsecsElapsed()), report.outputTime()));
     if (!options.output.isEmpty())
         progress.say(QStringLiteral("PDF gravado em %1 (%2 páginas)").arg(options.output).arg(pageCount));
@@ -203,14 +186,13 @@ int exitCode(session::FailureKind kind)
 
 int runJob(const Options &options, QTextStream &err)
 {
-    Progress progress(err, options.quiet);
-    Progress timings(err, false);
-    auto fail = [&err](int code, const QString &message) {
-        err << "r20-report: " << message << '\n';
+    ProgressLine progress(err, ProgressLine::outputOf(STDERR_FILENO), options.quiet);
+    auto fail = [&progress](int code, const QString &message) {
+        progress.warn(message);
         return code;
     };
     try {
-        return run(options, progress, timings);
+        return run(options, progress);
     } catch (const NoData &e) {
         return fail(kExitNoData, e.message());
     } catch (const UsageError &e) {

@@ -131,8 +131,10 @@ struct Parser {
         QStringLiteral("no-signatures"), QStringLiteral("Não imprime as assinaturas.")};
     QCommandLineOption lotBreak{
         QStringLiteral("lot-break"), QStringLiteral("Quebra as saídas por lote EUA.")};
-    QCommandLineOption quiet{
-        {QStringLiteral("q"), QStringLiteral("quiet")}, QStringLiteral("Não mostra o andamento em stderr.")};
+    QCommandLineOption quiet{{QStringLiteral("q"), QStringLiteral("quiet")},
+        QStringLiteral(
+            "Não mostra o andamento em stderr (num terminal, uma linha atualizada; num arquivo ou pipe, uma "
+            "linha a cada poucos segundos).")};
     QCommandLineOption timings{QStringLiteral("timings"),
         QStringLiteral("Ao final, mostra em stderr o tempo de cada fase: listas, consultas, geração e "
                        "saída (PDF ou impressora), também com --quiet.")};
