@@ -123,7 +123,14 @@ void Library::AbreRelatorio(bool modal)
         QMessageBox::warning(window->parentWidget(), TF_RRastreabilidadeSinteseDesossaV6::Caption,
             QStringLiteral("Data/hora do servidor é muito diferente do computador local."));
     };
-    ExibeRelatorio(F_RRastreabilidadeSinteseDesossaV6, modal, environment);
+    try {
+        ExibeRelatorio(F_RRastreabilidadeSinteseDesossaV6, modal, environment);
+    } catch (...) {
+        // A window never shown would linger with the hidden owner and keep
+        // the library's Qt application past LibExit.
+        delete F_RRastreabilidadeSinteseDesossaV6.data();
+        throw;
+    }
 }
 
 void Library::LibExit()

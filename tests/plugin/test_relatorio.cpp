@@ -115,6 +115,28 @@ TEST_F(Relatorio, AModalLaunchChecksTheServerClock)
     EXPECT_EQ(plugin.LibExit(), R20_OK);
 }
 
+// A fault of the library itself reaches the host as such, with its text, the
+// window it had made goes, and the next launch works.
+TEST_F(Relatorio, AnInternalFaultIsReportedAsTheLibrarysOwn)
+{
+    PluginCarregado plugin(R20_PLUGIN_TESTE_PATH);
+    conecta(plugin);
+    plugin.exportDeTeste<void (*)()>("R20Teste_RelogioComFalha")();
+    {
+        FechaModais modais;
+        EXPECT_EQ(plugin.Relatorio(0, 1), R20_ERRO_BIBLIOTECA);
+        EXPECT_EQ(QString::fromUtf8(plugin.UltimoErro()),
+            QStringLiteral("Erro interno da biblioteca: relógio local ilegível"));
+        EXPECT_EQ(modais.janelas, QStringList{});
+        EXPECT_TRUE(janelasDoRelatorio().isEmpty());
+    }
+    plugin.exportDeTeste<RelogioLocal_fn>("R20Teste_RelogioLocal")(0);
+    FechaModais modais;
+    EXPECT_EQ(plugin.Relatorio(0, 1), R20_OK) << plugin.UltimoErro();
+    EXPECT_EQ(modais.janelas, QStringList{kJanela});
+    EXPECT_EQ(plugin.LibExit(), R20_OK);
+}
+
 TEST_F(Relatorio, ModelessWindowsReturnAtOnceAndCloseForGood)
 {
     PluginCarregado plugin(R20_PLUGIN_TESTE_PATH);

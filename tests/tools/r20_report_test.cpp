@@ -275,7 +275,11 @@ TEST_F(R20Report, EveryFailureHasItsMessageAndCodeAndAnOlderPdfSurvives)
         QStringList args;
         int code;
         QString message;
+        QMap<QString, QString> env = {};
     };
+    // A platform call that throws what nobody expects: the program's own fault.
+    const QMap<QString, QString> forcedFault{{"LD_PRELOAD", R20_FORCED_FAULT_SHIM},
+        {"ASAN_OPTIONS", qEnvironmentVariable("ASAN_OPTIONS") + ":verify_asan_link_order=0"}};
     const Case cases[] = {
         {"bad option value", {"--settings", settings, "--output", pdf, "--production", "32/01/2026"}, 2,
             "valor inválido para --production"},
@@ -300,10 +304,12 @@ TEST_F(R20Report, EveryFailureHasItsMessageAndCodeAndAnOlderPdfSurvives)
             "old.pdf"},
         {"no such print queue", {"--settings", settings, "--printer", "r20-fila-inexistente"}, 5,
             "r20-fila-inexistente"},
+        {"internal fault", {"--settings", settings, "--output", pdf}, 1,
+            "Erro interno da biblioteca: leitura de ambiente com falha", forcedFault},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        const Result r = r20Report(c.args);
+        const Result r = r20Report(c.args, c.env);
         EXPECT_EQ(r.code, c.code) << r.err.toStdString();
         EXPECT_TRUE(r.err.startsWith(QStringLiteral("r20-report: "))) << r.err.toStdString();
         EXPECT_TRUE(r.err.contains(c.message)) << r.err.toStdString();
