@@ -134,8 +134,9 @@ struct Parser {
     QCommandLineOption quiet{
         {QStringLiteral("q"), QStringLiteral("quiet")}, QStringLiteral("Não mostra o andamento em stderr.")};
     QCommandLineOption timings{QStringLiteral("timings"),
-        QStringLiteral("Ao final, mostra em stderr o tempo de cada fase: listas, consultas, geração e "
-                       "saída (PDF ou impressora), também com --quiet.")};
+        QStringLiteral(
+            "Ao final, mostra em stderr o tempo de cada fase: listas, consultas, geração e "
+            "saída (PDF ou impressora), e quando a primeira página ficou pronta, também com --quiet.")};
 
     Parser()
     {
