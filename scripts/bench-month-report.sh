@@ -6,8 +6,9 @@
 # engine's time to paint and write the same pages (r20-report's output phase).
 # Builds in Release, makes the demo plant once (kept in the build folder), runs
 # both alternately and prints the medians: the whole run, its phases
-# (r20-report --timings: staging, queries, generation, output), the shell, and
-# the ratio run / (shell + output).
+# (r20-report --timings: staging, queries, generation, output), the time from
+# the process's start to the first page, the shell, and the ratio
+# run / (shell + output).
 #   scripts/bench-month-report.sh [RUNS=5]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -48,8 +49,8 @@ for ((i = 1; i <= RUNS; ++i)); do
   "$tools/r20-report/r20-report" --settings "$PLANT/connection.txt" --production "$month" \
     --output "$out/month.pdf" --quiet --timings 2>"$out/timings" || { cat "$out/timings" >&2; exit 1; }
   t1=$(now)
-  # "tempos (ms): listas S, consultas Q, geração G, saída O"
-  phases=$(sed -n 's/.*listas \([0-9.]*\), consultas \([0-9.]*\), geração \([0-9.]*\), saída \([0-9.]*\).*/\1 \2 \3 \4/p' "$out/timings")
+  # "tempos (ms): listas S, consultas Q, geração G, saída O, primeira página F"
+  phases=$(sed -n 's/.*listas \([0-9.]*\), consultas \([0-9.]*\), geração \([0-9.]*\), saída \([0-9.]*\), primeira página \([0-9.]*\).*/\1 \2 \3 \4 \5/p' "$out/timings")
   echo "$(( (t1 - t0) / 1000000 )) $phases" >>"$out/report"
   t0=$(now)
   printf '.load %s\n.read %s\n' "$shell_functions" "$out/statements.sql" \
@@ -65,8 +66,9 @@ pages=$(pdfinfo "$out/month.pdf" 2>/dev/null | awk '/^Pages:/ { print $2 }')
 grep '^R20 month run' "$out/run_bench"
 echo "r20-report to PDF, $pages pages, median of $RUNS runs, alternated with the sqlite3 shell"
 awk -v run="$(col 1 "$out/report")" -v st="$(col 2 "$out/report")" -v q="$(col 3 "$out/report")" \
-    -v g="$(col 4 "$out/report")" -v o="$(col 5 "$out/report")" -v sh="$(median <"$out/shell")" 'BEGIN {
-  printf "r20-report, whole process  %8.0f ms\n", run
+    -v g="$(col 4 "$out/report")" -v o="$(col 5 "$out/report")" -v f="$(col 6 "$out/report")" \
+    -v sh="$(median <"$out/shell")" 'BEGIN {
+  printf "r20-report, whole process  %8.0f ms   first page %6.0f ms\n", run, f
   printf "  staging                  %8.0f ms\n", st
   printf "  queries                  %8.0f ms\n", q
   printf "  generation               %8.0f ms\n", g

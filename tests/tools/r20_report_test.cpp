@@ -239,8 +239,9 @@ TEST_F(R20Report, OnATerminalTheProgressIsOneLineRewritten)
     EXPECT_TRUE(text.contains(QStringLiteral("PDF gravado em ") + pdf)) << shown.toStdString();
 }
 
-// --timings speaks even when quiet: one line with the four phases, in ms.
-TEST_F(R20Report, TimingsGiveTheFourPhasesEvenWhenQuiet)
+// --timings speaks even when quiet: one line with the four phases and, from
+// the process's start, the first page, in ms.
+TEST_F(R20Report, TimingsGiveTheFourPhasesAndTheFirstPageEvenWhenQuiet)
 {
     const QString pdf = dir.filePath(QStringLiteral("r20.pdf"));
     const Result r = r20Report({"--settings", settings, "--output", pdf, "--quiet", "--timings"});
@@ -248,8 +249,11 @@ TEST_F(R20Report, TimingsGiveTheFourPhasesEvenWhenQuiet)
     static const QRegularExpression line(
         QStringLiteral("^r20-report: tempos \\(ms\\): listas [0-9]+\\.[0-9], consultas [0-9]+\\.[0-9], "
                        "geração [0-9]+\\.[0-9], "
-                       "saída [0-9]+\\.[0-9]\n$"));
-    EXPECT_TRUE(line.match(r.err).hasMatch()) << r.err.toStdString();
+                       "saída [0-9]+\\.[0-9], primeira página ([0-9]+\\.[0-9])\n$"));
+    const QRegularExpressionMatch m = line.match(r.err);
+    ASSERT_TRUE(m.hasMatch()) << r.err.toStdString();
+    // The process ran some time before its first page: the kernel's count was read.
+    EXPECT_NE(m.captured(1), QStringLiteral("0.0"));
 }
 
 TEST_F(R20Report, EveryFailureHasItsMessageAndCodeAndAnOlderPdfSurvives)

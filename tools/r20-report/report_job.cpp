@@ -21,11 +21,14 @@
 #include "report/report.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QObject>
 #include <QScopeGuard>
 #include <QTextStream>
 
+#include <charconv>
 #include <chrono>
+#include <ctime>
 
 #include <unistd.h>
 
@@ -108,13 +111,39 @@ int deliver(report::Report &report, const Options &options)
 // the pages (the band logic and the rest of the preparation included) and
 // the output. Queries run during generation too (each order's entries), so
 // generation is what is left of preparing and delivering.
+// The first page's time counts from the start of the process, loading and
+// login included.
 QString phaseTimes(const r20::RunTimes &database, std::chrono::nanoseconds prepared,
-    std::chrono::nanoseconds delivered, std::chrono::nanoseconds output)
+    std::chrono::nanoseconds delivered, std::chrono::nanoseconds output, std::chrono::nanoseconds firstPage)
 {
     const auto ms = [](std::chrono::nanoseconds t) { return QString::number(t.count() / 1.0e6, 'f', 1); };
     const auto generation = prepared + delivered - database.staging - database.queries - output;
-    return QStringLiteral("tempos (ms): listas %1, consultas %2, geração %3, saída %4")
-        .arg(ms(database.staging), ms(database.queries), ms(generation), ms(output));
+    return QStringLiteral("tempos (ms): listas %1, consultas %2, geração %3, saída %4, primeira página %5")
+        .arg(ms(database.staging), ms(database.queries), ms(generation), ms(output), ms(firstPage));
+}
+
+// Time since the process started, as the kernel counts it (to its clock
+// tick); zero where it cannot be read.
+std::chrono::nanoseconds sinceProcessStart()
+{
+    QFile stat(QStringLiteral("/proc/self/stat"));
+    if (!stat.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray line = stat.readAll();
+    // The command name in parentheses may hold spaces: fields count from its end.
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    // The start time is the 22nd field of the line, the 20th after the name.
+    constexpr int kStartTime = 19;
+    long long ticks = 0;
+    if (fields.size() <= kStartTime)
+        return {};
+    const QByteArray &field = fields[kStartTime];
+    if (std::from_chars(field.constData(), field.constData() + field.size(), ticks).ec != std::errc())
+        return {};
+    timespec now{};
+    clock_gettime(CLOCK_BOOTTIME, &now);
+    const auto started = std::chrono::nanoseconds(ticks * 1000000000LL / sysconf(_SC_CLK_TCK));
+    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec) - started;
 }
 
 int run(const Options &options, ProgressLine &progress)
@@ -151,6 +180,9 @@ int run(const Options &options, ProgressLine &progress)
         throw NoData(QStringLiteral("nenhum dado para os filtros escolhidos; nada foi gravado nem impresso"));
     QObject::connect(
         &report, &report::Report::progress, &report, [&progress](int pages) { progress.pagesMade(pages); });
+    std::chrono::nanoseconds firstPage{0};
+    QObject::connect(&report, &report::Report::firstPageReady, &report,
+        [&firstPage, &options] { firstPage = options.timings ? sinceProcessStart() : firstPage; });
     QElapsedTimer delivering;
     delivering.start();
     const int pageCount = deliver(report, options);
@@ -158,7 +190,7 @@ int run(const Options &options, ProgressLine &progress)
     progress.finish();
     if (options.timings)
         progress.warn(phaseTimes(run.data().times(), prepared,
-            std::chrono::nanoseconds(delivering.nsecsElapsed()), report.outputTime()));
+            std::chrono::nanoseconds(delivering.nsecsElapsed()), report.outputTime(), firstPage));
     if (!options.output.isEmpty())
         progress.say(QStringLiteral("PDF gravado em %1 (%2 páginas)").arg(options.output).arg(pageCount));
     else

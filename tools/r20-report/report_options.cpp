@@ -136,8 +136,9 @@ struct Parser {
             "Não mostra o andamento em stderr (num terminal, uma linha atualizada; num arquivo ou pipe, uma "
             "linha a cada poucos segundos).")};
     QCommandLineOption timings{QStringLiteral("timings"),
-        QStringLiteral("Ao final, mostra em stderr o tempo de cada fase: listas, consultas, geração e "
-                       "saída (PDF ou impressora), também com --quiet.")};
+        QStringLiteral(
+            "Ao final, mostra em stderr o tempo de cada fase: listas, consultas, geração e "
+            "saída (PDF ou impressora), e quando a primeira página ficou pronta, também com --quiet.")};
 
     Parser()
     {

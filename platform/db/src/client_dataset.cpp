@@ -39,6 +39,18 @@ void ClientDataset::open()
     bof_ = true;
 }
 
+void ClientDataset::takeRows(ClientDataset &from)
+{
+    close();
+    defs_ = std::move(from.defs_);
+    rows_ = std::move(from.rows_);
+    from.close();
+    current_ = 0;
+    open_ = true;
+    eof_ = rows_.isEmpty();
+    bof_ = true;
+}
+
 void ClientDataset::close()
 {
     rows_.clear();

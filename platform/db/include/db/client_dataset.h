@@ -32,6 +32,9 @@ public:
     // Drops the rows and any pending edit.
     void close();
     bool isOpen() const noexcept { return open_; }
+    // Takes the rows another dataset loaded, its provider perhaps on another
+    // session, and stands on the first as open() would; the other is left closed.
+    void takeRows(ClientDataset &from);
     void reopen()
     {
         close();

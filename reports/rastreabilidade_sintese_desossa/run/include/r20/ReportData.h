@@ -12,13 +12,18 @@
 #include <QList>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <utility>
+#include <vector>
 
 namespace db {
 class Connection;
 }
 
 namespace r20 {
+
+class EntriesLookAhead;
+struct OrderKey;
 
 // What a window shows while a run works. busy(true) comes before the run's
 // database work and busy(false) after it, also when it fails (the hourglass).
@@ -41,6 +46,7 @@ struct RunTimes {
 class ReportData {
 public:
     explicit ReportData(db::Connection &connection);
+    ~ReportData();
     ReportData(const ReportData &) = delete;
     ReportData &operator=(const ReportData &) = delete;
 
@@ -56,8 +62,26 @@ public:
     RunFilters prepare(const ReportParameters &parameters);
 
     // At the start of each order: re-binds both entries queries to the
-    // current row of cds_Relatorio and opens both datasets again.
+    // current row of cds_Relatorio and opens both datasets again. The rows
+    // come from the look-ahead when it read them already.
     void reopenEntries(const ReportParameters &parameters, const RunFilters &filters);
+
+    // Entries read ahead: while the pages of one order are made, the entries
+    // of the next few orders are read on `sessions` more sessions of the same
+    // user (opened and staged as the main one), `depth` orders ahead at most,
+    // so memory stays flat. 0 sessions reads every order on the main session
+    // when it starts. Takes effect at the next prepare().
+    void setLookAhead(int sessions, int depth = kLookAheadDepth);
+    static constexpr int kLookAheadSessions = 2;
+    static constexpr int kLookAheadDepth = 4;
+    // Stops the reading ahead, cancelling the statements of every read
+    // session at once, and closes those sessions. A run that ends (closeMain)
+    // or whose observer stops it does the same.
+    void stopLookAhead();
+    // Read sessions open now.
+    int lookAheadSessions() const;
+    // Orders of the latest prepare() whose entries came read ahead.
+    int ordersReadAhead() const { return ordersReadAhead_; }
 
     db::ClientDataset &cds_Relatorio() { return cds_Relatorio_; }
     db::ClientDataset &cds_RelEntradas() { return cds_RelEntradas_; }
@@ -77,7 +101,9 @@ public:
 private:
     bool readEmissionDateSwitch();
     void openMain(const ReportParameters &parameters, const RunFilters &filters);
-    void bindEntries(db::Params &params, const ReportParameters &parameters, const RunFilters &filters) const;
+    OrderKey currentKey() const;
+    void startLookAhead(const ReportParameters &parameters, const RunFilters &filters);
+    void queryEntries(const ReportParameters &parameters, const RunFilters &filters);
 
     db::Connection &connection_;
     db::Query Q_LinhaProducao;
@@ -88,7 +114,12 @@ private:
     db::ClientDataset cds_Relatorio_;
     db::ClientDataset cds_RelEntradas_;
     db::ClientDataset cds_RelEntrTotalPorHabilit_;
-    QList<double> orders_;  // of cds_Relatorio, in row order
+    QList<double> orders_;        // of cds_Relatorio, in row order
+    std::vector<OrderKey> keys_;  // what binds each order's entries, in the same order
+    int lookAheadSessions_ = kLookAheadSessions;
+    int lookAheadDepth_ = kLookAheadDepth;
+    std::unique_ptr<EntriesLookAhead> lookAhead_;
+    int ordersReadAhead_ = 0;
     RunObserver observer_;
     RunTimes times_;
 };
