@@ -5,6 +5,7 @@
 #include "r20/ReportData.h"
 #include "r20/ReportPages.h"
 #include "r20/ReportRun.h"
+#include "r20/ReportWorkbook.h"
 
 #include "db_odbc/odbc_driver.h"
 #include "plantdb/embedded_driver.h"
@@ -120,20 +121,37 @@ int deliver(report::Report &report, const Options &options)
 // The run's four phases: staging the lists, the report's queries, laying out
 // the pages (the band logic and the rest of the preparation included) and
 // the output. Queries run during generation too (each order's entries), so
-// generation is what is left of preparing and delivering.
+// generation is what is left of preparing and delivering. The workbook comes
+// after them, with its own queries of the entries.
 QString phaseTimes(const r20::RunTimes &database, std::chrono::nanoseconds prepared,
-    std::chrono::nanoseconds delivered, std::chrono::nanoseconds output)
+    std::chrono::nanoseconds delivered, std::chrono::nanoseconds output, std::chrono::nanoseconds workbook)
 {
     const auto ms = [](std::chrono::nanoseconds t) { return QString::number(t.count() / 1.0e6, 'f', 1); };
     const auto generation = prepared + delivered - database.staging - database.queries - output;
-    return QStringLiteral("tempos (ms): listas %1, consultas %2, geração %3, saída %4")
-        .arg(ms(database.staging), ms(database.queries), ms(generation), ms(output));
+    return QStringLiteral("tempos (ms): listas %1, consultas %2, geração %3, saída %4, planilha %5")
+        .arg(ms(database.staging), ms(database.queries), ms(generation), ms(output), ms(workbook));
+}
+
+// The report's data as a workbook, when asked for; its time.
+std::chrono::nanoseconds writeWorkbook(r20::ReportRun &run, const Options &options, Progress &progress)
+{
+    if (options.xlsx.isEmpty())
+        return {};
+    progress.say(QStringLiteral("gravando a planilha"));
+    QElapsedTimer writing;
+    writing.start();
+    r20::writeReportWorkbook(run, options.xlsx);
+    const auto spent = std::chrono::nanoseconds(writing.nsecsElapsed());
+    progress.say(QStringLiteral("planilha gravada em %1").arg(options.xlsx));
+    return spent;
 }
 
 int run(const Options &options, Progress &progress, Progress &timings)
 {
     if (!options.output.isEmpty())
         checkPdfPath(options.output);
+    if (!options.xlsx.isEmpty())
+        report::checkOutputTarget(options.xlsx, report::xlsxFormat());
     plantdb::registerEmbeddedDriver();
     db_odbc::registerOdbcDriver();
     TGlobal_Library library;
@@ -172,14 +190,18 @@ int run(const Options &options, Progress &progress, Progress &timings)
         [&progress](int pages) { progress.say(QStringLiteral("páginas geradas: %1").arg(pages)); });
     QElapsedTimer delivering;
     delivering.start();
-    const int pageCount = deliver(report, options);
-    if (options.timings)
-        timings.say(phaseTimes(run.data().times(), prepared,
-            std::chrono::nanoseconds(delivering.nsecsElapsed()), report.outputTime()));
+    const bool pages = !options.output.isEmpty() || !options.printer.isEmpty();
+    const int pageCount = pages ? deliver(report, options) : 0;
+    const auto delivered = std::chrono::nanoseconds(delivering.nsecsElapsed());
+    const r20::RunTimes database = run.data().times();
+    const auto output = pages ? report.outputTime() : std::chrono::nanoseconds{};
     if (!options.output.isEmpty())
         progress.say(QStringLiteral("PDF gravado em %1 (%2 páginas)").arg(options.output).arg(pageCount));
-    else
+    else if (pages)
         progress.say(QStringLiteral("%1 páginas enviadas à fila %2").arg(pageCount).arg(options.printer));
+    const auto workbook = writeWorkbook(run, options, progress);
+    if (options.timings)
+        timings.say(phaseTimes(database, prepared, delivered, output, workbook));
     return kExitOk;
 }
 

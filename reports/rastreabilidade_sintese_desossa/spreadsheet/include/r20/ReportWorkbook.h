@@ -1,0 +1,27 @@
+// The R20 report's data as a spreadsheet, for the plant's quality staff to
+// check and chart: the exits as the report groups them (order, certification,
+// lot, destination, with the destination and order totals), each order's
+// entries as the report shows them, and the filters of the page header.
+#pragma once
+
+#include <QString>
+
+namespace r20 {
+
+class ReportRun;
+
+// Sheet and column titles, as the workbook shows them.
+namespace sheets {
+inline const QString kExits = QStringLiteral("Saídas");
+inline const QString kEntries = QStringLiteral("Entradas");
+inline const QString kFilters = QStringLiteral("Filtros");
+}  // namespace sheets
+
+// Writes the workbook of a prepared run (its datasets open, as after a
+// preview or a PDF): each order's entries are queried again, as the report
+// does at each order, and the current exits row is kept. The file is written
+// under a temporary name and put in place when complete; throws
+// report::OutputError (the file) or the database's error (the entries).
+void writeReportWorkbook(ReportRun &run, const QString &path);
+
+}  // namespace r20
