@@ -121,9 +121,7 @@ void ReportData::bindEntries(
     const double order = hasRow ? cds_Relatorio_.fieldByName(QStringLiteral("OP")).asDouble() : 0;
     const QDate production
         = hasRow ? cds_Relatorio_.fieldByName(QStringLiteral("DATA_PRODUCAO")).asDateTime().date() : QDate();
-    bindFilters(p, parameters, filters);
-    p.set(QStringLiteral("ID_TABELA_PCP"), decimal(order));
-    p.set(QStringLiteral("DATA_PRODUCAO"), dateParameter(production));
+    bindSection(p, parameters, filters, decimal(order), dateParameter(production));
 }
 
 void ReportData::closeMain()
