@@ -3,6 +3,8 @@
 #include "ChildProcess.h"
 
 #include <QDate>
+#include <QDateTime>
+#include <QTimeZone>
 #include <QJsonArray>
 #include <QJsonDocument>
 
@@ -26,10 +28,15 @@ std::optional<XlsxCell> cell(const QJsonValue &v)
     XlsxCell c;
     c.kind = o.value(QStringLiteral("t")).toString();
     const QJsonValue value = o.value(QStringLiteral("v"));
-    if (c.kind == QLatin1String("d"))
-        c.value = QDate::fromString(value.toString(), Qt::ISODate);
-    else
+    if (c.kind == QLatin1String("d")) {
+        // "2026-03-06T14:30:05": a day alone at midnight, else the day and its time (no zone).
+        const QString text = value.toString();
+        const QDate day = QDate::fromString(text.left(10), Qt::ISODate);
+        const QTime time = text.size() > 11 ? QTime::fromString(text.mid(11), Qt::ISODate) : QTime(0, 0);
+        c.value = time == QTime(0, 0) ? QVariant(day) : QVariant(QDateTime(day, time, QTimeZone::UTC));
+    } else {
         c.value = value.toVariant();
+    }
     c.format = o.value(QStringLiteral("f")).toString();
     c.bold = o.value(QStringLiteral("b")).toBool();
     return c;

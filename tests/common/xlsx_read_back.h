@@ -16,7 +16,8 @@ inline constexpr const char *kOpenpyxlMissing
 bool haveOpenpyxl();
 
 // One cell as the reader gives it: its kind (n number, d date, s text), its
-// value (a number, a date, a text), its number format and boldness.
+// value (a number, a QDate at midnight or a QDateTime in UTC, a text), its
+// number format and boldness.
 struct XlsxCell {
     QString kind;
     QVariant value;

@@ -1,6 +1,6 @@
 """Prints a workbook as a reader sees it, as JSON: per sheet its name, frozen
 cell, filter range, column widths and every row's cells with their kind
-(n number, d date, s text), value, number format and boldness."""
+(n number, d date with its time, s text), value, number format and boldness."""
 import datetime
 import json
 import sys
@@ -12,7 +12,7 @@ def cell(c):
     if c.value is None:
         return None
     if isinstance(c.value, datetime.datetime):
-        kind, value = "d", c.value.date().isoformat()
+        kind, value = "d", c.value.isoformat(timespec="seconds")
     elif isinstance(c.value, datetime.date):
         kind, value = "d", c.value.isoformat()
     elif isinstance(c.value, bool):

@@ -218,8 +218,9 @@ TEST_F(R20Report, TimingsGiveThePhasesEvenWhenQuiet)
     EXPECT_TRUE(line.match(r.err).hasMatch()) << r.err.toStdString();
 }
 
-// --xlsx alone writes the workbook and no PDF, beside --output both; a
-// target that is not an earlier workbook is refused untouched (exit 5).
+// --xlsx alone writes the workbook and no PDF, beside --output both, with
+// --xlsx-lots a sheet of lots more; a target that is not an earlier workbook
+// is refused untouched (exit 5).
 TEST_F(R20Report, TheWorkbookAloneOrBesideThePdf)
 {
     ASSERT_TRUE(testutil::haveOpenpyxl()) << testutil::kOpenpyxlMissing;
@@ -231,13 +232,15 @@ TEST_F(R20Report, TheWorkbookAloneOrBesideThePdf)
         const char *name;
         QStringList options;
         int code;
-        bool workbook, pdf;
+        std::size_t sheets;  // 0: no workbook
+        bool pdf;
         const char *message;
     };
     const Case cases[] = {
-        {"workbook alone", {"--xlsx", xlsx}, 0, true, false, ""},
-        {"workbook and PDF", {"--xlsx", xlsx, "--output", pdf}, 0, true, true, ""},
-        {"a PDF where the workbook goes", {"--xlsx", notAWorkbook}, 5, false, false, "não é um arquivo XLSX"},
+        {"workbook alone", {"--xlsx", xlsx}, 0, 3, false, ""},
+        {"workbook with its lots", {"--xlsx", xlsx, "--xlsx-lots"}, 0, 4, false, ""},
+        {"workbook and PDF", {"--xlsx", xlsx, "--output", pdf}, 0, 3, true, ""},
+        {"a PDF where the workbook goes", {"--xlsx", notAWorkbook}, 5, 0, false, "não é um arquivo XLSX"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -251,9 +254,9 @@ TEST_F(R20Report, TheWorkbookAloneOrBesideThePdf)
         EXPECT_EQ(r.code, c.code) << r.err.toStdString();
         EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.message))) << r.err.toStdString();
         EXPECT_EQ(QFile::exists(pdf), c.pdf);
-        ASSERT_EQ(QFile::exists(xlsx), c.workbook);
-        if (c.workbook)
-            EXPECT_EQ(testutil::readWorkbook(xlsx).size(), 3u);
+        ASSERT_EQ(QFile::exists(xlsx), c.sheets > 0);
+        if (c.sheets > 0)
+            EXPECT_EQ(testutil::readWorkbook(xlsx).size(), c.sheets);
         ASSERT_TRUE(old.open(QIODevice::ReadOnly));
         EXPECT_EQ(old.readAll(), pdfBytes);
         old.close();

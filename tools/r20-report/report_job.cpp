@@ -133,14 +133,15 @@ QString phaseTimes(const r20::RunTimes &database, std::chrono::nanoseconds prepa
 }
 
 // The report's data as a workbook, when asked for; its time.
-std::chrono::nanoseconds writeWorkbook(r20::ReportRun &run, const Options &options, Progress &progress)
+std::chrono::nanoseconds writeWorkbook(
+    r20::ReportRun &run, db::Connection &connection, const Options &options, Progress &progress)
 {
     if (options.xlsx.isEmpty())
         return {};
     progress.say(QStringLiteral("gravando a planilha"));
     QElapsedTimer writing;
     writing.start();
-    r20::writeReportWorkbook(run, options.xlsx);
+    r20::writeReportWorkbook(run, options.xlsx, options.xlsxLots ? &connection : nullptr);
     const auto spent = std::chrono::nanoseconds(writing.nsecsElapsed());
     progress.say(QStringLiteral("planilha gravada em %1").arg(options.xlsx));
     return spent;
@@ -190,16 +191,16 @@ int run(const Options &options, Progress &progress, Progress &timings)
         [&progress](int pages) { progress.say(QStringLiteral("páginas geradas: %1").arg(pages)); });
     QElapsedTimer delivering;
     delivering.start();
-    const bool pages = !options.output.isEmpty() || !options.printer.isEmpty();
-    const int pageCount = pages ? deliver(report, options) : 0;
+    const bool paged = !options.output.isEmpty() || !options.printer.isEmpty();
+    const int pageCount = paged ? deliver(report, options) : 0;
     const auto delivered = std::chrono::nanoseconds(delivering.nsecsElapsed());
     const r20::RunTimes database = run.data().times();
-    const auto output = pages ? report.outputTime() : std::chrono::nanoseconds{};
+    const auto output = paged ? report.outputTime() : std::chrono::nanoseconds{};
     if (!options.output.isEmpty())
         progress.say(QStringLiteral("PDF gravado em %1 (%2 páginas)").arg(options.output).arg(pageCount));
-    else if (pages)
+    else if (paged)
         progress.say(QStringLiteral("%1 páginas enviadas à fila %2").arg(pageCount).arg(options.printer));
-    const auto workbook = writeWorkbook(run, options, progress);
+    const auto workbook = writeWorkbook(run, connection, options, progress);
     if (options.timings)
         timings.say(phaseTimes(database, prepared, delivered, output, workbook));
     return kExitOk;

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimeZone>
 
 #include <gtest/gtest.h>
 
@@ -81,6 +82,12 @@ TEST_F(WorkbookTest, CellsKeepTheirKindAndFormat)
         {"date and midnight", CellType::Date, QDateTime(QDate(2026, 3, 6), QTime(0, 0)), "d",
             QDate(2026, 3, 6), "dd/mm/yyyy"},
         {"calendar day", CellType::Date, QDate(2026, 2, 28), "d", QDate(2026, 2, 28), "dd/mm/yyyy"},
+        // 04/11/2018 had no local midnight in São Paulo: the day stays that day.
+        {"day without a local midnight", CellType::Date, QDate(2018, 11, 4), "d", QDate(2018, 11, 4),
+            "dd/mm/yyyy"},
+        {"day and time", CellType::Time, QDateTime(QDate(2026, 3, 6), QTime(14, 30, 5)), "d",
+            QDateTime(QDate(2026, 3, 6), QTime(14, 30, 5), QTimeZone::UTC), "dd/mm/yyyy hh:mm:ss"},
+        {"fractional pieces", CellType::Number, 2.5, "n", 2.5, "General"},
         {"text under a number column", CellType::Weight, QStringLiteral("n/d"), "s", QStringLiteral("n/d"),
             "#,##0.000"},
         {"day before the format's calendar", CellType::Date, QDate(1899, 12, 31), "s",
@@ -105,7 +112,7 @@ TEST_F(WorkbookTest, CellsKeepTheirKindAndFormat)
     const testutil::XlsxSheet &s = sheets[0];
     EXPECT_EQ(s.name, QStringLiteral("Tipos"));
     EXPECT_EQ(s.freeze, QStringLiteral("A2"));
-    EXPECT_EQ(s.filter, QStringLiteral("A1:J3"));
+    EXPECT_EQ(s.filter, QStringLiteral("A1:M3"));
     ASSERT_EQ(s.rows.size(), 3u);
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         const Case &c = cases[i];

@@ -20,7 +20,7 @@ namespace report {
 
 namespace {
 
-constexpr int kTypes = 5;
+constexpr int kTypes = 7;
 constexpr double kMaxWidth = 80;
 constexpr int kMaxSheetName = 31;
 
@@ -35,7 +35,10 @@ const char *numberFormat(CellType type)
         return "#,##0.000";
     case CellType::Date:
         return "dd/mm/yyyy";
+    case CellType::Time:
+        return "dd/mm/yyyy hh:mm:ss";
     case CellType::Text:
+    case CellType::Number:
         break;
     }
     return nullptr;
@@ -67,19 +70,28 @@ bool isNumber(const QVariant &v)
     }
 }
 
-QDate calendarDay(const QVariant &v)
+// A day and its time as stored, never through a time zone (a calendar day
+// whose local midnight was skipped still is that day); a date alone at 00:00.
+struct Moment {
+    QDate day;
+    QTime time{0, 0};
+};
+
+Moment moment(const QVariant &v)
 {
     if (v.typeId() == QMetaType::QDate)
-        return v.toDate();
-    if (v.typeId() == QMetaType::QDateTime)
-        return v.toDateTime().date();
+        return {v.toDate()};
+    if (v.typeId() == QMetaType::QDateTime) {
+        const QDateTime at = v.toDateTime();
+        return {at.date(), at.time()};
+    }
     return {};
 }
 
 // About as many characters as the cell shows, to size its column.
 int shownLength(double number, CellType type)
 {
-    const int decimals = type == CellType::Weight ? 3 : 0;
+    const int decimals = type == CellType::Weight ? 3 : type == CellType::Number ? 4 : 0;
     const int digits = int(QString::number(std::trunc(std::abs(number)), 'f', 0).size());
     const int separators = type == CellType::Code ? 0 : (digits - 1) / 3;
     return digits + separators + (decimals ? decimals + 1 : 0) + (number < 0 ? 1 : 0);
@@ -193,16 +205,23 @@ void Workbook::Impl::writeCell(lxw_col_t col, const QVariant &value, bool emphas
         return;
     const CellType type = columns[col].type;
     lxw_format *format = formats[std::size_t(type)][emphasis ? 1 : 0];
-    if (type == CellType::Date) {
-        const QDate day = calendarDay(value);
+    if (type == CellType::Date || type == CellType::Time) {
+        const Moment at = moment(value);
+        const bool withTime = type == CellType::Time;
         // Days before 1900 have no serial number in the format: they stay texts.
-        if (day.isValid() && day.year() >= 1900) {
-            lxw_datetime when{day.year(), day.month(), day.day(), 0, 0, 0};
+        if (at.day.isValid() && at.day.year() >= 1900) {
+            const QDate day = at.day;
+            const QTime time = withTime ? at.time : QTime(0, 0);
+            lxw_datetime when{day.year(), day.month(), day.day(), time.hour(), time.minute(),
+                time.second() + time.msec() / 1000.0};
             check(worksheet_write_datetime(sheet, row, col, &when, format));
-            widths[col] = std::max(widths[col], 10);
+            widths[col] = std::max(widths[col], withTime ? 19 : 10);
             return;
         }
-        writeText(col, day.isValid() ? day.toString(QStringLiteral("dd/MM/yyyy")) : value.toString(), format);
+        const QString shown = at.day.isValid() ? at.day.toString(QStringLiteral("dd/MM/yyyy"))
+                + (withTime ? at.time.toString(QStringLiteral(" HH:mm:ss")) : QString())
+                                               : value.toString();
+        writeText(col, shown, format);
         return;
     }
     if (type != CellType::Text && isNumber(value)) {

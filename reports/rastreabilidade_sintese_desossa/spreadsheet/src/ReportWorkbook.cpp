@@ -1,5 +1,6 @@
 #include "r20/ReportWorkbook.h"
 
+#include "r20/DrillStatements.h"
 #include "r20/HeaderCaptions.h"
 #include "r20/ReportPages.h"
 #include "r20/ReportRun.h"
@@ -188,15 +189,68 @@ void filtersSheet(Workbook &book, const ReportRun &run)
             book.addRow({caption});
 }
 
+CellType cellType(DrillRows::Kind kind)
+{
+    switch (kind) {
+    case DrillRows::Kind::Id:
+        return CellType::Code;
+    case DrillRows::Kind::Count:
+        return CellType::Count;
+    case DrillRows::Kind::Quantity:
+        return CellType::Number;
+    case DrillRows::Kind::Weight:
+        return CellType::Weight;
+    case DrillRows::Kind::Date:
+        return CellType::Date;
+    case DrillRows::Kind::DateTime:
+        return CellType::Time;
+    case DrillRows::Kind::Text:
+        break;
+    }
+    return CellType::Text;
+}
+
+// Every exits row's stock lots, each under the row's keys and product.
+void lotsSheet(Workbook &book, ReportRun &run, db::Connection &connection)
+{
+    const db::ClientDataset &exits = run.data().cds_Relatorio();
+    const Fields keys(
+        exits, {"OP", "HABILITACAO", "ID_LOTE_SEPARACAO", "DESTINO", "CODIGO_PRODUTO", "DESCRICAO_PRODUTO"});
+    std::vector<report::WorkbookColumn> columns{{QStringLiteral("O.P."), CellType::Code},
+        {QStringLiteral("Habilitação"), CellType::Text}, {QStringLiteral("Lote EUA"), CellType::Code},
+        {QStringLiteral("Destino"), CellType::Text}, {QStringLiteral("Produto"), CellType::Code},
+        {QStringLiteral("Descrição"), CellType::Text}};
+    bool headed = false;
+    for (int row = 0; row < exits.recordCount(); ++row) {
+        const DrillRows lots
+            = lotsBehind(connection, run.parameters(), run.filters(), ExitsRowKey::fromRow(exits, row));
+        if (!headed) {
+            for (const DrillRows::Column &c : lots.columns)
+                columns.push_back({c.caption, cellType(c.kind)});
+            book.addSheet(sheets::kLots, std::move(columns));
+            headed = true;
+        }
+        QList<QVariant> prefix;
+        for (std::size_t k = 0; k < 6; ++k)
+            prefix << keys.at(row, k);
+        for (const QList<QVariant> &lot : lots.rows)
+            book.addRow(prefix + lot);
+    }
+    if (!headed)
+        book.addSheet(sheets::kLots, std::move(columns));
+}
+
 }  // namespace
 
-void writeReportWorkbook(ReportRun &run, const QString &path)
+void writeReportWorkbook(ReportRun &run, const QString &path, db::Connection *lotsOn)
 {
     Workbook book(path);
     const TotalLabels labels = totalLabels();
     exitsSheet(book, run.data().cds_Relatorio(), labels);
     entriesSheet(book, run, labels);
     filtersSheet(book, run);
+    if (lotsOn)
+        lotsSheet(book, run, *lotsOn);
     book.commit();
 }
 

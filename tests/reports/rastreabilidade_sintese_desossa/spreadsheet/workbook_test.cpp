@@ -16,6 +16,9 @@
 
 #include <QTemporaryDir>
 
+#include <array>
+#include <map>
+
 #include <gtest/gtest.h>
 
 using namespace r20test;
@@ -30,7 +33,35 @@ struct WorkbookCase {
     DemoSize size;
     bool grouped = false;  // entries totalled by quarter type and certification
     bool slaughterDates = false;
+    bool lots = false;  // the sheet of the lots behind the exits rows
 };
+
+// The column titled `title` in a sheet's header row; -1 when none.
+int columnTitled(const XlsxSheet &sheet, const QString &title)
+{
+    for (std::size_t c = 0; c < sheet.rows.at(0).size(); ++c)
+        if (sheet.rows[0][c] && sheet.rows[0][c]->value.toString() == title)
+            return int(c);
+    return -1;
+}
+
+// Pieces, volume and weight summed per order: of the lots, or of the order total lines.
+std::map<QString, std::array<double, 3>> perOrder(const XlsxSheet &sheet, bool totalLines)
+{
+    const int columns[] = {columnTitled(sheet, QStringLiteral("Peças")),
+        columnTitled(sheet, QStringLiteral("Volume (cx)")), columnTitled(sheet, QStringLiteral("Peso"))};
+    std::map<QString, std::array<double, 3>> sums;
+    for (std::size_t r = 1; r < sheet.rows.size(); ++r) {
+        const auto &row = sheet.rows[r];
+        if (totalLines && !(row.at(6) && row[6]->bold && row[6]->value.toString() == QLatin1String("TOTAL")))
+            continue;
+        auto &sum = sums[row.at(0)->value.toString()];
+        for (std::size_t i = 0; i < 3; ++i)
+            if (const auto &cell = row.at(std::size_t(columns[i])))
+                sum[i] += cell->value.toDouble();
+    }
+    return sums;
+}
 
 // A column of the workbook and the printed object it must equal, on detail
 // rows and on the total rows of one label.
@@ -87,10 +118,10 @@ TEST_P(R20Workbook, RowsAndTotalsEqualThePrintedPages)
     const report::PageModel &pages = f.generate();
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("r20.xlsx"));
-    r20::writeReportWorkbook(f.run, path);
+    r20::writeReportWorkbook(f.run, path, c.lots ? &plant.connection() : nullptr);
 
     const std::vector<XlsxSheet> sheets = testutil::readWorkbook(path);
-    ASSERT_EQ(sheets.size(), 3u);
+    ASSERT_EQ(sheets.size(), c.lots ? 4u : 3u);
     EXPECT_EQ(sheets[0].name, r20::sheets::kExits);
     EXPECT_EQ(sheets[1].name, r20::sheets::kEntries);
     EXPECT_EQ(sheets[2].name, r20::sheets::kFilters);
@@ -153,6 +184,17 @@ TEST_P(R20Workbook, RowsAndTotalsEqualThePrintedPages)
     for (std::size_t r = 1; r < sheets[2].rows.size(); ++r)
         filters << sheets[2].rows[r].at(0)->value.toString();
     EXPECT_EQ(filters, captions);
+
+    // Lots: each order's lots add up to the order's totals.
+    if (!c.lots)
+        return;
+    EXPECT_EQ(sheets[3].name, r20::sheets::kLots);
+    const auto lots = perOrder(sheets[3], false);
+    const auto orders = perOrder(sheets[0], true);
+    ASSERT_EQ(lots.size(), orders.size());
+    for (const auto &[op, sums] : orders)
+        for (std::size_t i = 0; i < 3; ++i)
+            EXPECT_NEAR(lots.at(op)[i], sums[i], 0.0005) << "order " << op.toStdString() << " figure " << i;
 }
 
 INSTANTIATE_TEST_SUITE_P(DemoPlants, R20Workbook,

@@ -21,7 +21,9 @@ enum class CellType {
     Code,    // a whole number that names something (an order, a product): no separators
     Count,   // a whole number with thousands separators
     Weight,  // three decimals with thousands separators
+    Number,  // as many decimals as it has
     Date,    // a calendar day, shown dd/mm/yyyy
+    Time,    // a day and its time, shown dd/mm/yyyy hh:mm:ss
 };
 
 struct WorkbookColumn {
