@@ -4,7 +4,6 @@
 
 #include <QDate>
 #include <QDateTime>
-#include <QTimeZone>
 #include <QJsonArray>
 #include <QJsonDocument>
 
@@ -12,9 +11,17 @@
 
 namespace testutil {
 
+namespace {
+
+// The system's interpreter, for which python3-openpyxl installs the reader
+// (another python3 first on the PATH would not see it).
+const QString kPython = QStringLiteral("/usr/bin/python3");
+
+}  // namespace
+
 bool haveOpenpyxl()
 {
-    ChildProcess python(QStringLiteral("python3"), {QStringLiteral("-c"), QStringLiteral("import openpyxl")});
+    ChildProcess python(kPython, {QStringLiteral("-c"), QStringLiteral("import openpyxl")});
     return python.run().exitCode == 0;
 }
 
@@ -33,7 +40,7 @@ std::optional<XlsxCell> cell(const QJsonValue &v)
         const QString text = value.toString();
         const QDate day = QDate::fromString(text.left(10), Qt::ISODate);
         const QTime time = text.size() > 11 ? QTime::fromString(text.mid(11), Qt::ISODate) : QTime(0, 0);
-        c.value = time == QTime(0, 0) ? QVariant(day) : QVariant(QDateTime(day, time, QTimeZone::UTC));
+        c.value = time == QTime(0, 0) ? QVariant(day) : QVariant(QDateTime(day, time, Qt::UTC));
     } else {
         c.value = value.toVariant();
     }
@@ -46,7 +53,7 @@ std::optional<XlsxCell> cell(const QJsonValue &v)
 
 std::vector<XlsxSheet> readWorkbook(const QString &path)
 {
-    ChildProcess python(QStringLiteral("python3"), {QStringLiteral(R20_XLSX_READER), path});
+    ChildProcess python(kPython, {QStringLiteral(R20_XLSX_READER), path});
     const ChildResult result = python.run();
     if (result.exitCode != 0) {
         ADD_FAILURE() << "the reader refused " << path.toStdString() << ": " << result.err.toStdString();

@@ -255,8 +255,9 @@ TEST_F(R20Report, TheWorkbookAloneOrBesideThePdf)
         EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.message))) << r.err.toStdString();
         EXPECT_EQ(QFile::exists(pdf), c.pdf);
         ASSERT_EQ(QFile::exists(xlsx), c.sheets > 0);
-        if (c.sheets > 0)
+        if (c.sheets > 0) {
             EXPECT_EQ(testutil::readWorkbook(xlsx).size(), c.sheets);
+        }
         ASSERT_TRUE(old.open(QIODevice::ReadOnly));
         EXPECT_EQ(old.readAll(), pdfBytes);
         old.close();

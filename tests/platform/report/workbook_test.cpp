@@ -12,7 +12,6 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QTimeZone>
 
 #include <gtest/gtest.h>
 
@@ -86,7 +85,7 @@ TEST_F(WorkbookTest, CellsKeepTheirKindAndFormat)
         {"day without a local midnight", CellType::Date, QDate(2018, 11, 4), "d", QDate(2018, 11, 4),
             "dd/mm/yyyy"},
         {"day and time", CellType::Time, QDateTime(QDate(2026, 3, 6), QTime(14, 30, 5)), "d",
-            QDateTime(QDate(2026, 3, 6), QTime(14, 30, 5), QTimeZone::UTC), "dd/mm/yyyy hh:mm:ss"},
+            QDateTime(QDate(2026, 3, 6), QTime(14, 30, 5), Qt::UTC), "dd/mm/yyyy hh:mm:ss"},
         {"fractional pieces", CellType::Number, 2.5, "n", 2.5, "General"},
         {"text under a number column", CellType::Weight, QStringLiteral("n/d"), "s", QStringLiteral("n/d"),
             "#,##0.000"},

@@ -13,7 +13,9 @@
 #include <array>
 #include <cerrno>
 #include <cmath>
+#include <clocale>
 #include <cstring>
+#include <locale.h>
 #include <utility>
 
 namespace report {
@@ -96,6 +98,27 @@ int shownLength(double number, CellType type)
     const int separators = type == CellType::Code ? 0 : (digits - 1) / 3;
     return digits + separators + (decimals ? decimals + 1 : 0) + (number < 0 ? 1 : 0);
 }
+
+// The library formats the numbers it writes (cell values, widths, margins)
+// with the C library, which follows the process's numeric locale: under
+// pt_BR 1520.654 would go out as "1520,654" and the file would be broken.
+// Every call into it runs with C numbers on this thread; the rest of the
+// locale (the system's messages) stays the user's.
+class CNumbers {
+public:
+    CNumbers() : previous_(::uselocale(cLocale())) {}
+    ~CNumbers() { ::uselocale(previous_); }
+    CNumbers(const CNumbers &) = delete;
+    CNumbers &operator=(const CNumbers &) = delete;
+
+private:
+    static locale_t cLocale()
+    {
+        static const locale_t c = ::newlocale(LC_NUMERIC_MASK, "C", ::duplocale(LC_GLOBAL_LOCALE));
+        return c;
+    }
+    locale_t previous_;
+};
 
 // Sheet names: at most 31 characters, none of []:*?/\ and no apostrophe at either end.
 QString sheetName(const QString &wanted, QSet<QString> &used)
@@ -235,6 +258,7 @@ void Workbook::Impl::writeCell(lxw_col_t col, const QVariant &value, bool emphas
 
 Workbook::Workbook(const QString &path) : d(std::make_unique<Impl>(path))
 {
+    const CNumbers c;
     errno = 0;
     // Rows go to disk as they come, so a month of rows does not sit in memory twice.
     lxw_workbook_options options{};
@@ -250,6 +274,7 @@ Workbook::~Workbook() = default;
 
 void Workbook::addSheet(const QString &name, std::vector<WorkbookColumn> columns)
 {
+    const CNumbers c;
     d->finishSheet();
     const QByteArray title = sheetName(name, d->sheetNames).toUtf8();
     d->sheet = workbook_add_worksheet(d->book, title.constData());
@@ -266,6 +291,7 @@ void Workbook::addSheet(const QString &name, std::vector<WorkbookColumn> columns
 
 void Workbook::addRow(const QList<QVariant> &values, bool emphasis)
 {
+    const CNumbers c;
     if (!d->sheet)
         addSheet(QString(), {});
     const auto count = std::min(std::size_t(values.size()), d->columns.size());
@@ -281,6 +307,7 @@ void Workbook::commit()
         return;
     if (!d->sheet)
         addSheet(QString(), {});
+    const CNumbers c;
     d->finishSheet();
     d->noteWriteFailure();
     lxw_workbook *book = std::exchange(d->book, nullptr);  // closing frees it, whatever it returns

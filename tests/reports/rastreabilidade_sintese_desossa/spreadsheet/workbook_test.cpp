@@ -80,7 +80,7 @@ public:
     // the plain rows when the label is empty. Checks each cell's kind.
     QStringList printed(const Check &c, int labelColumn, const QString &label) const
     {
-        const report::ReportDefinition d = r20::ppRelatorioDefinition();
+        report::ReportDefinition d = r20::ppRelatorioDefinition();
         const QString mask = d.object(QString::fromLatin1(c.object)).mask;
         QStringList out;
         for (std::size_t r = 1; r < sheet_.rows.size(); ++r) {
@@ -198,7 +198,7 @@ TEST_P(R20Workbook, RowsAndTotalsEqualThePrintedPages)
 }
 
 INSTANTIATE_TEST_SUITE_P(DemoPlants, R20Workbook,
-    ::testing::Values(WorkbookCase{"tiny", DemoSize::Tiny},
+    ::testing::Values(WorkbookCase{"tiny_with_lots", DemoSize::Tiny, false, false, true},
         WorkbookCase{"tiny_grouped", DemoSize::Tiny, true},
         WorkbookCase{"small_slaughter_dates", DemoSize::Small, false, true}),
     [](const auto &info) { return std::string(info.param.name); });

@@ -92,7 +92,7 @@ TEST_F(WindowRun, TheExcelButtonSavesTheDataWhereTheDialogSays)
         if (auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
             proposed = dialog->selectedFiles().value(0);
             dialog->selectFile(path);
-            dialog->accept();
+            static_cast<QDialog *>(dialog)->accept();  // as its Save button does
             return;
         }
         TCF_Preview7 *preview = CF_Preview7.data();
@@ -167,7 +167,7 @@ TEST_F(WindowRun, PrintingToAFileFromThePrintDialogGivesThePreviewsPages)
             ASSERT_TRUE(printers && fileName);
             printers->setCurrentIndex(printers->count() - 1);
             fileName->setText(pdf);
-            dialog->accept();
+            static_cast<QDialog *>(dialog)->accept();  // as its Save button does
         }
     });
     window->B_Imprime->click();
@@ -218,7 +218,7 @@ TEST_F(WindowPrint, PrintsTheReportToTheDefaultQueue)
         if (auto *dialog = qobject_cast<QPrintDialog *>(QApplication::activeModalWidget())) {
             EXPECT_TRUE(dialog->testOption(QAbstractPrintDialog::PrintToFile));
             chosen = dialog->printer()->printerName();
-            dialog->accept();
+            static_cast<QDialog *>(dialog)->accept();  // as its Save button does
         }
     });
     window->B_Imprime->click();
