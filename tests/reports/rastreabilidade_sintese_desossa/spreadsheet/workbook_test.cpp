@@ -185,16 +185,20 @@ TEST_P(R20Workbook, RowsAndTotalsEqualThePrintedPages)
         filters << sheets[2].rows[r].at(0)->value.toString();
     EXPECT_EQ(filters, captions);
 
-    // Lots: each order's lots add up to the order's totals.
+    // Lots: each order's lots add up to the order's totals; an order with
+    // nothing out (its totals zero) has none.
     if (!c.lots)
         return;
     EXPECT_EQ(sheets[3].name, r20::sheets::kLots);
     const auto lots = perOrder(sheets[3], false);
     const auto orders = perOrder(sheets[0], true);
-    ASSERT_EQ(lots.size(), orders.size());
-    for (const auto &[op, sums] : orders)
+    for (const auto &[op, sums] : lots)
+        EXPECT_TRUE(orders.count(op)) << "lots of order " << op.toStdString() << ", not in the report";
+    for (const auto &[op, sums] : orders) {
+        const std::array<double, 3> found = lots.count(op) ? lots.at(op) : std::array<double, 3>{};
         for (std::size_t i = 0; i < 3; ++i)
-            EXPECT_NEAR(lots.at(op)[i], sums[i], 0.0005) << "order " << op.toStdString() << " figure " << i;
+            EXPECT_NEAR(found[i], sums[i], 0.0005) << "order " << op.toStdString() << " figure " << i;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(DemoPlants, R20Workbook,
