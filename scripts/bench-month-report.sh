@@ -49,7 +49,7 @@ for ((i = 1; i <= RUNS; ++i)); do
   "$tools/r20-report/r20-report" --settings "$PLANT/connection.txt" --production "$month" \
     --output "$out/month.pdf" --quiet --timings 2>"$out/timings" || { cat "$out/timings" >&2; exit 1; }
   t1=$(now)
-  # "tempos (ms): listas S, consultas Q, geração G, saída O, primeira página F"
+  # "tempos (ms): listas S, consultas Q, geração G, saída O, primeira página F, planilha P"
   phases=$(sed -n 's/.*listas \([0-9.]*\), consultas \([0-9.]*\), geração \([0-9.]*\), saída \([0-9.]*\), primeira página \([0-9.]*\).*/\1 \2 \3 \4 \5/p' "$out/timings")
   echo "$(( (t1 - t0) / 1000000 )) $phases" >>"$out/report"
   t0=$(now)

@@ -17,6 +17,8 @@ PKGS=(
   python3-reportlab
   # the ODBC driver and the real server its tests run against
   unixodbc unixodbc-dev odbc-postgresql libsqliteodbc postgresql
+  # the report's data as a spreadsheet, and the reader its tests check it with
+  libxlsxwriter-dev python3-openpyxl
 )
 missing=()
 for p in "${PKGS[@]}"; do

@@ -136,6 +136,27 @@ QIcon savePdf()
     });
 }
 
+QIcon saveSpreadsheet()
+{
+    return draw([](QPainter &p) {
+        const QRectF sheet(5, 2, 22, 28);
+        page(p, sheet);
+        p.setPen(QPen(QColor(0x60, 0x60, 0x60), 1));
+        for (int y = 6; y < 15; y += 3)
+            p.drawLine(QPointF(8, y), QPointF(24, y));
+        p.drawLine(QPointF(14, 5), QPointF(14, 14));
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0x1D, 0x6F, 0x42));
+        p.drawRect(QRectF(2, 15, 26, 10));
+        QFont f(QStringLiteral("Arial"));
+        f.setPixelSize(9);
+        f.setBold(true);
+        p.setFont(f);
+        p.setPen(kPaper);
+        p.drawText(QRectF(2, 15, 26, 10), Qt::AlignCenter, QStringLiteral("XLS"));
+    });
+}
+
 QIcon firstPage()
 {
     return arrow(false, true);

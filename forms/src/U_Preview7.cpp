@@ -241,6 +241,24 @@ void TCF_Preview7::buildToolBar()
         = [this](QObject *s, int &key, Qt::KeyboardModifiers shift) { NumEdit1KeyDown(s, key, shift); };
 }
 
+forms::SpeedButton *TCF_Preview7::AddToolButton(const QString &name, const QString &caption,
+    const QIcon &glyph, const QString &hint, std::function<void()> handler)
+{
+    // What stands right of the PDF button (buttons added before included) moves over by one button.
+    const int at = B_SalvaPdf->geometry().right() + 1;
+    for (QWidget *w : ToolBar1->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        if (w->x() >= at)
+            w->move(w->x() + kToolButtonWidth, w->y());
+    auto *button = new forms::SpeedButton(ToolBar1);
+    button->setObjectName(name);
+    button->setCaptionUnderGlyph(caption, glyph, hint);
+    button->setIconSize(QSize(24, 24));
+    button->setGeometry(at, 2, kToolButtonWidth, kToolButtonHeight);
+    button->OnClick = [this, handler = std::move(handler)](QObject *) { forms::runHandler(this, handler); };
+    button->show();
+    return button;
+}
+
 void TCF_Preview7::buildMenu()
 {
     PopupMenu1 = new QMenu(this);

@@ -23,6 +23,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <stdexcept>
 
 namespace {
 
@@ -390,6 +391,32 @@ TEST_F(Preview, CancelledPdfChoiceWritesNothing)
     w.PdfFileChooser = [](QWidget *, const QString &) { return QString(); };
     showing([&] { QTest::mouseClick(w.B_SalvaPdf, Qt::LeftButton); });
     EXPECT_TRUE(errors.messages.isEmpty());
+}
+
+// A button a report adds goes right beside "&PDF", pushing what follows over
+// by one button; its handler runs as the window's own: an error reaches the
+// error box and the window stays.
+TEST_F(Preview, AnAddedButtonStandsBesidePdfAndItsErrorsReachTheErrorBox)
+{
+    const QRect pdf = w.B_SalvaPdf->geometry();
+    const QRect thumbnails = w.B_Miniaturas->geometry();
+    const int panel = w.Panel4->x();
+    int clicks = 0;
+    forms::SpeedButton *added = w.AddToolButton(QStringLiteral("B_Outro"), QStringLiteral("&Outro"), QIcon(),
+        QStringLiteral("Outra saída"), [&clicks] {
+            ++clicks;
+            throw std::runtime_error("falha da saída");
+        });
+    EXPECT_EQ(added->geometry().left(), pdf.right() + 1);
+    EXPECT_EQ(added->width(), pdf.width());
+    EXPECT_EQ(w.B_Miniaturas->x(), thumbnails.x() + pdf.width());
+    EXPECT_EQ(w.Panel4->x(), panel + pdf.width());
+    EXPECT_EQ(w.B_SalvaPdf->geometry(), pdf);
+    added->click();
+    EXPECT_EQ(clicks, 1);
+    ASSERT_EQ(errors.messages.size(), 1);
+    EXPECT_TRUE(errors.messages.first().contains(QStringLiteral("falha da saída")))
+        << errors.messages.first().toStdString();
 }
 
 TEST_F(Preview, ThumbnailsToggle)

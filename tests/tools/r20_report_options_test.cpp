@@ -74,7 +74,10 @@ TEST(R20ReportOptions, BadOptionsAreRefusedByName)
     };
     const Case cases[] = {
         {{"r20-report", "--output", "r.pdf"}, "falta --settings"},
-        {{"r20-report", "--settings", "c.txt"}, "--output ARQUIVO.pdf ou --printer FILA"},
+        {{"r20-report", "--settings", "c.txt"},
+            "--output ARQUIVO.pdf, --printer FILA ou --xlsx ARQUIVO.xlsx"},
+        {{"r20-report", "--settings", "c.txt", "--output", "r.pdf", "--xlsx-lots"},
+            "--xlsx-lots pede --xlsx"},
         {args({"--printer", "fila"}), "--output ARQUIVO.pdf ou --printer FILA"},
         {args({"--production", "31/02/2026"}), "valor inválido para --production"},
         {args({"--slaughter", "01/03/2026:02/03/2026:03/03/2026"}), "valor inválido para --slaughter"},

@@ -2,6 +2,7 @@
 // window's pages hold for the same filters, and every failure has its
 // message and exit code, leaving an older PDF as it was.
 #include "ChildProcess.h"
+#include "xlsx_read_back.h"
 #include "pdf_read_back.h"
 #include "window_fixture.h"
 
@@ -239,9 +240,9 @@ TEST_F(R20Report, OnATerminalTheProgressIsOneLineRewritten)
     EXPECT_TRUE(text.contains(QStringLiteral("PDF gravado em ") + pdf)) << shown.toStdString();
 }
 
-// --timings speaks even when quiet: one line with the four phases and, from
-// the process's start, the first page, in ms.
-TEST_F(R20Report, TimingsGiveTheFourPhasesAndTheFirstPageEvenWhenQuiet)
+// --timings speaks even when quiet: one line with the phases and, from the
+// process's start, the first page, in ms.
+TEST_F(R20Report, TimingsGiveThePhasesAndTheFirstPageEvenWhenQuiet)
 {
     const QString pdf = dir.filePath(QStringLiteral("r20.pdf"));
     const Result r = r20Report({"--settings", settings, "--output", pdf, "--quiet", "--timings"});
@@ -249,11 +250,57 @@ TEST_F(R20Report, TimingsGiveTheFourPhasesAndTheFirstPageEvenWhenQuiet)
     static const QRegularExpression line(
         QStringLiteral("^r20-report: tempos \\(ms\\): listas [0-9]+\\.[0-9], consultas [0-9]+\\.[0-9], "
                        "geração [0-9]+\\.[0-9], "
-                       "saída [0-9]+\\.[0-9], primeira página ([0-9]+\\.[0-9])\n$"));
+                       "saída [0-9]+\\.[0-9], primeira página ([0-9]+\\.[0-9]), planilha 0\\.0\n$"));
     const QRegularExpressionMatch m = line.match(r.err);
     ASSERT_TRUE(m.hasMatch()) << r.err.toStdString();
     // The process ran some time before its first page: the kernel's count was read.
     EXPECT_NE(m.captured(1), QStringLiteral("0.0"));
+}
+
+// --xlsx alone writes the workbook and no PDF, beside --output both, with
+// --xlsx-lots a sheet of lots more; a target that is not an earlier workbook
+// is refused untouched (exit 5).
+TEST_F(R20Report, TheWorkbookAloneOrBesideThePdf)
+{
+    ASSERT_TRUE(testutil::haveOpenpyxl()) << testutil::kOpenpyxlMissing;
+    const QString xlsx = dir.filePath(QStringLiteral("r20.xlsx"));
+    const QString pdf = dir.filePath(QStringLiteral("r20.pdf"));
+    const QString notAWorkbook = dir.filePath(QStringLiteral("old.pdf.xlsx"));
+    const QByteArray pdfBytes("%PDF-1.4\nolder report");
+    struct Case {
+        const char *name;
+        QStringList options;
+        int code;
+        std::size_t sheets;  // 0: no workbook
+        bool pdf;
+        const char *message;
+    };
+    const Case cases[] = {
+        {"workbook alone", {"--xlsx", xlsx}, 0, 3, false, ""},
+        {"workbook with its lots", {"--xlsx", xlsx, "--xlsx-lots"}, 0, 4, false, ""},
+        {"workbook and PDF", {"--xlsx", xlsx, "--output", pdf}, 0, 3, true, ""},
+        {"a PDF where the workbook goes", {"--xlsx", notAWorkbook}, 5, 0, false, "não é um arquivo XLSX"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(xlsx);
+        QFile::remove(pdf);
+        QFile old(notAWorkbook);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        old.write(pdfBytes);
+        old.close();
+        const Result r = r20Report(QStringList{"--settings", settings, "--quiet"} + c.options);
+        EXPECT_EQ(r.code, c.code) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.message))) << r.err.toStdString();
+        EXPECT_EQ(QFile::exists(pdf), c.pdf);
+        ASSERT_EQ(QFile::exists(xlsx), c.sheets > 0);
+        if (c.sheets > 0) {
+            EXPECT_EQ(testutil::readWorkbook(xlsx).size(), c.sheets);
+        }
+        ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+        EXPECT_EQ(old.readAll(), pdfBytes);
+        old.close();
+    }
 }
 
 TEST_F(R20Report, EveryFailureHasItsMessageAndCodeAndAnOlderPdfSurvives)

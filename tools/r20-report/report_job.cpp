@@ -6,6 +6,7 @@
 #include "r20/ReportData.h"
 #include "r20/ReportPages.h"
 #include "r20/ReportRun.h"
+#include "r20/ReportWorkbook.h"
 
 #include "db_odbc/odbc_driver.h"
 #include "plantdb/embedded_driver.h"
@@ -110,16 +111,37 @@ int deliver(report::Report &report, const Options &options)
 // The run's four phases: staging the lists, the report's queries, laying out
 // the pages (the band logic and the rest of the preparation included) and
 // the output. Queries run during generation too (each order's entries), so
-// generation is what is left of preparing and delivering.
-// The first page's time counts from the start of the process, loading and
-// login included.
+// generation is what is left of preparing and delivering. The first page's
+// time counts from the start of the process, loading and login included. The
+// workbook comes after them, with its own queries of the entries.
+struct OtherTimes {
+    std::chrono::nanoseconds firstPage{};
+    std::chrono::nanoseconds workbook{};
+};
 QString phaseTimes(const r20::RunTimes &database, std::chrono::nanoseconds prepared,
-    std::chrono::nanoseconds delivered, std::chrono::nanoseconds output, std::chrono::nanoseconds firstPage)
+    std::chrono::nanoseconds delivered, std::chrono::nanoseconds output, const OtherTimes &other)
 {
     const auto ms = [](std::chrono::nanoseconds t) { return QString::number(t.count() / 1.0e6, 'f', 1); };
     const auto generation = prepared + delivered - database.staging - database.queries - output;
-    return QStringLiteral("tempos (ms): listas %1, consultas %2, geração %3, saída %4, primeira página %5")
-        .arg(ms(database.staging), ms(database.queries), ms(generation), ms(output), ms(firstPage));
+    return QStringLiteral(
+        "tempos (ms): listas %1, consultas %2, geração %3, saída %4, primeira página %5, planilha %6")
+        .arg(ms(database.staging), ms(database.queries), ms(generation), ms(output), ms(other.firstPage),
+            ms(other.workbook));
+}
+
+// The report's data as a workbook, when asked for; its time.
+std::chrono::nanoseconds writeWorkbook(
+    r20::ReportRun &run, db::Connection &connection, const Options &options, ProgressLine &progress)
+{
+    if (options.xlsx.isEmpty())
+        return {};
+    progress.say(QStringLiteral("gravando a planilha"));
+    QElapsedTimer writing;
+    writing.start();
+    r20::writeReportWorkbook(run, options.xlsx, options.xlsxLots ? &connection : nullptr);
+    const auto spent = std::chrono::nanoseconds(writing.nsecsElapsed());
+    progress.say(QStringLiteral("planilha gravada em %1").arg(options.xlsx));
+    return spent;
 }
 
 // Time since the process started, as the kernel counts it (to its clock
@@ -150,6 +172,8 @@ int run(const Options &options, ProgressLine &progress)
 {
     if (!options.output.isEmpty())
         checkPdfPath(options.output);
+    if (!options.xlsx.isEmpty())
+        report::checkOutputTarget(options.xlsx, report::xlsxFormat());
     plantdb::registerEmbeddedDriver();
     db_odbc::registerOdbcDriver();
     TGlobal_Library library;
@@ -185,16 +209,20 @@ int run(const Options &options, ProgressLine &progress)
         [&firstPage, &options] { firstPage = options.timings ? sinceProcessStart() : firstPage; });
     QElapsedTimer delivering;
     delivering.start();
-    const int pageCount = deliver(report, options);
+    const bool paged = !options.output.isEmpty() || !options.printer.isEmpty();
+    const int pageCount = paged ? deliver(report, options) : 0;
+    const auto delivered = std::chrono::nanoseconds(delivering.nsecsElapsed());
+    const r20::RunTimes database = run.data().times();
+    const auto output = paged ? report.outputTime() : std::chrono::nanoseconds{};
     progress.ordersQueried(run.data().orderCount(), run.data().orderCount());
     progress.finish();
-    if (options.timings)
-        progress.warn(phaseTimes(run.data().times(), prepared,
-            std::chrono::nanoseconds(delivering.nsecsElapsed()), report.outputTime(), firstPage));
     if (!options.output.isEmpty())
         progress.say(QStringLiteral("PDF gravado em %1 (%2 páginas)").arg(options.output).arg(pageCount));
-    else
+    else if (paged)
         progress.say(QStringLiteral("%1 páginas enviadas à fila %2").arg(pageCount).arg(options.printer));
+    const auto workbook = writeWorkbook(run, connection, options, progress);
+    if (options.timings)
+        progress.warn(phaseTimes(database, prepared, delivered, output, {firstPage, workbook}));
     return kExitOk;
 }
 

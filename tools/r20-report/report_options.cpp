@@ -100,6 +100,14 @@ struct Parser {
         QStringLiteral("ARQUIVO.pdf")};
     QCommandLineOption printer{QStringLiteral("printer"),
         QStringLiteral("Envia o relatório a esta fila de impressão."), QStringLiteral("FILA")};
+    QCommandLineOption xlsx{QStringLiteral("xlsx"),
+        QStringLiteral(
+            "Grava os dados do relatório nesta planilha XLSX (saídas, entradas e filtros), sozinha "
+            "ou junto com --output ou --printer (uma planilha que já exista só é trocada quando a "
+            "nova estiver completa)."),
+        QStringLiteral("ARQUIVO.xlsx")};
+    QCommandLineOption xlsxLots{QStringLiteral("xlsx-lots"),
+        QStringLiteral("Acrescenta à planilha de --xlsx os lotes por trás de cada linha das saídas.")};
     QCommandLineOption company{QStringLiteral("company"),
         QStringLiteral("Empresa atual da sessão (padrão: a empresa padrão do arquivo de conexão)."),
         QStringLiteral("N")};
@@ -137,14 +145,16 @@ struct Parser {
             "linha a cada poucos segundos).")};
     QCommandLineOption timings{QStringLiteral("timings"),
         QStringLiteral(
-            "Ao final, mostra em stderr o tempo de cada fase: listas, consultas, geração e "
-            "saída (PDF ou impressora), e quando a primeira página ficou pronta, também com --quiet.")};
+            "Ao final, mostra em stderr o tempo de cada fase: listas, consultas, geração, saída (PDF ou "
+            "impressora), a primeira página pronta (desde o início do programa) e a planilha, também com "
+            "--quiet.")};
 
     Parser()
     {
         p.setApplicationDescription(helpIntro());
-        p.addOptions({help, settings, output, printer, company, line, production, slaughter, ordersOption,
-            destinations, quartersOption, product, groupEntries, noSignatures, lotBreak, quiet, timings});
+        p.addOptions({help, settings, output, printer, xlsx, xlsxLots, company, line, production, slaughter,
+            ordersOption, destinations, quartersOption, product, groupEntries, noSignatures, lotBreak, quiet,
+            timings});
     }
 
     static QString helpIntro()
@@ -154,8 +164,8 @@ struct Parser {
             "mesmos\n"
             "filtros, a mesma execução e as mesmas páginas da janela do relatório, e o grava em PDF ou o "
             "envia\n"
-            "a uma fila de impressão. Datas no formato DD/MM/AAAA. A senha do papel vem de R20_CONFIG ou\n"
-            "R20_ROLE_PASSWORD, como no plug-in.\n"
+            "a uma fila de impressão; os dados, também numa planilha XLSX. Datas no formato DD/MM/AAAA.\n"
+            "A senha do papel vem de R20_CONFIG ou R20_ROLE_PASSWORD, como no plug-in.\n"
             "Números e datas do relatório seguem as configurações regionais (LC_ALL, LC_NUMERIC, LANG); sem\n"
             "nenhuma escolhida (C ou POSIX), saem como numa estação brasileira: 1.520,654 e 17/12/2026.\n"
             "Códigos de saída: 0 sucesso, 2 opção inválida, 3 arquivo de conexão ilegível, 4 erro do banco\n"
@@ -190,8 +200,15 @@ Options parseArguments(const QStringList &args)
         throw UsageError(QStringLiteral("falta --settings ARQUIVO (o arquivo de conexão)"));
     o.output = parser.p.value(parser.output);
     o.printer = parser.p.value(parser.printer);
-    if (o.output.isEmpty() == o.printer.isEmpty())
+    o.xlsx = parser.p.value(parser.xlsx);
+    o.xlsxLots = parser.p.isSet(parser.xlsxLots);
+    if (!o.output.isEmpty() && !o.printer.isEmpty())
         throw UsageError(QStringLiteral("informe --output ARQUIVO.pdf ou --printer FILA (um dos dois)"));
+    if (o.output.isEmpty() && o.printer.isEmpty() && o.xlsx.isEmpty())
+        throw UsageError(
+            QStringLiteral("informe --output ARQUIVO.pdf, --printer FILA ou --xlsx ARQUIVO.xlsx"));
+    if (o.xlsxLots && o.xlsx.isEmpty())
+        throw UsageError(QStringLiteral("--xlsx-lots pede --xlsx ARQUIVO.xlsx"));
     o.quiet = parser.p.isSet(parser.quiet);
     o.timings = parser.p.isSet(parser.timings);
     if (parser.p.isSet(parser.company))

@@ -33,8 +33,10 @@ struct DateFilter {
 struct Options {
     bool help = false;
     QString settingsFile;
-    QString output;   // PDF file
-    QString printer;  // print queue
+    QString output;         // PDF file
+    QString printer;        // print queue
+    QString xlsx;           // the report's data as a workbook
+    bool xlsxLots = false;  // the workbook also lists the lots behind the rows
     bool quiet = false;
     bool timings = false;  // the phases' times on standard error at the end
     std::optional<double> company;

@@ -6,10 +6,11 @@
 
 namespace forms::glyphs {
 
-QIcon preview();  // magnifier over a page
-QIcon print();    // printer
-QIcon exit();     // open door with an arrow
-QIcon savePdf();  // page marked PDF
+QIcon preview();          // magnifier over a page
+QIcon print();            // printer
+QIcon exit();             // open door with an arrow
+QIcon savePdf();          // page marked PDF
+QIcon saveSpreadsheet();  // grid marked XLS
 QIcon firstPage();
 QIcon priorPage();
 QIcon nextPage();

@@ -43,6 +43,13 @@ public:
     // Tests replace it; by default a file dialog.
     std::function<QString(QWidget *parent, const QString &proposed)> PdfFileChooser;
 
+    // A button a report puts in the tool bar right after "&PDF" (another
+    // export of what it shows), calling `handler` as the window's own handlers
+    // run: an error it throws reaches the user in the error box. The window
+    // itself stays unaware of any report.
+    forms::SpeedButton *AddToolButton(const QString &name, const QString &caption, const QIcon &glyph,
+        const QString &hint, std::function<void()> handler);
+
     // Components.
     QFrame *ToolBar1 = nullptr;
     forms::SpeedButton *B_Sair = nullptr;

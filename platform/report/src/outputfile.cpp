@@ -53,6 +53,12 @@ const OutputFormat &pdfFormat()
     return format;
 }
 
+const OutputFormat &xlsxFormat()
+{
+    static const OutputFormat format{QByteArrayLiteral("PK\x03\x04"), QStringLiteral("XLSX")};
+    return format;
+}
+
 void checkOutputTarget(const QString &path, const OutputFormat &format)
 {
     const QFileInfo info(path);
@@ -108,6 +114,16 @@ OutputFile::~OutputFile() = default;
 QIODevice &OutputFile::device()
 {
     return d->file;
+}
+
+QString OutputFile::temporaryFileName() const
+{
+    return d->file.fileName();
+}
+
+void OutputFile::fail(const QString &why) const
+{
+    d->fail(why);
 }
 
 void OutputFile::commit()

@@ -1,6 +1,7 @@
 // The sample report written to PDF and read back with poppler's tools: the
 // texts stand where the page model put them, and the fonts are embedded subsets.
 
+#include "file_size_limit.h"
 #include "model_helpers.h"
 #include "pdf_read_back.h"
 #include "sample_report.h"
@@ -17,10 +18,7 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 
 using namespace report;
@@ -216,30 +214,7 @@ TEST_F(StreamedPdf, AFailedRunKeepsTheEarlierFileAndLeavesNoOther)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"lista.pdf"});
 }
 
-// The process may not write files past a size, as on a full disk or quota:
-// the writes fail with EFBIG instead of a signal.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        ::getrlimit(RLIMIT_FSIZE, &saved_);
-        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limited = saved_;
-        limited.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &limited);
-    }
-    ~FileSizeLimit()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, oldHandler_);
-    }
-    FileSizeLimit(const FileSizeLimit &) = delete;
-    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
-
-private:
-    rlimit saved_{};
-    void (*oldHandler_)(int) = nullptr;
-};
+using testutil::FileSizeLimit;
 
 TEST_F(StreamedPdf, AFailedWriteSaysWhyAndKeepsTheEarlierFile)
 {

@@ -1,5 +1,5 @@
 #pragma once
-// A report's output file (PDF now, other formats the same way), written whole
+// A report's output file (PDF, XLSX, other formats the same way), written whole
 // under a temporary name in the target's folder and put in place by rename()
 // only once complete. What already stands at the name is replaced only when
 // it is a regular file of the same format (it begins with the format's
@@ -35,6 +35,8 @@ struct OutputFormat {
 };
 
 const OutputFormat &pdfFormat();
+// An Office Open XML workbook: a zip archive, so "PK\3\4" first.
+const OutputFormat &xlsxFormat();
 
 // Throws OutputError when path may not receive an output of this format.
 void checkOutputTarget(const QString &path, const OutputFormat &format);
@@ -49,6 +51,11 @@ public:
     OutputFile &operator=(const OutputFile &) = delete;
 
     QIODevice &device();
+    // The temporary file's path, for a writer that opens the file by name
+    // itself (a library that writes its own archive) instead of device().
+    QString temporaryFileName() const;
+    // Throws the OutputError that names the target and says why the writing failed.
+    [[noreturn]] void fail(const QString &why) const;
     // Writes everything out and gives the file its name, checking the target
     // again; permissions as a new file's (umask) or as the replaced file's.
     void commit();

@@ -45,4 +45,14 @@ inline void bindFilters(db::Params &p, const ReportParameters &parameters, const
     p.set(QStringLiteral("AGRUPAR_HABILITACAO"), decimal(parameters.totalByCertification ? 1 : 0));
 }
 
+// The entries statements: the filters, and the order and production date of
+// the exits row whose section they head.
+inline void bindSection(db::Params &p, const ReportParameters &parameters, const RunFilters &filters,
+    const db::TaggedValue &order, const db::TaggedValue &production)
+{
+    bindFilters(p, parameters, filters);
+    p.set(QStringLiteral("ID_TABELA_PCP"), order);
+    p.set(QStringLiteral("DATA_PRODUCAO"), production);
+}
+
 }  // namespace r20

@@ -116,9 +116,7 @@ namespace {
 void bindEntries(
     db::Params &p, const ReportParameters &parameters, const RunFilters &filters, const OrderKey &key)
 {
-    bindFilters(p, parameters, filters);
-    p.set(QStringLiteral("ID_TABELA_PCP"), decimal(key.order));
-    p.set(QStringLiteral("DATA_PRODUCAO"), dateParameter(key.production));
+    bindSection(p, parameters, filters, decimal(key.order), dateParameter(key.production));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "r20/ReportData.h"
 #include "r20/ReportPages.h"
 #include "r20/ReportRun.h"
+#include "r20/ReportWorkbook.h"
 #include "r20/Staging.h"
 
 #include "forms/Abort.h"
@@ -29,6 +30,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QFocusEvent>
 #include <QFontMetrics>
 #include <QKeyEvent>
@@ -554,5 +558,23 @@ void TF_RRastreabilidadeSinteseDesossaV6::output(report::Report &report, QObject
     // No owner; released when Execute returns, however it ends.
     const std::unique_ptr<TCF_Preview7> preview = std::make_unique<TCF_Preview7>();
     CF_Preview7 = preview.get();
+    TCF_Preview7 *window = preview.get();
+    preview->AddToolButton(QStringLiteral("B_Excel"), QStringLiteral("&Excel"),
+        forms::glyphs::saveSpreadsheet(), QStringLiteral("Salvar os dados do relatório em planilha Excel"),
+        [this, window, &report] { saveWorkbook(window, report); });
     preview->Execute(&report);
+}
+
+void TF_RRastreabilidadeSinteseDesossaV6::saveWorkbook(QWidget *preview, const report::Report &report)
+{
+    const QFileInfo pdf(report.pdfFileName());
+    const QString proposed = pdf.dir().filePath(pdf.completeBaseName() + QStringLiteral(".xlsx"));
+    const QString name
+        = QFileDialog::getSaveFileName(preview, QStringLiteral("Salvar os dados em planilha Excel"), proposed,
+            QStringLiteral("Planilha Excel (*.xlsx)"));
+    if (name.isEmpty())
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+    r20::writeReportWorkbook(*m_run, name);
 }

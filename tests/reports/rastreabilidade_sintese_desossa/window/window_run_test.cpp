@@ -3,7 +3,11 @@
 #include "ModalPoll.h"
 #include "pdf_read_back.h"
 #include "window_fixture.h"
+#include "xlsx_read_back.h"
 
+#include "r20/ReportWorkbook.h"
+
+#include "forms/SpeedButton.h"
 #include "forms/U_Preview7.h"
 #include "report/render.h"
 #include "report/pagemodel.h"
@@ -16,6 +20,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QComboBox>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrintDialog>
@@ -71,6 +77,52 @@ TEST_F(WindowRun, PreviewShowsTheReportAndReleasesTheWindow)
     EXPECT_FALSE(window->IsBotaoClicado());
 }
 
+// "Excel" stands right beside "PDF" and saves the run's data where the save
+// dialog says; the preview stays up until the user closes it.
+TEST_F(WindowRun, TheExcelButtonSavesTheDataWhereTheDialogSays)
+{
+    ASSERT_TRUE(testutil::haveOpenpyxl()) << testutil::kOpenpyxlMissing;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("dados R20.xlsx"));
+    showWindow();
+    bool clicked = false;
+    QString proposed;
+    QRect pdf, excel, thumbnails;
+    const testutil::ModalPoll poll([&] {
+        if (auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
+            proposed = dialog->selectedFiles().value(0);
+            dialog->selectFile(path);
+            static_cast<QDialog *>(dialog)->accept();  // as its Save button does
+            return;
+        }
+        TCF_Preview7 *preview = CF_Preview7.data();
+        if (!preview || !preview->isVisible() || !preview->Executed())
+            return;
+        auto *button = preview->findChild<forms::SpeedButton *>(QStringLiteral("B_Excel"));
+        if (!clicked) {
+            ASSERT_TRUE(button);
+            pdf = preview->B_SalvaPdf->geometry();
+            excel = button->geometry();
+            thumbnails = preview->B_Miniaturas->geometry();
+            clicked = true;
+            // From the event loop, as a user's click comes: the dialog's own loop then runs this poll.
+            QMetaObject::invokeMethod(button, &QAbstractButton::click, Qt::QueuedConnection);
+        } else if (QFileInfo::exists(path)) {
+            preview->close();
+        }
+    });
+    window->B_Visualiza->click();
+    EXPECT_TRUE(errors.messages.isEmpty()) << errors.messages.join('\n').toStdString();
+    EXPECT_TRUE(proposed.endsWith(QStringLiteral(".xlsx"))) << proposed.toStdString();
+    EXPECT_EQ(excel.left(), pdf.right() + 1);
+    EXPECT_EQ(thumbnails.left(), excel.right() + 1);
+    const auto sheets = testutil::readWorkbook(path);
+    ASSERT_EQ(sheets.size(), 3u);
+    EXPECT_EQ(sheets[0].name, r20::sheets::kExits);
+    EXPECT_GT(sheets[0].rows.size(), 1u);
+    EXPECT_TRUE(CF_Preview7.isNull());
+}
+
 TEST_F(WindowRun, ADatabaseErrorIsShownAndTheWindowStaysUsable)
 {
     showWindow();
@@ -115,7 +167,7 @@ TEST_F(WindowRun, PrintingToAFileFromThePrintDialogGivesThePreviewsPages)
             ASSERT_TRUE(printers && fileName);
             printers->setCurrentIndex(printers->count() - 1);
             fileName->setText(pdf);
-            dialog->accept();
+            static_cast<QDialog *>(dialog)->accept();  // as its Save button does
         }
     });
     window->B_Imprime->click();
@@ -166,7 +218,7 @@ TEST_F(WindowPrint, PrintsTheReportToTheDefaultQueue)
         if (auto *dialog = qobject_cast<QPrintDialog *>(QApplication::activeModalWidget())) {
             EXPECT_TRUE(dialog->testOption(QAbstractPrintDialog::PrintToFile));
             chosen = dialog->printer()->printerName();
-            dialog->accept();
+            static_cast<QDialog *>(dialog)->accept();  // as its Save button does
         }
     });
     window->B_Imprime->click();

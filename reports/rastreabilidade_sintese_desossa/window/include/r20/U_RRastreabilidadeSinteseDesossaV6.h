@@ -122,6 +122,8 @@ private:
     int AgrupaPorHabilitacao() const;
     void reloadLineBox();
     void output(report::Report &report, QObject *sender);
+    // The preview's "Excel": the run's data as a workbook, where the user says.
+    void saveWorkbook(QWidget *preview, const report::Report &report);
     int lineKey() const;
     db::Connection &connection() const;
     // The multi-selection dialog's accepted values, or nothing when cancelled.

@@ -1,0 +1,35 @@
+// The R20 report's data as a spreadsheet, for the plant's quality staff to
+// check and chart: the exits as the report groups them (order, certification,
+// lot, destination, with the destination and order totals), each order's
+// entries as the report shows them, the filters of the page header and, when
+// asked, every stock lot behind each exits row.
+#pragma once
+
+#include <QString>
+
+namespace db {
+class Connection;
+}
+
+namespace r20 {
+
+class ReportRun;
+
+// Sheet and column titles, as the workbook shows them.
+namespace sheets {
+inline const QString kExits = QStringLiteral("Saídas");
+inline const QString kEntries = QStringLiteral("Entradas");
+inline const QString kFilters = QStringLiteral("Filtros");
+inline const QString kLots = QStringLiteral("Lotes");
+}  // namespace sheets
+
+// Writes the workbook of a prepared run (its datasets open, as after a
+// preview or a PDF): each order's entries are queried again, as the report
+// does at each order, and the current exits row is kept. The file is written
+// under a temporary name and put in place when complete; throws
+// report::OutputError (the file) or the database's error (the entries).
+// With `lotsOn` (the run's connection) a last sheet lists the stock lots
+// behind every exits row, under that row's keys.
+void writeReportWorkbook(ReportRun &run, const QString &path, db::Connection *lotsOn = nullptr);
+
+}  // namespace r20
