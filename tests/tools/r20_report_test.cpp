@@ -126,6 +126,46 @@ TEST_F(R20Report, ThePdfHoldsTheWindowsPagesForTheSameFilters)
     }
 }
 
+// The same report through the SQLite ODBC driver in the "sqlite" dialect (the
+// plant's SQL functions loaded into that driver's SQLite) reads as through the
+// embedded driver, page by page.
+TEST_F(R20Report, ThePdfThroughTheSqliteOdbcDriverReadsAsThroughTheEmbeddedDriver)
+{
+    const PlantaTeste &plant = PlantaTeste::compartilhada();
+    const QString odbcSettings = dir.filePath(QStringLiteral("connection-odbc.txt"));
+    const QString odbcConfig = dir.filePath(QStringLiteral("r20-odbc.conf"));
+    for (const auto &[path, text] :
+        {std::pair{odbcSettings,
+             QStringLiteral("SERVER NAME=odbc:Driver=%1;Database=%2\nUSER NAME=%3\nPASSWORD=%4\n")
+                 .arg(QStringLiteral(R20_SQLITEODBC_DRIVER), plant.banco(), plant.usuario(), plant.senha())},
+            std::pair{odbcConfig, QStringLiteral("ROLE PASSWORD=%1\nSQL DIALECT=sqlite\n").arg(plant.senhaPapel())}}) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text.toUtf8());
+        f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+    const QStringList filterSets[] = {
+        {"--production", "nenhuma"},
+        {"--production", "nenhuma", "--destinations", "MI", "--quarters", "traseiro", "--lot-break",
+            "--group-entries"},
+    };
+    for (const QStringList &filters : filterSets) {
+        SCOPED_TRACE(filters.join(u' ').toStdString());
+        const QString embeddedPdf = dir.filePath(QStringLiteral("embutido.pdf"));
+        const QString odbcPdf = dir.filePath(QStringLiteral("odbc.pdf"));
+        const Result embedded
+            = r20Report(QStringList{"--settings", settings, "--output", embeddedPdf, "--quiet"} + filters);
+        ASSERT_EQ(embedded.code, 0) << embedded.err.toStdString();
+        const Result odbc = r20Report(QStringList{"--settings", odbcSettings, "--output", odbcPdf, "--quiet"} + filters,
+            {{QStringLiteral("R20_CONFIG"), odbcConfig}});
+        ASSERT_EQ(odbc.code, 0) << odbc.err.toStdString();
+        ASSERT_EQ(pageCount(odbcPdf), pageCount(embeddedPdf));
+        ASSERT_GT(pageCount(embeddedPdf), 0);
+        for (int page = 1; page <= pageCount(embeddedPdf); ++page)
+            EXPECT_EQ(pageText(odbcPdf, page), pageText(embeddedPdf, page)) << "page " << page;
+    }
+}
+
 // A company logo that is no bitmap leaves the pages without it and says so
 // once on standard error, even with --quiet; the PDF is still written.
 TEST_F(R20Report, ALogoThatCannotBeReadIsAWarningNotAFailure)

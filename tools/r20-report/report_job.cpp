@@ -6,8 +6,7 @@
 #include "r20/ReportPages.h"
 #include "r20/ReportRun.h"
 
-#include "db_odbc/odbc_driver.h"
-#include "plantdb/embedded_driver.h"
+#include "plantdb/plant_drivers.h"
 #include "session/ConnectionSettings.h"
 #include "session/Failure.h"
 #include "session/RotinasBanco.h"
@@ -134,8 +133,7 @@ int run(const Options &options, Progress &progress, Progress &timings)
 {
     if (!options.output.isEmpty())
         checkPdfPath(options.output);
-    plantdb::registerEmbeddedDriver();
-    db_odbc::registerOdbcDriver();
+    plantdb::registerPlantDrivers();
     TGlobal_Library library;
     connect(library, options);
     db::Connection &connection = library.DBXConnection;

@@ -1,5 +1,7 @@
 #include "odbc_values.h"
 
+#include <QRegularExpression>
+
 #include "db/type_rules.h"
 #include "db/wall_clock.h"
 
@@ -243,6 +245,45 @@ ColumnBuffer describeColumn(const Handle &stmt, SQLUSMALLINT index, const Secret
     return c;
 }
 
+void useDeclaredType(ColumnBuffer &column, const QString &name, const QString &declaredType)
+{
+    if (!name.isEmpty())
+        column.def.name = name;
+    if (declaredType.isEmpty())
+        return;
+    column.def.declaredType = declaredType;
+    column.def.type = db::fieldTypeForDeclared(declaredType);
+    switch (column.def.type) {
+    case db::FieldType::Boolean:
+    case db::FieldType::Int8:
+    case db::FieldType::Int16:
+    case db::FieldType::Int32:
+    case db::FieldType::Int64:
+    case db::FieldType::Double:
+    case db::FieldType::Currency:
+        column.cType = SQL_C_CHAR;
+        column.width = 64;
+        return;
+    case db::FieldType::DateTime:
+        column.cType = SQL_C_WCHAR;
+        column.width = SQLLEN(64 * sizeof(char16_t));
+        return;
+    case db::FieldType::String: {
+        static const QRegularExpression size(QStringLiteral("\\((\\d+)"));
+        const SQLULEN chars = size.match(declaredType).captured(1).toULongLong();
+        column.cType = SQL_C_WCHAR;
+        column.width = chars == 0 || chars > kLongValue ? 0 : SQLLEN((2 * chars + 1) * sizeof(char16_t));
+        return;
+    }
+    case db::FieldType::Blob:
+        column.cType = SQL_C_BINARY;
+        column.width = 0;
+        return;
+    case db::FieldType::Unknown:
+        return;
+    }
+}
+
 void checkFits(const ColumnBuffer &column, SQLLEN ind)
 {
     const bool text = column.cType == SQL_C_CHAR || column.cType == SQL_C_WCHAR;
@@ -299,8 +340,12 @@ QVariant columnValue(const ColumnBuffer &column, const char *p, SQLLEN ind)
     }
     case SQL_C_BINARY:
         return QVariant(QByteArray(p, qsizetype(ind)));
-    default:
-        return QVariant(QString::fromUtf16(reinterpret_cast<const char16_t *>(p), qsizetype(ind) / 2));
+    default: {
+        const QString text = QString::fromUtf16(reinterpret_cast<const char16_t *>(p), qsizetype(ind) / 2);
+        if (type == db::FieldType::DateTime)  // a date stored as text
+            return db::convertToFieldType(text, type, column.def.name);
+        return QVariant(text);
+    }
     }
 }
 

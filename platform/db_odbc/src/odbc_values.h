@@ -48,6 +48,13 @@ struct ColumnBuffer {
 // Column index (1-based) as SQLDescribeCol tells it.
 ColumnBuffer describeColumn(const Handle &stmt, SQLUSMALLINT index, const Secrets &secrets);
 
+// The column as its statement's translation knows it: the name and Oracle type
+// Oracle would report. A SQLite database holds values of any type in any
+// column and its driver describes a computed column as text, so the value is
+// asked for in the form the type needs (numbers as exact decimal text, dates
+// as their stored text). An empty type keeps what the driver described.
+void useDeclaredType(ColumnBuffer &column, const QString &name, const QString &declaredType);
+
 // Whether a value of ind bytes did not fit the column's buffer (a text also
 // needs room for its terminating character). Throws DbError naming the column.
 void checkFits(const ColumnBuffer &column, SQLLEN ind);
