@@ -28,9 +28,9 @@ QString sqliteFunctionsPath()
 void registerPlantDrivers()
 {
     registerEmbeddedDriver();
-    db_odbc::registerOdbcDriver({std::make_shared<const PlantCatalog>(PlantCatalog::fromSchema()),
-        sqliteFunctionsPath(), QStringLiteral("SELECT R20_LOGON(?, ?)"),
-        QStringLiteral("SELECT R20_ENABLE_ROLE(?, ?)")});
+    db_odbc::registerOdbcDriver(
+        {std::make_shared<const PlantCatalog>(PlantCatalog::fromSchema()), sqliteFunctionsPath(),
+            QStringLiteral("SELECT R20_LOGON(?, ?)"), QStringLiteral("SELECT R20_ENABLE_ROLE(?, ?)")});
 }
 
 }  // namespace plantdb

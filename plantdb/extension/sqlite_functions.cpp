@@ -53,7 +53,8 @@ void setEmpresa(sqlite3_context *c, int, sqlite3_value **argv)
     case SQLITE_FLOAT: {
         const double d = sqlite3_value_double(argv[0]);
         if (!std::isfinite(d) || d != std::floor(d) || std::fabs(d) >= 9.0e15) {
-            sqlite3_result_error(c, "ORA-06502: PL/SQL: numeric or value error: the company is not whole", -1);
+            sqlite3_result_error(
+                c, "ORA-06502: PL/SQL: numeric or value error: the company is not whole", -1);
             return;
         }
         s->company = static_cast<sqlite3_int64>(d);
@@ -141,7 +142,8 @@ void enableRole(sqlite3_context *c, int, sqlite3_value **argv)
     if (hash.isEmpty())
         return resultError(c, QStringLiteral("ORA-01919: role '%1' does not exist").arg(role));
     if (!plantdb::verifyPassword(hash, textArg(argv[1])))
-        return resultError(c, QStringLiteral("ORA-01979: missing or invalid password for role '%1'").arg(role));
+        return resultError(
+            c, QStringLiteral("ORA-01979: missing or invalid password for role '%1'").arg(role));
     sqlite3_result_null(c);
 }
 

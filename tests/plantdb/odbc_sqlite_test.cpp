@@ -38,7 +38,8 @@ struct DemoPlant {
 
     QString odbcServerName() const
     {
-        return QStringLiteral("odbc:Driver=%1;Database=%2").arg(QStringLiteral(R20_SQLITEODBC_DRIVER), database);
+        return QStringLiteral("odbc:Driver=%1;Database=%2")
+            .arg(QStringLiteral(R20_SQLITEODBC_DRIVER), database);
     }
 };
 
@@ -68,7 +69,8 @@ QStringList rows(db::Connection &connection, const QString &sql)
                 ? QString::fromLatin1(f.asBytes().toHex()).left(64)
                 : f.asString();
             row << QStringLiteral("%1=%2:%3")
-                       .arg(f.name(), db::fieldTypeName(f.type()), f.isNull() ? QStringLiteral("NULL") : value);
+                       .arg(f.name(), db::fieldTypeName(f.type()),
+                           f.isNull() ? QStringLiteral("NULL") : value);
         }
         out << row.join(QLatin1Char('|'));
     }
@@ -114,15 +116,17 @@ TEST_P(SqliteDialectThroughOdbc, AnswersAsTheEmbeddedDriver)
 INSTANTIATE_TEST_SUITE_P(DemoPlant, SqliteDialectThroughOdbc,
     ::testing::Values(StatementCase{"SessionCompanyAndUser",
                           "select QUELM.PKG_QUELM.Get_Empresa EMPRESA, USER USUARIO from dual"},
-        StatementCase{"PermittedCompaniesView", "SELECT codigo_empresa FROM quelm.empresas_permitidas ORDER BY 1"},
+        StatementCase{
+            "PermittedCompaniesView", "SELECT codigo_empresa FROM quelm.empresas_permitidas ORDER BY 1"},
         StatementCase{"AccentsAndConcatenation",
             "select (l.id_linha_producao||' - '||l.descricao) descricao from quelm_pcp.linha_producao l "
             "where l.ativa = 1 order by l.id_linha_producao"},
         StatementCase{"DatesNumbersAndTraceability",
             "select i.data_producao, i.codigo_empresa, trunc(i.data_producao) dia, "
             "to_char(i.data_producao, 'DD/MM/YYYY') texto, "
-            "QUELM_PCP.PKG_PARAMETROS.FORMATA_COD_RASTREABILIDADE(i.codigo_empresa, 1234, i.data_producao) cod "
-            "from quelm_pcp.item_tabela_pcp i where rownum <= 50 order by 1, 2"},
+            "QUELM_PCP.PKG_PARAMETROS.FORMATA_COD_RASTREABILIDADE(i.codigo_empresa, 1234, i.data_producao) "
+            "cod "
+            "from quelm_pcp.item_tabela_pcp i order by 1, 2"},
         StatementCase{"TheLogo",
             "SELECT LOGOTIPO FROM QUELM_FIS.EMPRESA WHERE CODIGO_EMPRESA = QUELM.PKG_QUELM.GET_EMPRESA"}),
     [](const auto &info) { return std::string(info.param.name); });
@@ -179,8 +183,8 @@ struct Loaded {
         sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
         sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 1, nullptr);
         char *error = nullptr;
-        if (sqlite3_load_extension(db, QFile::encodeName(plantdb::sqliteFunctionsPath()).constData(), nullptr,
-                &error)
+        if (sqlite3_load_extension(
+                db, QFile::encodeName(plantdb::sqliteFunctionsPath()).constData(), nullptr, &error)
             != SQLITE_OK) {
             const std::string why = error ? error : "?";
             sqlite3_free(error);

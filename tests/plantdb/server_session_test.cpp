@@ -405,5 +405,6 @@ TEST(ServerSession, CancelStopsARunningStatementAndTheSessionGoesOn)
     running.join();
     ASSERT_TRUE(stopped) << "the statement went on after the cancel";
     EXPECT_EQ(oraCode, 1013);
-    EXPECT_EQ(column(*ana, "SELECT COUNT(*) N FROM QUELM.CLAUSULA_IN WHERE CHAVE = 9", "N"), QStringList{"200"});
+    EXPECT_EQ(
+        column(*ana, "SELECT COUNT(*) N FROM QUELM.CLAUSULA_IN WHERE CHAVE = 9", "N"), QStringList{"200"});
 }

@@ -138,7 +138,8 @@ TEST_F(R20Report, ThePdfThroughTheSqliteOdbcDriverReadsAsThroughTheEmbeddedDrive
         {std::pair{odbcSettings,
              QStringLiteral("SERVER NAME=odbc:Driver=%1;Database=%2\nUSER NAME=%3\nPASSWORD=%4\n")
                  .arg(QStringLiteral(R20_SQLITEODBC_DRIVER), plant.banco(), plant.usuario(), plant.senha())},
-            std::pair{odbcConfig, QStringLiteral("ROLE PASSWORD=%1\nSQL DIALECT=sqlite\n").arg(plant.senhaPapel())}}) {
+            std::pair{odbcConfig,
+                QStringLiteral("ROLE PASSWORD=%1\nSQL DIALECT=sqlite\n").arg(plant.senhaPapel())}}) {
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(text.toUtf8());
@@ -156,8 +157,9 @@ TEST_F(R20Report, ThePdfThroughTheSqliteOdbcDriverReadsAsThroughTheEmbeddedDrive
         const Result embedded
             = r20Report(QStringList{"--settings", settings, "--output", embeddedPdf, "--quiet"} + filters);
         ASSERT_EQ(embedded.code, 0) << embedded.err.toStdString();
-        const Result odbc = r20Report(QStringList{"--settings", odbcSettings, "--output", odbcPdf, "--quiet"} + filters,
-            {{QStringLiteral("R20_CONFIG"), odbcConfig}});
+        const Result odbc
+            = r20Report(QStringList{"--settings", odbcSettings, "--output", odbcPdf, "--quiet"} + filters,
+                {{QStringLiteral("R20_CONFIG"), odbcConfig}});
         ASSERT_EQ(odbc.code, 0) << odbc.err.toStdString();
         ASSERT_EQ(pageCount(odbcPdf), pageCount(embeddedPdf));
         ASSERT_GT(pageCount(embeddedPdf), 0);

@@ -388,7 +388,7 @@ TEST(R20SqlTranslate, EachDialectsText)
             {"quelm_pcp__linha_producao", "':X'", "-- ?1 = :L"}},
         {"a PL/SQL block", "BEGIN QUELM.PKG_QUELM.SET_EMPRESA(:empresa); END;",
             {"BEGIN QUELM.PKG_QUELM.SET_EMPRESA(?); END;", "-- ? 1 = :EMPRESA"},
-            {"\"QUELM.PKG_QUELM.SET_EMPRESA\"(?1)", "-- ?1 = :EMPRESA"}},
+            {"SELECT \"QUELM.PKG_QUELM.SET_EMPRESA\"(NULLIF(?1, ''))", "-- ?1 = :EMPRESA"}},
         {"a role and its password", "SET ROLE QUELM_USER IDENTIFIED BY Segredo42",
             {"-- SET ROLE QUELM_USER IDENTIFIED BY ********: como escrita, com a senha do papel"},
             {"-- SET ROLE QUELM_USER: conferida pela sessão, nunca enviada ao SQLite"}},
@@ -407,7 +407,8 @@ TEST(R20SqlTranslate, EachDialectsText)
         EXPECT_EQ(lines.mid(1, sqlite - 1), c.oracle);
         const QString translated = lines.mid(sqlite + 1).join('\n');
         for (const QString &part : c.sqliteHas)
-            EXPECT_TRUE(translated.contains(part)) << part.toStdString() << " in " << translated.toStdString();
+            EXPECT_TRUE(translated.contains(part))
+                << part.toStdString() << " in " << translated.toStdString();
     }
 }
 #endif

@@ -259,9 +259,10 @@ int main(int argc, char *argv[])
         const plantdb::PlantCatalog catalog = plantdb::PlantCatalog::fromSchema();
         Script script(catalog);
         // The session as the stack prepares it: the login (USER) and the date format.
-        script.text += QStringLiteral("SELECT R20_LOGON(%1, %2);\nSELECT \"QUELM.SET_NLS_PARAMETERS\"();\n")
-                           .arg(literal(db::TaggedValue::fromText(c.params().value(db::ConnectionParams::UserName))),
-                               literal(db::TaggedValue::fromText(c.params().value(db::ConnectionParams::Password))));
+        script.text
+            += QStringLiteral("SELECT R20_LOGON(%1, %2);\nSELECT \"QUELM.SET_NLS_PARAMETERS\"();\n")
+                   .arg(literal(db::TaggedValue::fromText(c.params().value(db::ConnectionParams::UserName))),
+                       literal(db::TaggedValue::fromText(c.params().value(db::ConnectionParams::Password))));
         script.text += QString::fromUtf8(
             plantdb::schema::stagingTableDdl().data(), int(plantdb::schema::stagingTableDdl().size()));
         db::Query staged(c);

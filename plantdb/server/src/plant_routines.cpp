@@ -66,8 +66,8 @@ int installTraceabilityRoutines(sqlite3 *db)
     int rc = sqlite3_create_function_v2(db, "QUELM_PCP.PKG_PARAMETROS.FORMATA_COD_RASTREABILIDADE", 3, flags,
         nullptr, formataCodRastreabilidade, nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK)
-        rc = sqlite3_create_function_v2(db, "QUELM_PCP.PKG_PARAMETROS.REFORMATA_COD_RASTREABILIDADE", 2, flags,
-            nullptr, reformataCodRastreabilidade, nullptr, nullptr, nullptr);
+        rc = sqlite3_create_function_v2(db, "QUELM_PCP.PKG_PARAMETROS.REFORMATA_COD_RASTREABILIDADE", 2,
+            flags, nullptr, reformataCodRastreabilidade, nullptr, nullptr, nullptr);
     return rc;
 }
 

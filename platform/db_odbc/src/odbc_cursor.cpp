@@ -97,6 +97,8 @@ bool OdbcCursor::fetch(QList<QVariant> &row)
         const ColumnBuffer &c = columns_[i];
         if (rowByRow_) {
             row[qsizetype(i)] = readValue(prepared_->stmt, SQLUSMALLINT(i + 1), c, state_->secrets);
+            if (c.numberOrText && row[qsizetype(i)].typeId() == QMetaType::QString)
+                row[qsizetype(i)] = numberOrText(row[qsizetype(i)].toString());
             continue;
         }
         const SQLLEN ind = c.indicators[next_];

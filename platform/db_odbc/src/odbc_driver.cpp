@@ -29,8 +29,8 @@ QString braced(const QString &value)
 
 bool names(const QString &connection, const char *attribute)
 {
-    const QRegularExpression re(
-        QStringLiteral("(^|;)\\s*%1\\s*=").arg(QLatin1String(attribute)), QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpression re(QStringLiteral("(^|;)\\s*%1\\s*=").arg(QLatin1String(attribute)),
+        QRegularExpression::CaseInsensitiveOption);
     return connection.contains(re);
 }
 
@@ -80,8 +80,9 @@ QString sqliteExtension(const SqliteDialect &sqlite)
     if (!sqlite.catalog || sqlite.extensionPath.isEmpty() || sqlite.logon.isEmpty())
         throw db::DbError(QStringLiteral("O dialeto SQL \"sqlite\" não está disponível neste programa"));
     if (!QFileInfo(sqlite.extensionPath).isFile())
-        throw db::DbError(QStringLiteral("A extensão de funções SQL não foi encontrada: %1; reinstale o programa")
-                              .arg(QDir::toNativeSeparators(sqlite.extensionPath)));
+        throw db::DbError(
+            QStringLiteral("A extensão de funções SQL não foi encontrada: %1; reinstale o programa")
+                .arg(QDir::toNativeSeparators(sqlite.extensionPath)));
     return sqlite.extensionPath;
 }
 
@@ -133,7 +134,8 @@ std::unique_ptr<db::DriverSession> OdbcDriver::connect(const db::ConnectionParam
 
 void registerOdbcDriver(SqliteDialect sqlite)
 {
-    db::DriverRegistry::instance().add(QStringLiteral("odbc"), std::make_shared<OdbcDriver>(std::move(sqlite)));
+    db::DriverRegistry::instance().add(
+        QStringLiteral("odbc"), std::make_shared<OdbcDriver>(std::move(sqlite)));
 }
 
 }  // namespace db_odbc

@@ -10,6 +10,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <string_view>
 
 namespace db_odbc {
 
@@ -249,8 +250,15 @@ void useDeclaredType(ColumnBuffer &column, const QString &name, const QString &d
 {
     if (!name.isEmpty())
         column.def.name = name;
-    if (declaredType.isEmpty())
+    if (declaredType.isEmpty()) {
+        // The SQLite driver calls such a column text; its values tell.
+        column.def.declaredType.clear();
+        column.def.type = db::FieldType::Unknown;
+        column.cType = SQL_C_WCHAR;
+        column.width = 0;
+        column.numberOrText = true;
         return;
+    }
     column.def.declaredType = declaredType;
     column.def.type = db::fieldTypeForDeclared(declaredType);
     switch (column.def.type) {
@@ -282,6 +290,31 @@ void useDeclaredType(ColumnBuffer &column, const QString &name, const QString &d
     case db::FieldType::Unknown:
         return;
     }
+}
+
+QVariant numberOrText(const QString &text)
+{
+    const QByteArray latin = text.toLatin1();
+    const char *p = latin.constData();
+    const char *end = p + latin.size();
+    if (latin.isEmpty() || latin.size() != text.size())
+        return text;
+    qint64 integer = 0;
+    if (const auto r = std::from_chars(p, end, integer); r.ec == std::errc() && r.ptr == end) {
+        std::array<char, 24> back{};
+        const auto w = std::to_chars(back.data(), back.data() + back.size(), integer);
+        return std::string_view(back.data(), std::size_t(w.ptr - back.data()))
+                == std::string_view(p, latin.size())
+            ? QVariant(integer)
+            : QVariant(text);
+    }
+    // A real as SQLite writes one: digits, a point or an exponent, nothing else.
+    static const QRegularExpression real(QStringLiteral("^-?\\d+(\\.\\d+)?(e[+-]\\d+)?$"));
+    double value = 0;
+    if (const auto r = std::from_chars(p, end, value); r.ec == std::errc() && r.ptr == end
+        && (latin.contains('.') || latin.contains('e')) && real.match(text).hasMatch())
+        return QVariant(value);
+    return text;
 }
 
 void checkFits(const ColumnBuffer &column, SQLLEN ind)

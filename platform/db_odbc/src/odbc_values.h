@@ -43,6 +43,9 @@ struct ColumnBuffer {
     SQLLEN width = 0;
     std::vector<char> data;
     std::vector<SQLLEN> indicators;
+    // A SQLite column of no known type: a value reads as the number it
+    // spells when SQLite would spell that number so, else as text.
+    bool numberOrText = false;
 };
 
 // Column index (1-based) as SQLDescribeCol tells it.
@@ -54,6 +57,11 @@ ColumnBuffer describeColumn(const Handle &stmt, SQLUSMALLINT index, const Secret
 // asked for in the form the type needs (numbers as exact decimal text, dates
 // as their stored text). An empty type keeps what the driver described.
 void useDeclaredType(ColumnBuffer &column, const QString &name, const QString &declaredType);
+
+// A text of a numberOrText column as the value SQLite held: an integer or a
+// real when the text is SQLite's own spelling of one ("42", "-3", "1.5",
+// "1.0e+20"), the text itself otherwise ("0042", "12 kg", "1,5").
+QVariant numberOrText(const QString &text);
 
 // Whether a value of ind bytes did not fit the column's buffer (a text also
 // needs room for its terminating character). Throws DbError naming the column.

@@ -26,7 +26,9 @@ QList<Traced> tracedStatements(const QString &traceFile)
     QFile file(traceFile);
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    const QString trace = QString::fromUtf8(file.readAll());
+    // The driver manager writes each UTF-16 unit of a wide text as one byte:
+    // the Portuguese texts of the statements read back as Latin-1.
+    const QString trace = QString::fromLatin1(file.readAll());
     static const QRegularExpression entry(QStringLiteral("\\tSQL = \\[(.*?)\\]\\[length = (\\d+)\\]"),
         QRegularExpression::DotMatchesEverythingOption);
     QList<Traced> out;
