@@ -10,6 +10,9 @@
 #include "r20/ReportRun.h"
 #include "report/pagemodel.h"
 #include "report/report.h"
+#include "db/db.h"
+#include "plantdb/plant_drivers.h"
+#include "session/ConnectionSettings.h"
 #include "session/RotinasBanco.h"
 
 #include <QCheckBox>
@@ -166,6 +169,66 @@ TEST_F(R20Report, ThePdfThroughTheSqliteOdbcDriverReadsAsThroughTheEmbeddedDrive
         for (int page = 1; page <= pageCount(embeddedPdf); ++page)
             EXPECT_EQ(pageText(odbcPdf, page), pageText(embeddedPdf, page)) << "page " << page;
     }
+}
+
+// Each page's texts in order, named by their objects.
+QStringList pageTexts(const report::PageModel &pages)
+{
+    QStringList out;
+    for (int page = 0; page < pages.pageCount(); ++page)
+        for (const report::TextRun &run : pages.texts(page))
+            out << QStringLiteral("%1 %2: %3").arg(page + 1).arg(run.objectName, run.text);
+    return out;
+}
+
+// The window's preview, the plug-in's session reconnected through the SQLite
+// ODBC driver, shows the pages it shows through the embedded driver.
+TEST_F(R20Report, ThePreviewThroughTheSqliteOdbcDriverHasTheSamePages)
+{
+    const PlantaTeste &plant = PlantaTeste::compartilhada();
+    const QString odbcConfig = dir.filePath(QStringLiteral("r20-odbc.conf"));
+    QFile conf(odbcConfig);
+    ASSERT_TRUE(conf.open(QIODevice::WriteOnly));
+    conf.write(QStringLiteral("ROLE PASSWORD=%1\nSQL DIALECT=sqlite\n").arg(plant.senhaPapel()).toUtf8());
+    conf.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    conf.close();
+    plantdb::registerPlantDrivers();
+
+    auto reconnect = [&](bool odbc) {
+        connection().close();
+        session::ConnectionSettings settings
+            = session::ConnectionSettings::fromHostText(plant.textoConexao().constData());
+        if (odbc) {
+            qputenv("R20_CONFIG", QFile::encodeName(odbcConfig));
+            settings.serverName = QStringLiteral("odbc:Driver=%1;Database=%2")
+                                      .arg(QStringLiteral(R20_SQLITEODBC_DRIVER), plant.banco());
+        } else {
+            plant.usaConfiguracao();
+        }
+        settings.applyTo(connection().params());
+        connection().open();
+    };
+    auto previewPages = [&] {
+        window = std::make_unique<TF_RRastreabilidadeSinteseDesossaV6>();
+        showWindow();
+        window->cbFiltrarDataProducao->click();  // every date: the whole tiny plant
+        const std::shared_ptr<const report::PageModel> pages = windowPages();
+        window.reset();
+        return pages ? pageTexts(*pages) : QStringList();
+    };
+    const QStringList embedded = previewPages();
+    reconnect(true);
+    const QStringList odbc = previewPages();
+    reconnect(false);
+    ASSERT_FALSE(embedded.isEmpty());
+    // The emission's clock may tick between the two: a time of day is no difference.
+    static const QRegularExpression clock(QStringLiteral("\\d\\d:\\d\\d(:\\d\\d)?"));
+    auto withoutClock = [](QStringList texts) {
+        for (QString &t : texts)
+            t.replace(clock, QStringLiteral("hh:mm"));
+        return texts;
+    };
+    EXPECT_EQ(withoutClock(odbc), withoutClock(embedded));
 }
 
 // A company logo that is no bitmap leaves the pages without it and says so
