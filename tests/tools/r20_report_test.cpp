@@ -129,6 +129,23 @@ TEST_F(R20Report, ThePdfHoldsTheWindowsPagesForTheSameFilters)
     }
 }
 
+// The plant's connection settings (its login and default company) with the
+// plant file reached through the SQLite ODBC driver.
+QString sqliteOdbcServerName(const PlantaTeste &plant)
+{
+    return QStringLiteral("odbc:Driver=%1;Database=%2")
+        .arg(QStringLiteral(R20_SQLITEODBC_DRIVER), plant.banco());
+}
+
+QString sqliteOdbcSettings(const PlantaTeste &plant)
+{
+    QStringList lines = QString::fromUtf8(plant.textoConexao()).split(u'\n');
+    for (QString &line : lines)
+        if (line.startsWith(QLatin1String("SERVER NAME=")))
+            line = QStringLiteral("SERVER NAME=") + sqliteOdbcServerName(plant);
+    return lines.join(u'\n');
+}
+
 // The same report through the SQLite ODBC driver in the "sqlite" dialect (the
 // plant's SQL functions loaded into that driver's SQLite) reads as through the
 // embedded driver, page by page.
@@ -137,12 +154,9 @@ TEST_F(R20Report, ThePdfThroughTheSqliteOdbcDriverReadsAsThroughTheEmbeddedDrive
     const PlantaTeste &plant = PlantaTeste::compartilhada();
     const QString odbcSettings = dir.filePath(QStringLiteral("connection-odbc.txt"));
     const QString odbcConfig = dir.filePath(QStringLiteral("r20-odbc.conf"));
-    for (const auto &[path, text] :
-        {std::pair{odbcSettings,
-             QStringLiteral("SERVER NAME=odbc:Driver=%1;Database=%2\nUSER NAME=%3\nPASSWORD=%4\n")
-                 .arg(QStringLiteral(R20_SQLITEODBC_DRIVER), plant.banco(), plant.usuario(), plant.senha())},
-            std::pair{odbcConfig,
-                QStringLiteral("ROLE PASSWORD=%1\nSQL DIALECT=sqlite\n").arg(plant.senhaPapel())}}) {
+    for (const auto &[path, text] : {std::pair{odbcSettings, sqliteOdbcSettings(plant)},
+             std::pair{odbcConfig,
+                 QStringLiteral("ROLE PASSWORD=%1\nSQL DIALECT=sqlite\n").arg(plant.senhaPapel())}}) {
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(text.toUtf8());
@@ -200,8 +214,7 @@ TEST_F(R20Report, ThePreviewThroughTheSqliteOdbcDriverHasTheSamePages)
             = session::ConnectionSettings::fromHostText(plant.textoConexao().constData());
         if (odbc) {
             qputenv("R20_CONFIG", QFile::encodeName(odbcConfig));
-            settings.serverName = QStringLiteral("odbc:Driver=%1;Database=%2")
-                                      .arg(QStringLiteral(R20_SQLITEODBC_DRIVER), plant.banco());
+            settings.serverName = sqliteOdbcServerName(plant);
         } else {
             plant.usaConfiguracao();
         }

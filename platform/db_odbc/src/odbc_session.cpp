@@ -94,7 +94,7 @@ void OdbcSession::runNative(const QString &sql, const QStringList &values)
 qint64 OdbcSession::run(PreparedStatement &p, const db::Params &params)
 {
     const Secrets &secrets = state_->secrets;
-    p.buffers.bind(p.stmt, p.params, params, secrets);
+    p.buffers.bind(p.stmt, p.params, params, secrets, p.translation != nullptr);
     SQLRETURN rc;
     {
         RunningStatement running(*state_, p.stmt);

@@ -49,6 +49,7 @@ std::u16string wideText(const QString &s)
 struct ParamBuffers::Buffer {
     SQLLEN indicator = 0;
     SQLBIGINT integer = 0;
+    double real = 0;
     SQL_TIMESTAMP_STRUCT timestamp{};
     QByteArray bytes;
     std::u16string wide;
@@ -58,7 +59,7 @@ ParamBuffers::ParamBuffers() = default;
 ParamBuffers::~ParamBuffers() = default;
 
 void ParamBuffers::bind(const Handle &stmt, const std::vector<std::string> &names, const db::Params &params,
-    const Secrets &secrets)
+    const Secrets &secrets, bool sqliteStorage)
 {
     buffers_.clear();
     for (std::size_t i = 0; i < names.size(); ++i) {
@@ -95,6 +96,14 @@ void ParamBuffers::bind(const Handle &stmt, const std::vector<std::string> &name
         case K::Float32:
         case K::Float64:
         case K::Currency: {
+            if (sqliteStorage) {
+                b.real = v.toDouble();
+                cType = SQL_C_DOUBLE;
+                sqlType = SQL_DOUBLE;
+                size = 15;
+                value = &b.real;
+                break;
+            }
             // An exact decimal text: the server reads the number as written,
             // with no binary fraction in between.
             b.bytes = v.kind() == K::Currency ? currencyText(v.currencyUnits()) : decimalText(v.toDouble());
@@ -107,6 +116,14 @@ void ParamBuffers::bind(const Handle &stmt, const std::vector<std::string> &name
             break;
         }
         case K::DateTime: {
+            if (sqliteStorage) {
+                // Stored dates are wall-clock dates and times, as the value's fields give them.
+                b.bytes = v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toLatin1();
+                size = SQLULEN(b.bytes.size());
+                value = b.bytes.data();
+                b.indicator = length = SQLLEN(b.bytes.size());
+                break;
+            }
             const QDateTime d = db::wallClock(v.toDateTime());
             b.timestamp.year = SQLSMALLINT(d.date().year());
             b.timestamp.month = SQLUSMALLINT(d.date().month());

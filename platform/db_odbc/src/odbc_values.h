@@ -25,9 +25,12 @@ public:
     ParamBuffers &operator=(const ParamBuffers &) = delete;
 
     // Binds params' value of each name, in order, to markers 1, 2, ...
-    // Throws DbError (ORA-01008 for a name not bound).
+    // sqliteStorage binds numbers and dates as a SQLite database holds them
+    // (a binary real, "YYYY-MM-DD HH:MM:SS" text), as the embedded driver
+    // binds them; else a number goes as exact decimal text and a date as a
+    // timestamp. Throws DbError (ORA-01008 for a name not bound).
     void bind(const Handle &stmt, const std::vector<std::string> &names, const db::Params &params,
-        const Secrets &secrets);
+        const Secrets &secrets, bool sqliteStorage = false);
 
 private:
     struct Buffer;
