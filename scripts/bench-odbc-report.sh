@@ -42,24 +42,28 @@ last=$(R20_CONFIG=$PLANT/r20.conf "$tools/r20-sql/r20-sql" --settings "$PLANT/co
 first=$(date -d "$(echo "$last" | awk -F/ '{ print $3 "-" $2 "-" $1 }') -29 days" +%d/%m/%Y)
 month="$first:$last"
 
-now() { date +%s%N; }
-report() {  # settings config pdf
-  R20_CONFIG=$2 "$tools/r20-report/r20-report" --settings "$1" --production "$month" --output "$3" --quiet
+# Wall and processor time (user + system) of each run: on a shared, busy
+# machine the processor time is the steadier of the two.
+report() {  # settings config pdf times
+  R20_CONFIG=$2 /usr/bin/time -f '%e %U %S' -o "$4.one" \
+    "$tools/r20-report/r20-report" --settings "$1" --production "$month" --output "$3" --quiet
+  awk '{ printf "%d %d\n", $1 * 1000, ($2 + $3) * 1000 }' "$4.one" >>"$4"
 }
 : >"$out/embedded"; : >"$out/odbc"
 for ((i = 1; i <= RUNS; ++i)); do
-  t0=$(now); report "$PLANT/connection.txt" "$PLANT/r20.conf" "$out/embedded.pdf"; t1=$(now)
-  echo "$(( (t1 - t0) / 1000000 ))" >>"$out/embedded"
-  t0=$(now); report "$out/connection-odbc.txt" "$out/r20-odbc.conf" "$out/odbc.pdf"; t1=$(now)
-  echo "$(( (t1 - t0) / 1000000 ))" >>"$out/odbc"
+  report "$PLANT/connection.txt" "$PLANT/r20.conf" "$out/embedded.pdf" "$out/embedded"
+  report "$out/connection-odbc.txt" "$out/r20-odbc.conf" "$out/odbc.pdf" "$out/odbc"
 done
 cmp -s <(pdftotext "$out/embedded.pdf" - 2>/dev/null) <(pdftotext "$out/odbc.pdf" - 2>/dev/null) \
   || { echo "the two PDFs read differently" >&2; exit 1; }
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+col() { cut -d' ' -f"$1" "$2" | median; }
 pages=$(pdfinfo "$out/odbc.pdf" 2>/dev/null | awk '/^Pages:/ { print $2 }')
 echo "month $month, $pages pages, median of $RUNS alternated runs; load: $(cut -d' ' -f1-3 /proc/loadavg)"
-awk -v e="$(median <"$out/embedded")" -v o="$(median <"$out/odbc")" 'BEGIN {
-  printf "embedded driver            %8.0f ms\n", e
-  printf "SQLite ODBC driver         %8.0f ms\n", o
-  printf "ratio ODBC / embedded      %8.2f\n", o / e }'
+awk -v ew="$(col 1 "$out/embedded")" -v ec="$(col 2 "$out/embedded")" \
+    -v ow="$(col 1 "$out/odbc")" -v oc="$(col 2 "$out/odbc")" 'BEGIN {
+  printf "                           wall ms   processor ms\n"
+  printf "embedded driver           %8.0f   %8.0f\n", ew, ec
+  printf "SQLite ODBC driver        %8.0f   %8.0f\n", ow, oc
+  printf "ratio ODBC / embedded     %8.2f   %8.2f\n", ow / ew, oc / ec }'
