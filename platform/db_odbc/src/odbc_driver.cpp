@@ -27,7 +27,7 @@ QString braced(const QString &value)
     return QLatin1Char('{') + v + QLatin1Char('}');
 }
 
-bool names(const QString &connection, const char *attribute)
+bool namesAttribute(const QString &connection, const char *attribute)
 {
     const QRegularExpression re(QStringLiteral("(^|;)\\s*%1\\s*=").arg(QLatin1String(attribute)),
         QRegularExpression::CaseInsensitiveOption);
@@ -37,7 +37,8 @@ bool names(const QString &connection, const char *attribute)
 // The connection string for the parameters. In the "sqlite" dialect the
 // connection loads the dialect's extension and steps through results (the
 // SQLite ODBC driver would otherwise read a whole result before the first
-// row); a SQLite file takes no login.
+// row). The login is not sent there: the SQLite driver would take PWD for a
+// file encryption key; the extension checks it against the plant file.
 QString connectionString(const db::ConnectionParams &params, const QString *sqliteExtension)
 {
     const QString target
@@ -45,7 +46,7 @@ QString connectionString(const db::ConnectionParams &params, const QString *sqli
     QString text = target.contains(QLatin1Char('=')) ? target : QStringLiteral("DSN=") + braced(target);
     if (sqliteExtension) {
         text += QStringLiteral(";LoadExt=") + braced(*sqliteExtension);
-        if (!names(text, "StepAPI"))
+        if (!namesAttribute(text, "StepAPI"))
             text += QStringLiteral(";StepAPI=1");
         return text;
     }
