@@ -21,7 +21,7 @@ if [ ! -f "$BUILD/CMakeCache.txt" ]; then
   cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DR20_BUILD_BENCH=ON \
         -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache >/dev/null
 fi
-ninja -C "$BUILD" -j2 r20-plantdb r20-report r20-sql r20_desossa_run_bench r20_shell_functions >/dev/null
+ninja -C "$BUILD" -j2 r20-plantdb r20-report r20-sql r20_desossa_run_bench r20_sqlite_functions >/dev/null
 tools=$BUILD/tools
 # The month plant: --size month where the generator has it, else large (a plant-month).
 if [ ! -f "$PLANT/plant.db" ]; then
@@ -39,7 +39,7 @@ trap 'rm -rf "$out"' EXIT
   >"$out/run_bench" || { cat "$out/run_bench" >&2; exit 1; }
 month=$(sed -n 's/^R20 month run, \([0-9/]*\) to \([0-9/]*\):.*/\1:\2/p' "$out/run_bench")
 [ -n "$month" ] || { echo "the month was not found in r20_desossa_run_bench's output" >&2; exit 1; }
-shell_functions=$(ls "$BUILD"/bench/reports/rastreabilidade_sintese_desossa/r20_shell_functions.so)
+shell_functions=$(ls "$BUILD"/plugin/r20_sqlite_functions.so)
 plant_db=$PLANT/plant.db
 
 now() { date +%s%N; }

@@ -8,8 +8,7 @@
 #include "session/ShortDateFormat.h"
 #include "session/U_Global_Library.h"
 
-#include "db_odbc/odbc_driver.h"
-#include "plantdb/embedded_driver.h"
+#include "plantdb/plant_drivers.h"
 #include "search/C_PesquisaGlobal7.h"
 #include "search/C_PesquisaGlobal7Report.h"
 
@@ -33,8 +32,7 @@ template <class T> void clearAndDestroy(T *&reference)
 
 Library::Library()
 {
-    plantdb::registerEmbeddedDriver();
-    db_odbc::registerOdbcDriver();
+    plantdb::registerPlantDrivers();
     owner();
     dataModule_ = std::make_unique<TGlobal_Library>();
     Global_Library = dataModule_.get();

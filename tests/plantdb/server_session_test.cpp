@@ -13,7 +13,11 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <limits>
+#include <mutex>
+#include <thread>
 
 using namespace plantdbtest;
 
@@ -347,4 +351,60 @@ TEST(ServerSession, ADamagedPageReadLaterIsNamedAsDamage)
         EXPECT_EQ(e.oraCode(), 1578) << e.what();
         EXPECT_TRUE(e.message().contains(QStringLiteral("danificado"))) << e.what();
     }
+}
+
+// Cancel from another thread stops a statement that would run for hours: it
+// fails with ORA-01013, and the same session answers the next statement.
+TEST(ServerSession, CancelStopsARunningStatementAndTheSessionGoesOn)
+{
+    auto ana = connect("ana", Logins::anaPassword);
+    db::Query insert(*ana);
+    insert.setSql("INSERT INTO QUELM.CLAUSULA_IN ( CHAVE , NUMERO ) VALUES ( 9 , :N )");
+    std::vector<db::Params> rows(200);
+    for (int i = 0; i < 200; ++i)
+        rows[std::size_t(i)].setInt32("N", i);
+    insert.execBatch(rows);
+
+    std::mutex lock;
+    std::condition_variable ended;
+    int oraCode = -1;
+    bool finished = false;
+    std::thread running([&] {
+        // 200^5 combinations: far beyond any deadline below.
+        db::Query q(*ana);
+        q.setSql("SELECT COUNT(*) N FROM QUELM.CLAUSULA_IN a, QUELM.CLAUSULA_IN b, QUELM.CLAUSULA_IN c, "
+                 "QUELM.CLAUSULA_IN d, QUELM.CLAUSULA_IN e");
+        int code = 0;
+        try {
+            q.open();
+        } catch (const db::DbError &e) {
+            code = e.oraCode();
+        }
+        const std::lock_guard guard(lock);
+        oraCode = code;
+        finished = true;
+        ended.notify_all();
+    });
+    // A cancel that comes before the statement starts finds nothing to stop:
+    // ask again until the statement has ended.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    bool stopped = false;
+    {
+        std::unique_lock guard(lock);
+        while (!stopped && std::chrono::steady_clock::now() < deadline) {
+            ana->cancel();
+            stopped = ended.wait_for(guard, std::chrono::milliseconds(20), [&] { return finished; });
+        }
+    }
+    while (!stopped) {  // never leave the thread running: stop it however long it takes
+        ana->cancel();
+        std::unique_lock guard(lock);
+        if (ended.wait_for(guard, std::chrono::milliseconds(20), [&] { return finished; }))
+            break;
+    }
+    running.join();
+    ASSERT_TRUE(stopped) << "the statement went on after the cancel";
+    EXPECT_EQ(oraCode, 1013);
+    EXPECT_EQ(
+        column(*ana, "SELECT COUNT(*) N FROM QUELM.CLAUSULA_IN WHERE CHAVE = 9", "N"), QStringList{"200"});
 }

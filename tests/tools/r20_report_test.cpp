@@ -11,6 +11,9 @@
 #include "r20/ReportRun.h"
 #include "report/pagemodel.h"
 #include "report/report.h"
+#include "db/db.h"
+#include "plantdb/plant_drivers.h"
+#include "session/ConnectionSettings.h"
 #include "session/RotinasBanco.h"
 
 #include <QCheckBox>
@@ -132,6 +135,121 @@ TEST_F(R20Report, ThePdfHoldsTheWindowsPagesForTheSameFilters)
                     << run.text.toStdString();
         }
     }
+}
+
+// The plant's connection settings (its login and default company) with the
+// plant file reached through the SQLite ODBC driver.
+QString sqliteOdbcServerName(const PlantaTeste &plant)
+{
+    return QStringLiteral("odbc:Driver=%1;Database=%2")
+        .arg(QStringLiteral(R20_SQLITEODBC_DRIVER), plant.banco());
+}
+
+QString sqliteOdbcSettings(const PlantaTeste &plant)
+{
+    QStringList lines = QString::fromUtf8(plant.textoConexao()).split(u'\n');
+    for (QString &line : lines)
+        if (line.startsWith(QLatin1String("SERVER NAME=")))
+            line = QStringLiteral("SERVER NAME=") + sqliteOdbcServerName(plant);
+    return lines.join(u'\n');
+}
+
+// The same report through the SQLite ODBC driver in the "sqlite" dialect (the
+// plant's SQL functions loaded into that driver's SQLite) reads as through the
+// embedded driver, page by page.
+TEST_F(R20Report, ThePdfThroughTheSqliteOdbcDriverReadsAsThroughTheEmbeddedDriver)
+{
+    const PlantaTeste &plant = PlantaTeste::compartilhada();
+    const QString odbcSettings = dir.filePath(QStringLiteral("connection-odbc.txt"));
+    const QString odbcConfig = dir.filePath(QStringLiteral("r20-odbc.conf"));
+    for (const auto &[path, text] : {std::pair{odbcSettings, sqliteOdbcSettings(plant)},
+             std::pair{odbcConfig,
+                 QStringLiteral("ROLE PASSWORD=%1\nSQL DIALECT=sqlite\n").arg(plant.senhaPapel())}}) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text.toUtf8());
+        f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+    const QStringList filterSets[] = {
+        {"--production", "nenhuma"},
+        {"--production", "nenhuma", "--destinations", "MI", "--quarters", "traseiro", "--lot-break",
+            "--group-entries"},
+    };
+    for (const QStringList &filters : filterSets) {
+        SCOPED_TRACE(filters.join(u' ').toStdString());
+        const QString embeddedPdf = dir.filePath(QStringLiteral("embutido.pdf"));
+        const QString odbcPdf = dir.filePath(QStringLiteral("odbc.pdf"));
+        const Result embedded
+            = r20Report(QStringList{"--settings", settings, "--output", embeddedPdf, "--quiet"} + filters);
+        ASSERT_EQ(embedded.code, 0) << embedded.err.toStdString();
+        const Result odbc
+            = r20Report(QStringList{"--settings", odbcSettings, "--output", odbcPdf, "--quiet"} + filters,
+                {{QStringLiteral("R20_CONFIG"), odbcConfig}});
+        ASSERT_EQ(odbc.code, 0) << odbc.err.toStdString();
+        ASSERT_EQ(pageCount(odbcPdf), pageCount(embeddedPdf));
+        ASSERT_GT(pageCount(embeddedPdf), 0);
+        for (int page = 1; page <= pageCount(embeddedPdf); ++page)
+            EXPECT_EQ(pageText(odbcPdf, page), pageText(embeddedPdf, page)) << "page " << page;
+    }
+}
+
+// Each page's texts in order, named by their objects.
+QStringList pageTexts(const report::PageModel &pages)
+{
+    QStringList out;
+    for (int page = 0; page < pages.pageCount(); ++page)
+        for (const report::TextRun &run : pages.texts(page))
+            out << QStringLiteral("%1 %2: %3").arg(page + 1).arg(run.objectName, run.text);
+    return out;
+}
+
+// The window's preview, the plug-in's session reconnected through the SQLite
+// ODBC driver, shows the pages it shows through the embedded driver.
+TEST_F(R20Report, ThePreviewThroughTheSqliteOdbcDriverHasTheSamePages)
+{
+    const PlantaTeste &plant = PlantaTeste::compartilhada();
+    const QString odbcConfig = dir.filePath(QStringLiteral("r20-odbc.conf"));
+    QFile conf(odbcConfig);
+    ASSERT_TRUE(conf.open(QIODevice::WriteOnly));
+    conf.write(QStringLiteral("ROLE PASSWORD=%1\nSQL DIALECT=sqlite\n").arg(plant.senhaPapel()).toUtf8());
+    conf.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    conf.close();
+    plantdb::registerPlantDrivers();
+
+    auto reconnect = [&](bool odbc) {
+        connection().close();
+        session::ConnectionSettings settings
+            = session::ConnectionSettings::fromHostText(plant.textoConexao().constData());
+        if (odbc) {
+            qputenv("R20_CONFIG", QFile::encodeName(odbcConfig));
+            settings.serverName = sqliteOdbcServerName(plant);
+        } else {
+            plant.usaConfiguracao();
+        }
+        settings.applyTo(connection().params());
+        connection().open();
+    };
+    auto previewPages = [&] {
+        window = std::make_unique<TF_RRastreabilidadeSinteseDesossaV6>();
+        showWindow();
+        window->cbFiltrarDataProducao->click();  // every date: the whole tiny plant
+        const std::shared_ptr<const report::PageModel> pages = windowPages();
+        window.reset();
+        return pages ? pageTexts(*pages) : QStringList();
+    };
+    const QStringList embedded = previewPages();
+    reconnect(true);
+    const QStringList odbc = previewPages();
+    reconnect(false);
+    ASSERT_FALSE(embedded.isEmpty());
+    // The emission's clock may tick between the two: a time of day is no difference.
+    static const QRegularExpression clock(QStringLiteral("\\d\\d:\\d\\d(:\\d\\d)?"));
+    auto withoutClock = [](QStringList texts) {
+        for (QString &t : texts)
+            t.replace(clock, QStringLiteral("hh:mm"));
+        return texts;
+    };
+    EXPECT_EQ(withoutClock(odbc), withoutClock(embedded));
 }
 
 // A company logo that is no bitmap leaves the pages without it and says so

@@ -365,3 +365,50 @@ TEST_F(R20SqlTool, DatabaseErrorsKeepTheirOraCode)
     EXPECT_TRUE(r20test::isOra(942, "table or view does not exist", r.err));
 }
 #endif
+
+#ifdef R20_SQL_BIN
+// --translate tells, without a database, the text each dialect sends: Oracle's
+// as written with markers for its binds, SQLite's the translation; a role's
+// password in neither.
+TEST(R20SqlTranslate, EachDialectsText)
+{
+    struct Case {
+        const char *name;
+        QString statement;
+        QStringList oracle;  // the lines after the oracle heading, up to the sqlite heading
+        QStringList sqliteHas;
+    };
+    const Case cases[] = {
+        {"bind used twice, a text with a colon",
+            "SELECT DESCRICAO FROM QUELM_PCP.LINHA_PRODUCAO WHERE ID_LINHA_PRODUCAO IN (:L, :L) "
+            "AND DESCRICAO <> ':X'",
+            {"SELECT DESCRICAO FROM QUELM_PCP.LINHA_PRODUCAO WHERE ID_LINHA_PRODUCAO IN (?, ?) AND "
+             "DESCRICAO <> ':X'",
+                "-- ? 1 = :L", "-- ? 2 = :L"},
+            {"quelm_pcp__linha_producao", "':X'", "-- ?1 = :L"}},
+        {"a PL/SQL block", "BEGIN QUELM.PKG_QUELM.SET_EMPRESA(:empresa); END;",
+            {"BEGIN QUELM.PKG_QUELM.SET_EMPRESA(?); END;", "-- ? 1 = :EMPRESA"},
+            {"SELECT \"QUELM.PKG_QUELM.SET_EMPRESA\"(NULLIF(?1, ''))", "-- ?1 = :EMPRESA"}},
+        {"a role and its password", "SET ROLE QUELM_USER IDENTIFIED BY Segredo42",
+            {"-- SET ROLE QUELM_USER IDENTIFIED BY ********: como escrita, com a senha do papel"},
+            {"-- SET ROLE QUELM_USER: conferida pela sessão, nunca enviada ao SQLite"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        testutil::ChildProcess p(QStringLiteral(R20_SQL_BIN), {"--translate", "--", c.statement});
+        const testutil::ChildResult r = p.run();
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+        EXPECT_FALSE(r.out.contains("Segredo42"));
+        const QStringList lines = r.out.split('\n', Qt::SkipEmptyParts);
+        const qsizetype sqlite = lines.indexOf(
+            QStringLiteral("-- dialeto sqlite: a tradução (driver embutido e driver ODBC do SQLite)"));
+        ASSERT_EQ(lines.value(0), QStringLiteral("-- dialeto oracle: o texto que vai ao servidor"));
+        ASSERT_GT(sqlite, 0) << r.out.toStdString();
+        EXPECT_EQ(lines.mid(1, sqlite - 1), c.oracle);
+        const QString translated = lines.mid(sqlite + 1).join('\n');
+        for (const QString &part : c.sqliteHas)
+            EXPECT_TRUE(translated.contains(part))
+                << part.toStdString() << " in " << translated.toStdString();
+    }
+}
+#endif

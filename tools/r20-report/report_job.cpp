@@ -8,8 +8,7 @@
 #include "r20/ReportRun.h"
 #include "r20/ReportWorkbook.h"
 
-#include "db_odbc/odbc_driver.h"
-#include "plantdb/embedded_driver.h"
+#include "plantdb/plant_drivers.h"
 #include "session/ConnectionSettings.h"
 #include "session/Failure.h"
 #include "session/RotinasBanco.h"
@@ -174,8 +173,7 @@ int run(const Options &options, ProgressLine &progress)
         checkPdfPath(options.output);
     if (!options.xlsx.isEmpty())
         report::checkOutputTarget(options.xlsx, report::xlsxFormat());
-    plantdb::registerEmbeddedDriver();
-    db_odbc::registerOdbcDriver();
+    plantdb::registerPlantDrivers();
     TGlobal_Library library;
     connect(library, options);
     db::Connection &connection = library.DBXConnection;

@@ -12,9 +12,9 @@
 #include "session/U_Global_Library.h"
 
 #include "db/db.h"
+#include "oracle_sql/positional_binds.h"
 #include "oracle_sql/translator.h"
-#include "db_odbc/odbc_driver.h"
-#include "plantdb/embedded_driver.h"
+#include "plantdb/plant_drivers.h"
 #include "plantdb/plant_catalog.h"
 
 #include <QCoreApplication>
@@ -54,15 +54,37 @@ int fail(const QString &message)
     return 1;
 }
 
-// The SQLite text and the order of its parameters, from the schema this build
-// creates: no database, login or secret needed.
+// What the statement becomes in each dialect, from the schema this build
+// creates: no database, login or secret needed. Oracle's text is the
+// statement with its binds as markers; SQLite's is the translation. A role's
+// password is never shown.
 void translate(const QString &statement)
 {
     const plantdb::PlantCatalog catalog = plantdb::PlantCatalog::fromSchema();
     oracle_sql::Translator translator(catalog);
-    const auto t = translator.translate(statement.toStdString());
-    if (t->kind == oracle_sql::StatementKind::SetRole) {
-        out(QStringLiteral("-- SET ROLE %1: checked by the session, never sent to SQLite\n")
+    std::shared_ptr<const oracle_sql::Translation> t;
+    QString sqliteError;
+    try {
+        t = translator.translate(statement.toStdString());
+    } catch (const oracle_sql::OracleError &e) {
+        sqliteError = QString::fromUtf8(e.what());
+    }
+    const bool setRole = t && t->kind == oracle_sql::StatementKind::SetRole;
+    out(QStringLiteral("-- dialeto oracle: o texto que vai ao servidor\n"));
+    if (setRole) {
+        out(QStringLiteral("-- SET ROLE %1 IDENTIFIED BY ********: como escrita, com a senha do papel\n")
+                .arg(QString::fromStdString(t->role)));
+    } else {
+        const oracle_sql::PositionalStatement oracle = oracle_sql::toPositionalBinds(statement.toStdString());
+        out(QString::fromStdString(oracle.sql) + QLatin1Char('\n'));
+        for (size_t i = 0; i < oracle.params.size(); ++i)
+            out(QStringLiteral("-- ? %1 = :%2\n").arg(i + 1).arg(QString::fromStdString(oracle.params[i])));
+    }
+    out(QStringLiteral("-- dialeto sqlite: a tradução (driver embutido e driver ODBC do SQLite)\n"));
+    if (!t)
+        throw db::DbError(sqliteError);
+    if (setRole) {
+        out(QStringLiteral("-- SET ROLE %1: conferida pela sessão, nunca enviada ao SQLite\n")
                 .arg(QString::fromStdString(t->role)));
         return;
     }
@@ -155,8 +177,7 @@ void run(const r20sql::SqlCommand &command)
     const session::ConnectionSettings settings = session::ConnectionSettings::fromFile(command.settingsPath);
     const QStringList statements = command.scriptPath.isEmpty() ? QStringList{command.statement}
                                                                 : scriptStatements(command.scriptPath);
-    plantdb::registerEmbeddedDriver();
-    db_odbc::registerOdbcDriver();
+    plantdb::registerPlantDrivers();
     TGlobal_Library library;
     settings.applyTo(library.DBXConnection.params());
     r20sql::SqlCommand current = command;  // with the script's bind assignments so far

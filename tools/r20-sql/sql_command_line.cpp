@@ -19,7 +19,7 @@ QString usageText()
         "                       DEFAULT COMPANY); a senha da role vem de R20_CONFIG ou R20_ROLE_PASSWORD\n"
         "  --param NOME=VALOR   parâmetro :NOME; o valor é tipado pela forma: 12 inteiro, 12.5 decimal,\n"
         "                       15/12/2026 data, null nulo, 'texto' ou qualquer outra coisa texto\n"
-        "  --translate          mostra a tradução SQLite da instrução, sem conectar\n"
+        "  --translate          mostra o texto da instrução em cada dialeto (oracle, sqlite), sem conectar\n"
         "  --script ARQUIVO     várias instruções numa só sessão, cada uma terminada por uma linha\n"
         "                       só com \"/\"; as linhas de cada consulta saem como CSV, separadas\n"
         "                       por uma linha em branco; EXEC :NOME := VALOR (também terminada\n"

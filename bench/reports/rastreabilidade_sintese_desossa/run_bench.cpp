@@ -153,7 +153,7 @@ ShellRun runShell(const QString &plant, const QString &script)
     QProcess p;
     p.start(QStringLiteral("sqlite3"), {QStringLiteral("-readonly"), plant});
     p.write(QStringLiteral(".load %1\n.output /dev/null\n.read %2\n")
-                .arg(QStringLiteral(R20_SHELL_FUNCTIONS), file.fileName())
+                .arg(QStringLiteral(R20_SQLITE_FUNCTIONS), file.fileName())
                 .toUtf8());
     p.closeWriteChannel();
     p.waitForFinished(-1);
@@ -258,6 +258,11 @@ int main(int argc, char *argv[])
         // The same statements for the shell, as the last run bound them.
         const plantdb::PlantCatalog catalog = plantdb::PlantCatalog::fromSchema();
         Script script(catalog);
+        // The session as the stack prepares it: the login (USER) and the date format.
+        script.text
+            += QStringLiteral("SELECT R20_LOGON(%1, %2);\nSELECT \"QUELM.SET_NLS_PARAMETERS\"();\n")
+                   .arg(literal(db::TaggedValue::fromText(c.params().value(db::ConnectionParams::UserName))),
+                       literal(db::TaggedValue::fromText(c.params().value(db::ConnectionParams::Password))));
         script.text += QString::fromUtf8(
             plantdb::schema::stagingTableDdl().data(), int(plantdb::schema::stagingTableDdl().size()));
         db::Query staged(c);

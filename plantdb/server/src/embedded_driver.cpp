@@ -6,8 +6,8 @@
 #include "oracle_sql/translator.h"
 #include "plantdb/password_hash.h"
 #include "plantdb/plant_catalog.h"
+#include "plantdb/plant_routines.h"
 #include "plantdb/schema.h"
-#include "plantdb/traceability_code.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -296,72 +296,27 @@ void getEmpresa(sqlite3_context *c, int, sqlite3_value **)
         sqlite3_result_int64(c, s->company);
 }
 
-std::optional<qint64> intArg(sqlite3_value *v)
-{
-    const int type = sqlite3_value_numeric_type(v);
-    if (type == SQLITE_INTEGER)
-        return sqlite3_value_int64(v);
-    if (type == SQLITE_FLOAT)
-        return static_cast<qint64>(std::llround(sqlite3_value_double(v)));
-    return std::nullopt;
-}
-
-void resultText(sqlite3_context *c, const std::optional<QString> &text)
-{
-    if (!text) {
-        sqlite3_result_null(c);
-        return;
-    }
-    const QByteArray utf8 = text->toUtf8();
-    sqlite3_result_text(c, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
-}
-
-void formataCodRastreabilidade(sqlite3_context *c, int, sqlite3_value **argv)
-{
-    const qint64 company = intArg(argv[0]).value_or(0);
-    const std::optional<qint64> sif = intArg(argv[1]);
-    QDate date;
-    if (sqlite3_value_type(argv[2]) == SQLITE_TEXT) {
-        const QString text = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(argv[2])));
-        date = QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd"));
-    }
-    resultText(c, formatTraceabilityCode(company, sif, date));
-}
-
-void reformataCodRastreabilidade(sqlite3_context *c, int, sqlite3_value **argv)
-{
-    const qint64 company = intArg(argv[0]).value_or(0);
-    if (sqlite3_value_type(argv[1]) == SQLITE_NULL) {
-        sqlite3_result_null(c);
-        return;
-    }
-    const QString stored = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(argv[1])));
-    resultText(c, reformatTraceabilityCode(company, stored));
-}
-
 void installRoutines(SessionState &s)
 {
     struct Routine {
         const char *name;
         int args;
-        bool pure;
         void (*fn)(sqlite3_context *, int, sqlite3_value **);
     };
     static const Routine routines[] = {
-        {"QUELM.SET_NLS_PARAMETERS", 0, false, setNlsParameters},
-        {"QUELM.PKG_QUELM.SET_EMPRESA", 1, false, setEmpresa},
-        {"QUELM.PKG_QUELM.GET_EMPRESA", 0, false, getEmpresa},
-        {"QUELM_PCP.PKG_PARAMETROS.FORMATA_COD_RASTREABILIDADE", 3, true, formataCodRastreabilidade},
-        {"QUELM_PCP.PKG_PARAMETROS.REFORMATA_COD_RASTREABILIDADE", 2, true, reformataCodRastreabilidade},
+        {"QUELM.SET_NLS_PARAMETERS", 0, setNlsParameters},
+        {"QUELM.PKG_QUELM.SET_EMPRESA", 1, setEmpresa},
+        {"QUELM.PKG_QUELM.GET_EMPRESA", 0, getEmpresa},
     };
     for (const Routine &r : routines) {
-        // Session state must never be folded into a constant; the code functions may.
-        const int flags = SQLITE_UTF8 | (r.pure ? SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS : 0);
-        const int rc
-            = sqlite3_create_function_v2(s.db, r.name, r.args, flags, &s, r.fn, nullptr, nullptr, nullptr);
+        // Session state must never be folded into a constant.
+        const int rc = sqlite3_create_function_v2(
+            s.db, r.name, r.args, SQLITE_UTF8, &s, r.fn, nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK)
             s.fail(rc);
     }
+    if (const int rc = installTraceabilityRoutines(s.db); rc != SQLITE_OK)
+        s.fail(rc);
 }
 
 // ---- opening and logging in -----------------------------------------------
@@ -784,6 +739,10 @@ public:
                 .arg(QString::fromStdString(t->role));
         return QString::fromStdString(t->sql);
     }
+
+    // SQLite stops the statement at its next step; it fails with SQLITE_INTERRUPT
+    // (ORA-01013) and the connection stays usable.
+    void cancel() override { sqlite3_interrupt(state_->db); }
 
 private:
     void runInternal(const char *sql)

@@ -19,8 +19,14 @@ OdbcCursor::OdbcCursor(std::shared_ptr<SessionState> s, std::unique_ptr<Prepared
     SQLSMALLINT count = 0;
     check(SQLNumResultCols(stmt.get(), &count), stmt, state_->secrets);
     SQLLEN rowBytes = 0;
+    const oracle_sql::Translation *t = prepared_->translation.get();
+    const bool named = t && t->columns.size() == std::size_t(count);
+    const bool typed = t && t->columnTypes.size() == std::size_t(count);
     for (SQLUSMALLINT i = 1; i <= SQLUSMALLINT(count); ++i) {
         columns_.push_back(describeColumn(stmt, i, state_->secrets));
+        if (named)
+            useDeclaredType(columns_.back(), QString::fromStdString(t->columns[i - 1]),
+                typed ? QString::fromStdString(t->columnTypes[i - 1]) : QString());
         rowByRow_ = rowByRow_ || columns_.back().width == 0;
         rowBytes += columns_.back().width + SQLLEN(sizeof(SQLLEN));
     }
@@ -91,6 +97,8 @@ bool OdbcCursor::fetch(QList<QVariant> &row)
         const ColumnBuffer &c = columns_[i];
         if (rowByRow_) {
             row[qsizetype(i)] = readValue(prepared_->stmt, SQLUSMALLINT(i + 1), c, state_->secrets);
+            if (c.numberOrText && row[qsizetype(i)].typeId() == QMetaType::QString)
+                row[qsizetype(i)] = numberOrText(row[qsizetype(i)].toString());
             continue;
         }
         const SQLLEN ind = c.indicators[next_];

@@ -35,23 +35,66 @@ RunningStatement::~RunningStatement()
 
 OdbcSession::~OdbcSession() = default;
 
-std::unique_ptr<PreparedStatement> OdbcSession::prepare(const QString &statement)
+namespace {
+
+using oracle_sql::StatementKind;
+
+oracle_sql::PositionalStatement positionalOf(
+    const QString &statement, const oracle_sql::Translation *translation)
+{
+    if (translation)
+        return oracle_sql::numberedToPositional(translation->sql, translation->params);
+    return oracle_sql::toPositionalBinds(statement.toStdString());
+}
+
+}  // namespace
+
+std::shared_ptr<const oracle_sql::Translation> OdbcSession::translate(const QString &statement)
+{
+    if (!state_->translator)
+        return nullptr;
+    try {
+        return state_->translator->translate(statement.toStdString());
+    } catch (const oracle_sql::OracleError &e) {
+        throw db::DbError(QString::fromStdString(e.what()), e.code());
+    }
+}
+
+std::unique_ptr<PreparedStatement> OdbcSession::prepareText(const std::string &text)
 {
     auto p = std::make_unique<PreparedStatement>();
     p->stmt = Handle(SQL_HANDLE_STMT, state_->connection.get());
-    const oracle_sql::PositionalStatement positional = oracle_sql::toPositionalBinds(statement.toStdString());
-    p->params = positional.params;
-    QString sql = QString::fromStdString(positional.sql);
-    const Secrets &secrets = state_->secrets;
+    QString sql = QString::fromStdString(text);
     check(SQLPrepareW(p->stmt.get(), reinterpret_cast<SQLWCHAR *>(sql.data()), SQLINTEGER(sql.size())),
-        p->stmt, secrets);
+        p->stmt, state_->secrets);
     return p;
+}
+
+std::unique_ptr<PreparedStatement> OdbcSession::prepare(
+    const QString &statement, std::shared_ptr<const oracle_sql::Translation> translation)
+{
+    oracle_sql::PositionalStatement positional = positionalOf(statement, translation.get());
+    auto p = prepareText(positional.sql);
+    p->params = std::move(positional.params);
+    p->translation = std::move(translation);
+    return p;
+}
+
+void OdbcSession::runNative(const QString &sql, const QStringList &values)
+{
+    auto p = prepareText(sql.toStdString());
+    db::Params params;
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        p->params.push_back(std::to_string(i + 1));
+        params.setText(QString::number(i + 1), values[i]);
+    }
+    run(*p, params);
 }
 
 qint64 OdbcSession::run(PreparedStatement &p, const db::Params &params)
 {
     const Secrets &secrets = state_->secrets;
-    p.buffers.bind(p.stmt, p.params, params, secrets);
+    p.buffers.bind(p.stmt, p.params, params, secrets, p.translation != nullptr);
     SQLRETURN rc;
     {
         RunningStatement running(*state_, p.stmt);
@@ -67,7 +110,10 @@ qint64 OdbcSession::run(PreparedStatement &p, const db::Params &params)
 
 std::unique_ptr<db::DriverCursor> OdbcSession::openCursor(const QString &statement, const db::Params &params)
 {
-    auto p = prepare(statement);
+    auto t = translate(statement);
+    if (t && t->kind != StatementKind::Query)
+        throw db::DbError(QStringLiteral("A instrução não devolve linhas; execute-a em vez de abri-la"));
+    auto p = prepare(statement, std::move(t));
     run(*p, params);
     SQLSMALLINT columns = 0;
     check(SQLNumResultCols(p->stmt.get(), &columns), p->stmt, state_->secrets);
@@ -78,8 +124,16 @@ std::unique_ptr<db::DriverCursor> OdbcSession::openCursor(const QString &stateme
 
 qint64 OdbcSession::execute(const QString &statement, const db::Params &params)
 {
-    auto p = prepare(statement);
-    return run(*p, params);
+    auto t = translate(statement);
+    if (t && t->kind == StatementKind::SetRole) {
+        runNative(state_->enableRoleStatement,
+            {QString::fromStdString(t->role), QString::fromStdString(t->rolePassword)});
+        return 0;
+    }
+    const bool counts = !t || t->kind == StatementKind::Dml;
+    auto p = prepare(statement, std::move(t));
+    const qint64 affected = run(*p, params);
+    return counts ? affected : 0;
 }
 
 void OdbcSession::setAutoCommit(bool on)
@@ -95,7 +149,7 @@ qint64 OdbcSession::executeBatch(const QString &statement, const std::vector<db:
         return 0;
     setAutoCommit(false);
     try {
-        auto p = prepare(statement);
+        auto p = prepare(statement, translate(statement));
         qint64 affected = 0;
         for (const db::Params &row : rows)
             affected += run(*p, row);
@@ -114,8 +168,11 @@ qint64 OdbcSession::executeBatch(const QString &statement, const std::vector<db:
 
 QString OdbcSession::nativeSql(const QString &statement)
 {
-    return maskRolePassword(
-        QString::fromStdString(oracle_sql::toPositionalBinds(statement.toStdString()).sql));
+    const auto t = translate(statement);
+    if (t && t->kind == StatementKind::SetRole)
+        return QStringLiteral("-- SET ROLE %1 (checked by the dialect's extension)")
+            .arg(QString::fromStdString(t->role));
+    return maskRolePassword(QString::fromStdString(positionalOf(statement, t.get()).sql));
 }
 
 void OdbcSession::cancel()

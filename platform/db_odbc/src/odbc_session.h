@@ -6,6 +6,7 @@
 #include "odbc_values.h"
 
 #include "db/driver.h"
+#include "oracle_sql/translator.h"
 
 #include <mutex>
 
@@ -15,6 +16,10 @@ struct SessionState {
     Handle environment;
     Handle connection;
     Secrets secrets;
+    // The "sqlite" dialect's translation; none in Oracle's.
+    std::shared_ptr<const oracle_sql::Catalog> catalog;
+    std::unique_ptr<oracle_sql::Translator> translator;
+    QString enableRoleStatement;
     std::mutex runningLock;
     SQLHSTMT running = SQL_NULL_HSTMT;
 
@@ -37,6 +42,9 @@ private:
 // A statement handle prepared with its markers.
 struct PreparedStatement {
     Handle stmt;
+    // The translation it runs in the "sqlite" dialect: its result columns'
+    // names and Oracle types.
+    std::shared_ptr<const oracle_sql::Translation> translation;
     std::vector<std::string> params;
     ParamBuffers buffers;
 };
@@ -53,8 +61,17 @@ public:
     QString nativeSql(const QString &statement) override;
     void cancel() override;
 
+    // Runs sql (the dialect's own text, '?' markers) with values bound in
+    // order as texts; the values may be secrets.
+    void runNative(const QString &sql, const QStringList &values);
+
 private:
-    std::unique_ptr<PreparedStatement> prepare(const QString &statement);
+    // Null in Oracle's dialect. Throws DbError for a statement the dialect
+    // cannot translate.
+    std::shared_ptr<const oracle_sql::Translation> translate(const QString &statement);
+    std::unique_ptr<PreparedStatement> prepare(
+        const QString &statement, std::shared_ptr<const oracle_sql::Translation> translation);
+    std::unique_ptr<PreparedStatement> prepareText(const std::string &sql);
     qint64 run(PreparedStatement &p, const db::Params &params);
     void setAutoCommit(bool on);
 

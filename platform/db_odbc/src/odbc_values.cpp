@@ -1,5 +1,7 @@
 #include "odbc_values.h"
 
+#include <QRegularExpression>
+
 #include "db/type_rules.h"
 #include "db/wall_clock.h"
 
@@ -8,6 +10,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <string_view>
 
 namespace db_odbc {
 
@@ -46,6 +49,7 @@ std::u16string wideText(const QString &s)
 struct ParamBuffers::Buffer {
     SQLLEN indicator = 0;
     SQLBIGINT integer = 0;
+    double real = 0;
     SQL_TIMESTAMP_STRUCT timestamp{};
     QByteArray bytes;
     std::u16string wide;
@@ -55,7 +59,7 @@ ParamBuffers::ParamBuffers() = default;
 ParamBuffers::~ParamBuffers() = default;
 
 void ParamBuffers::bind(const Handle &stmt, const std::vector<std::string> &names, const db::Params &params,
-    const Secrets &secrets)
+    const Secrets &secrets, bool sqliteStorage)
 {
     buffers_.clear();
     for (std::size_t i = 0; i < names.size(); ++i) {
@@ -92,6 +96,14 @@ void ParamBuffers::bind(const Handle &stmt, const std::vector<std::string> &name
         case K::Float32:
         case K::Float64:
         case K::Currency: {
+            if (sqliteStorage) {
+                b.real = v.toDouble();
+                cType = SQL_C_DOUBLE;
+                sqlType = SQL_DOUBLE;
+                size = 15;
+                value = &b.real;
+                break;
+            }
             // An exact decimal text: the server reads the number as written,
             // with no binary fraction in between.
             b.bytes = v.kind() == K::Currency ? currencyText(v.currencyUnits()) : decimalText(v.toDouble());
@@ -104,6 +116,14 @@ void ParamBuffers::bind(const Handle &stmt, const std::vector<std::string> &name
             break;
         }
         case K::DateTime: {
+            if (sqliteStorage) {
+                // Stored dates are wall-clock dates and times, as the value's fields give them.
+                b.bytes = v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toLatin1();
+                size = SQLULEN(b.bytes.size());
+                value = b.bytes.data();
+                b.indicator = length = SQLLEN(b.bytes.size());
+                break;
+            }
             const QDateTime d = db::wallClock(v.toDateTime());
             b.timestamp.year = SQLSMALLINT(d.date().year());
             b.timestamp.month = SQLUSMALLINT(d.date().month());
@@ -243,6 +263,77 @@ ColumnBuffer describeColumn(const Handle &stmt, SQLUSMALLINT index, const Secret
     return c;
 }
 
+void useDeclaredType(ColumnBuffer &column, const QString &name, const QString &declaredType)
+{
+    if (!name.isEmpty())
+        column.def.name = name;
+    if (declaredType.isEmpty()) {
+        // The SQLite driver calls such a column text; its values tell.
+        column.def.declaredType.clear();
+        column.def.type = db::FieldType::Unknown;
+        column.cType = SQL_C_WCHAR;
+        column.width = 0;
+        column.numberOrText = true;
+        return;
+    }
+    column.def.declaredType = declaredType;
+    column.def.type = db::fieldTypeForDeclared(declaredType);
+    switch (column.def.type) {
+    case db::FieldType::Boolean:
+    case db::FieldType::Int8:
+    case db::FieldType::Int16:
+    case db::FieldType::Int32:
+    case db::FieldType::Int64:
+    case db::FieldType::Double:
+    case db::FieldType::Currency:
+        column.cType = SQL_C_CHAR;
+        column.width = 64;
+        return;
+    case db::FieldType::DateTime:
+        column.cType = SQL_C_WCHAR;
+        column.width = SQLLEN(64 * sizeof(char16_t));
+        return;
+    case db::FieldType::String: {
+        static const QRegularExpression size(QStringLiteral("\\((\\d+)"));
+        const SQLULEN chars = size.match(declaredType).captured(1).toULongLong();
+        column.cType = SQL_C_WCHAR;
+        column.width = chars == 0 || chars > kLongValue ? 0 : SQLLEN((2 * chars + 1) * sizeof(char16_t));
+        return;
+    }
+    case db::FieldType::Blob:
+        column.cType = SQL_C_BINARY;
+        column.width = 0;
+        return;
+    case db::FieldType::Unknown:
+        return;
+    }
+}
+
+QVariant numberOrText(const QString &text)
+{
+    const QByteArray latin = text.toLatin1();
+    const char *p = latin.constData();
+    const char *end = p + latin.size();
+    if (latin.isEmpty() || latin.size() != text.size())
+        return text;
+    qint64 integer = 0;
+    if (const auto r = std::from_chars(p, end, integer); r.ec == std::errc() && r.ptr == end) {
+        std::array<char, 24> back{};
+        const auto w = std::to_chars(back.data(), back.data() + back.size(), integer);
+        return std::string_view(back.data(), std::size_t(w.ptr - back.data()))
+                == std::string_view(p, latin.size())
+            ? QVariant(integer)
+            : QVariant(text);
+    }
+    // A real as SQLite writes one: digits, a point or an exponent, nothing else.
+    static const QRegularExpression real(QStringLiteral("^-?\\d+(\\.\\d+)?(e[+-]\\d+)?$"));
+    double value = 0;
+    if (const auto r = std::from_chars(p, end, value); r.ec == std::errc() && r.ptr == end
+        && (latin.contains('.') || latin.contains('e')) && real.match(text).hasMatch())
+        return QVariant(value);
+    return text;
+}
+
 void checkFits(const ColumnBuffer &column, SQLLEN ind)
 {
     const bool text = column.cType == SQL_C_CHAR || column.cType == SQL_C_WCHAR;
@@ -299,8 +390,12 @@ QVariant columnValue(const ColumnBuffer &column, const char *p, SQLLEN ind)
     }
     case SQL_C_BINARY:
         return QVariant(QByteArray(p, qsizetype(ind)));
-    default:
-        return QVariant(QString::fromUtf16(reinterpret_cast<const char16_t *>(p), qsizetype(ind) / 2));
+    default: {
+        const QString text = QString::fromUtf16(reinterpret_cast<const char16_t *>(p), qsizetype(ind) / 2);
+        if (type == db::FieldType::DateTime)  // a date stored as text
+            return db::convertToFieldType(text, type, column.def.name);
+        return QVariant(text);
+    }
     }
 }
 

@@ -25,9 +25,12 @@ public:
     ParamBuffers &operator=(const ParamBuffers &) = delete;
 
     // Binds params' value of each name, in order, to markers 1, 2, ...
-    // Throws DbError (ORA-01008 for a name not bound).
+    // sqliteStorage binds numbers and dates as a SQLite database holds them
+    // (a binary real, "YYYY-MM-DD HH:MM:SS" text), as the embedded driver
+    // binds them; else a number goes as exact decimal text and a date as a
+    // timestamp. Throws DbError (ORA-01008 for a name not bound).
     void bind(const Handle &stmt, const std::vector<std::string> &names, const db::Params &params,
-        const Secrets &secrets);
+        const Secrets &secrets, bool sqliteStorage = false);
 
 private:
     struct Buffer;
@@ -43,10 +46,25 @@ struct ColumnBuffer {
     SQLLEN width = 0;
     std::vector<char> data;
     std::vector<SQLLEN> indicators;
+    // A SQLite column of no known type: a value reads as the number it
+    // spells when SQLite would spell that number so, else as text.
+    bool numberOrText = false;
 };
 
 // Column index (1-based) as SQLDescribeCol tells it.
 ColumnBuffer describeColumn(const Handle &stmt, SQLUSMALLINT index, const Secrets &secrets);
+
+// The column as its statement's translation knows it: the name and Oracle type
+// Oracle would report. A SQLite database holds values of any type in any
+// column and its driver describes a computed column as text, so the value is
+// asked for in the form the type needs (numbers as exact decimal text, dates
+// as their stored text). An empty type keeps what the driver described.
+void useDeclaredType(ColumnBuffer &column, const QString &name, const QString &declaredType);
+
+// A text of a numberOrText column as the value SQLite held: an integer or a
+// real when the text is SQLite's own spelling of one ("42", "-3", "1.5",
+// "1.0e+20"), the text itself otherwise ("0042", "12 kg", "1,5").
+QVariant numberOrText(const QString &text);
 
 // Whether a value of ind bytes did not fit the column's buffer (a text also
 // needs room for its terminating character). Throws DbError naming the column.

@@ -54,6 +54,29 @@ INSTANTIATE_TEST_SUITE_P(Cases, PositionalBindsTest,
             "select to_date('01/01/2026 10:30:00') from dual", {}}),
     [](const auto &info) { return std::string(info.param.name); });
 
+// A translation's numbered markers as plain ones, each bound by its name
+// where it occurs: names[i] belongs to ?(i+1).
+class NumberedMarkersTest : public ::testing::TestWithParam<MarkerCase> {};
+
+TEST_P(NumberedMarkersTest, NumbersBecomeOccurrences)
+{
+    const PositionalStatement out = numberedToPositional(GetParam().text, {"EMPRESA", "D", "C"});
+    EXPECT_EQ(out.sql, GetParam().sql);
+    EXPECT_EQ(out.params, GetParam().params);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, NumberedMarkersTest,
+    ::testing::Values(MarkerCase{"InOrder", "SELECT ?1, ?2 FROM t", "SELECT ?, ? FROM t", {"EMPRESA", "D"}},
+        MarkerCase{"OutOfOrderAndRepeated", "WHERE a = ?3 AND b BETWEEN ?2 AND ?2 + 1 OR e = ?1",
+            "WHERE a = ? AND b BETWEEN ? AND ? + 1 OR e = ?", {"C", "D", "D", "EMPRESA"}},
+        MarkerCase{"InsideTextsAndNamesUntouched", "SELECT '?1', 'it''s ?2', \"?3\" FROM t WHERE x = ?3",
+            "SELECT '?1', 'it''s ?2', \"?3\" FROM t WHERE x = ?", {"C"}},
+        MarkerCase{"InsideCommentsUntouched", "SELECT /* ?1 */ 1 -- ?2\n WHERE d = ?2",
+            "SELECT /* ?1 */ 1 -- ?2\n WHERE d = ?", {"D"}},
+        MarkerCase{"TwoDigitNumberUnknownKept", "SELECT ?12", "SELECT ?", {"12"}},
+        MarkerCase{"BareMarkUntouched", "SELECT 1 WHERE ? IS NULL", "SELECT 1 WHERE ? IS NULL", {}}),
+    [](const auto &info) { return std::string(info.param.name); });
+
 // Puts each name back in place of its marker: the result must read as the
 // original text (binds compared without case, as Oracle compares them).
 std::string restore(const PositionalStatement &p)

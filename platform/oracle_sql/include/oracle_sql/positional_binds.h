@@ -22,3 +22,13 @@ struct PositionalStatement {
 PositionalStatement toPositionalBinds(std::string_view oracleText);
 
 }  // namespace oracle_sql
+
+namespace oracle_sql {
+
+// A translated statement's numbered markers ("?1", "?2", as the SQLite
+// emitter writes them; names[i] bound to ?(i+1)) as plain '?' markers in the
+// order they occur, for an ODBC driver that numbers markers by position. Texts,
+// quoted names and comments pass untouched.
+PositionalStatement numberedToPositional(std::string_view sqliteText, const std::vector<std::string> &names);
+
+}  // namespace oracle_sql

@@ -1,0 +1,213 @@
+// The SQL functions of the plant's dialect as a SQLite loadable extension, for
+// a SQLite that is not the embedded driver's own (the SQLite ODBC driver's,
+// the sqlite3 shell's): Oracle's built-ins, the plant's stored routines and
+// the session's staging table, so such a connection runs the statements the
+// translator writes exactly as the embedded driver runs them.
+//   sqlite3 plant.db '.load r20_sqlite_functions'
+#include "oracle_sql/functions.h"
+#include "plantdb/password_hash.h"
+#include "plantdb/plant_routines.h"
+#include "plantdb/schema.h"
+
+#include <QString>
+
+#include <cmath>
+#include <exception>
+#include <optional>
+#include <string>
+
+#include <sqlite3.h>
+
+namespace {
+
+// What one connection's routines keep between calls. Freed with the
+// connection (the destructor of the function that owns it).
+struct ConnectionState {
+    oracle_sql::SessionContext context;
+    std::optional<sqlite3_int64> company;  // QUELM.PKG_QUELM's per-session company
+};
+
+ConnectionState *stateOf(sqlite3_context *c)
+{
+    return static_cast<ConnectionState *>(sqlite3_user_data(c));
+}
+
+void setNlsParameters(sqlite3_context *c, int, sqlite3_value **)
+{
+    stateOf(c)->context.dateFormat = "DD/MM/YYYY";
+    sqlite3_result_null(c);
+}
+
+// The company of the session; NULL clears it. The login's permitted companies
+// are the database server's to enforce: such a connection has no login of ours.
+void setEmpresa(sqlite3_context *c, int, sqlite3_value **argv)
+{
+    ConnectionState *s = stateOf(c);
+    switch (sqlite3_value_numeric_type(argv[0])) {
+    case SQLITE_NULL:
+        s->company.reset();
+        break;
+    case SQLITE_INTEGER:
+        s->company = sqlite3_value_int64(argv[0]);
+        break;
+    case SQLITE_FLOAT: {
+        const double d = sqlite3_value_double(argv[0]);
+        if (!std::isfinite(d) || d != std::floor(d) || std::fabs(d) >= 9.0e15) {
+            sqlite3_result_error(
+                c, "ORA-06502: PL/SQL: numeric or value error: the company is not whole", -1);
+            return;
+        }
+        s->company = static_cast<sqlite3_int64>(d);
+        break;
+    }
+    default:
+        sqlite3_result_error(
+            c, "ORA-06502: PL/SQL: numeric or value error: character to number conversion error", -1);
+        return;
+    }
+    sqlite3_result_null(c);
+}
+
+void getEmpresa(sqlite3_context *c, int, sqlite3_value **)
+{
+    const ConnectionState *s = stateOf(c);
+    if (s->company)
+        sqlite3_result_int64(c, *s->company);
+    else
+        sqlite3_result_null(c);
+}
+
+QString textArg(sqlite3_value *v)
+{
+    const auto *p = reinterpret_cast<const char *>(sqlite3_value_text(v));
+    return p ? QString::fromUtf8(p, sqlite3_value_bytes(v)) : QString();
+}
+
+// The password hash stored for key in the login table named by sql; empty
+// when there is none. False with SQLite's error given to c when the read fails.
+bool storedHash(sqlite3_context *c, const char *sql, const QString &key, QString &hash)
+{
+    sqlite3_stmt *raw = nullptr;
+    int rc = sqlite3_prepare_v2(sqlite3_context_db_handle(c), sql, -1, &raw, nullptr);
+    if (rc == SQLITE_OK) {
+        const QByteArray k = key.toUtf8();
+        sqlite3_bind_text(raw, 1, k.constData(), int(k.size()), SQLITE_TRANSIENT);
+        rc = sqlite3_step(raw);
+        if (rc == SQLITE_ROW)
+            hash = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(raw, 0)));
+    }
+    sqlite3_finalize(raw);
+    if (rc == SQLITE_ROW || rc == SQLITE_DONE)
+        return true;
+    sqlite3_result_error(c, sqlite3_errmsg(sqlite3_context_db_handle(c)), -1);
+    return false;
+}
+
+void resultError(sqlite3_context *c, const QString &message)
+{
+    const QByteArray m = message.toUtf8();
+    sqlite3_result_error(c, m.constData(), int(m.size()));
+}
+
+const QString &dummyHash()
+{
+    // Verifying against it when the user is unknown costs what a real check
+    // costs, so the time taken does not tell which logins exist.
+    static const QString hash = plantdb::hashPassword(QStringLiteral("no such login"));
+    return hash;
+}
+
+// R20_LOGON(user, password): the plant's login check, as the embedded driver
+// makes it; the login becomes the session's USER.
+void logon(sqlite3_context *c, int, sqlite3_value **argv)
+{
+    const QString name = textArg(argv[0]).trimmed().toUpper();
+    QString hash;
+    if (!storedHash(c, "SELECT password_hash FROM main.sys__users WHERE username = ?1", name, hash))
+        return;
+    const bool known = !hash.isEmpty() && !name.isEmpty();
+    if (!plantdb::verifyPassword(known ? hash : dummyHash(), textArg(argv[1])) || !known)
+        return resultError(c, QStringLiteral("ORA-01017: invalid username/password; logon denied"));
+    stateOf(c)->context.user = name.toStdString();
+    sqlite3_result_null(c);
+}
+
+// R20_ENABLE_ROLE(role, password): SET ROLE's check of the role's password.
+void enableRole(sqlite3_context *c, int, sqlite3_value **argv)
+{
+    const QString role = textArg(argv[0]).toUpper();
+    QString hash;
+    if (!storedHash(c, "SELECT password_hash FROM main.sys__roles WHERE role = ?1", role, hash))
+        return;
+    if (hash.isEmpty())
+        return resultError(c, QStringLiteral("ORA-01919: role '%1' does not exist").arg(role));
+    if (!plantdb::verifyPassword(hash, textArg(argv[1])))
+        return resultError(
+            c, QStringLiteral("ORA-01979: missing or invalid password for role '%1'").arg(role));
+    sqlite3_result_null(c);
+}
+
+void freeState(void *p)
+{
+    delete static_cast<ConnectionState *>(p);
+}
+
+int installSessionRoutines(sqlite3 *db, ConnectionState *state)
+{
+    // GET_EMPRESA owns the state: SQLite frees it when the connection closes,
+    // or at once when the function cannot be registered.
+    int rc = sqlite3_create_function_v2(
+        db, "QUELM.PKG_QUELM.GET_EMPRESA", 0, SQLITE_UTF8, state, getEmpresa, nullptr, nullptr, freeState);
+    if (rc != SQLITE_OK)
+        return rc;
+    const struct {
+        const char *name;
+        int args;
+        void (*fn)(sqlite3_context *, int, sqlite3_value **);
+    } routines[] = {
+        {"QUELM.PKG_QUELM.SET_EMPRESA", 1, setEmpresa},
+        {"QUELM.SET_NLS_PARAMETERS", 0, setNlsParameters},
+        {"R20_LOGON", 2, logon},
+        {"R20_ENABLE_ROLE", 2, enableRole},
+    };
+    for (const auto &r : routines) {
+        // Session state: never folded into a constant, never run from a view.
+        rc = sqlite3_create_function_v2(
+            db, r.name, r.args, SQLITE_UTF8 | SQLITE_DIRECTONLY, state, r.fn, nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK)
+            return rc;
+    }
+    return SQLITE_OK;
+}
+
+int fail(char **error, const std::string &message)
+{
+    if (error)
+        *error = sqlite3_mprintf("%s", message.c_str());
+    return SQLITE_ERROR;
+}
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) int sqlite3_extension_init(
+    sqlite3 *db, char **error, const sqlite3_api_routines *)
+{
+    auto *state = new ConnectionState;
+    if (installSessionRoutines(db, state) != SQLITE_OK)
+        return fail(error, sqlite3_errmsg(db));
+    try {
+        oracle_sql::installFunctions(db, &state->context);
+    } catch (const std::exception &e) {
+        return fail(error, e.what());
+    }
+    if (plantdb::installTraceabilityRoutines(db) != SQLITE_OK)
+        return fail(error, sqlite3_errmsg(db));
+    char *message = nullptr;
+    if (sqlite3_exec(db, std::string(plantdb::schema::stagingTableDdl()).c_str(), nullptr, nullptr, &message)
+        != SQLITE_OK) {
+        const std::string why = message ? message : sqlite3_errmsg(db);
+        sqlite3_free(message);
+        return fail(error, why);
+    }
+    return SQLITE_OK;
+}
