@@ -1,5 +1,8 @@
 #include "r20/U_RRastreabilidadeSinteseDesossaV6.h"
 
+#include "r20/DrillWindow.h"
+#include "r20/RowDrill.h"
+
 #include "r20/PickListStatements.h"
 #include "r20/ReportData.h"
 #include "r20/ReportPages.h"
@@ -21,6 +24,7 @@
 
 #include "db/client_dataset.h"
 #include "db/tagged_value.h"
+#include "report/pageviewer.h"
 #include "report/printing.h"
 #include "report/report.h"
 
@@ -33,6 +37,7 @@
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QScopeGuard>
 #include <QShowEvent>
@@ -554,5 +559,46 @@ void TF_RRastreabilidadeSinteseDesossaV6::output(report::Report &report, QObject
     // No owner; released when Execute returns, however it ends.
     const std::unique_ptr<TCF_Preview7> preview = std::make_unique<TCF_Preview7>();
     CF_Preview7 = preview.get();
+    wireDrillDown(*preview);
     preview->Execute(&report);
+}
+
+void TF_RRastreabilidadeSinteseDesossaV6::wireDrillDown(TCF_Preview7 &preview)
+{
+    report::PageViewer *viewer = preview.ppViewer1;
+    connect(viewer, &report::PageViewer::rowActivated, &preview,
+        [this, &preview](int, const report::RowLink &link) { openDrillDown(preview, link); });
+    connect(viewer, &report::PageViewer::rowMenuRequested, &preview,
+        [this, &preview](int, const report::RowLink &link, const QPoint &globalPos) {
+            // The row's own command first, then the window's usual ones.
+            auto *menu = new QMenu(&preview);
+            menu->setObjectName(QStringLiteral("PopupMenuLinha"));
+            menu->setAttribute(Qt::WA_DeleteOnClose);
+            QAction *trace = menu->addAction(QStringLiteral("Rastrear lotes…"));
+            trace->setObjectName(QStringLiteral("RastrearLotes1"));
+            connect(trace, &QAction::triggered, &preview,
+                [this, &preview, link] { openDrillDown(preview, link); });
+            menu->addSeparator();
+            menu->addActions(preview.PopupMenu1->actions());
+            menu->popup(globalPos);
+        });
+}
+
+void TF_RRastreabilidadeSinteseDesossaV6::openDrillDown(TCF_Preview7 &preview, const report::RowLink &link)
+{
+    forms::runHandler(&preview, [&] {
+        const std::shared_ptr<const report::PageModel> pages = preview.ppViewer1->pageModel();
+        if (!pages)
+            return;
+        QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+        const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+        std::optional<r20::RowDrill> drill
+            = r20::drillBehind(connection(), *m_run, pages->linkSource(link.source), link.row, link.mainRow);
+        if (!drill)
+            return;
+        // Owned by the preview, so it goes with it; not modal, so several can stand side by side.
+        auto *window = new r20::DrillWindow(std::move(*drill), &preview);
+        window->show();
+        window->activateWindow();
+    });
 }
