@@ -68,9 +68,11 @@ DrillWindow::DrillWindow(RowDrill drill, QWidget *parent) : QDialog(parent), kin
     DBGrid1->setModel(model_);
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGrid1->setSortingEnabled(true);
+    // The statement's order until a caption is clicked: sorting turned on
+    // sorts at once by the indicator, so it points at no column first.
+    DBGrid1->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     DBGrid1->horizontalHeader()->setSortIndicatorShown(true);
-    DBGrid1->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);  // the statement's order
+    DBGrid1->setSortingEnabled(true);
     DBGrid1->verticalHeader()->hide();
     DBGrid1->resizeColumnsToContents();
     layout->addWidget(DBGrid1, 1);

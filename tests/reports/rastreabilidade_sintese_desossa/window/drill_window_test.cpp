@@ -19,7 +19,10 @@
 #include <QMenu>
 #include <QPointer>
 #include <QScopeGuard>
+#include <QFile>
+#include <QLineEdit>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <optional>
@@ -161,6 +164,59 @@ TEST_P(DrillWindowTest, OpensTheRowsLotsWithItsTotalsAndEscCloses)
     window->B_Visualiza->click();
     EXPECT_TRUE(checked);
     EXPECT_TRUE(errors.messages.isEmpty()) << errors.messages.join('\n').toStdString();
+}
+
+// The window alone, on rows of its own: Enter in the find box selects the
+// next row holding the text, and a text nowhere says so; the CSV goes to the
+// chosen file, and a file of another kind at that name is refused untouched.
+TEST(DrillWindowAlone, FindsAndExports)
+{
+    ErrorBoxSpy errors;
+    r20::RowDrill drill;
+    drill.title = QStringLiteral("Lotes de estoque — O.P. 9001");
+    drill.rows.columns = {{QStringLiteral("LOTE"), QStringLiteral("Lote"), r20::DrillRows::Kind::Id},
+        {QStringLiteral("PESO"), QStringLiteral("Peso"), r20::DrillRows::Kind::Weight}};
+    drill.rows.rows = {{101, 5.0}, {102, 7.34}, {201, 1.5}};
+    auto *window = new r20::DrillWindow(drill, nullptr);
+    const QPointer<r20::DrillWindow> alive = window;
+    const auto close = qScopeGuard([alive] { delete alive.data(); });
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    EXPECT_EQ(window->model().text(0, 0), QStringLiteral("101"));  // as the statement gave them
+
+    const struct {
+        const char *typed;
+        int row;  // selected afterwards; -1: not found
+    } finds[] = {{"20", 2}, {"10", 0}, {"10", 1}, {"nada", -1}};
+    for (const auto &f : finds) {
+        SCOPED_TRACE(f.typed);
+        window->Word_Search->setText(QString::fromLatin1(f.typed));
+        window->Word_Search->setFocus();
+        QTest::keyClick(window->Word_Search, Qt::Key_Return);
+        if (f.row >= 0) {
+            EXPECT_EQ(window->DBGrid1->currentIndex().row(), f.row);
+        }
+    }
+    EXPECT_EQ(errors.messages, QStringList{QStringLiteral("Texto não encontrado: nada")});
+
+    QTemporaryDir dir;
+    const QString csv = dir.filePath(QStringLiteral("lotes.csv"));
+    window->CsvFileChooser = [&](QWidget *, const QString &) { return csv; };
+    window->exportCsv();
+    QFile written(csv);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(written.readAll()), QStringLiteral("Lote,Peso\n101,5\n102,7.34\n201,1.5\n"));
+
+    const QString settings = dir.filePath(QStringLiteral("r20.conf"));
+    QFile other(settings);
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+    other.write("USER NAME=quelm\n");
+    other.close();
+    window->CsvFileChooser = [&](QWidget *, const QString &) { return settings; };
+    window->exportCsv();
+    EXPECT_EQ(errors.messages.size(), 2);
+    ASSERT_TRUE(other.open(QIODevice::ReadOnly));
+    EXPECT_EQ(other.readAll(), QByteArray("USER NAME=quelm\n"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Gestures, DrillWindowTest, ::testing::ValuesIn(kCases),
