@@ -43,7 +43,12 @@ int main(int argc, char **argv)
         preview.setGeometry(0, 0, 1000, 900);
         (void)QTest::qWaitForWindowExposed(&preview);
         const report::PageModel &pages = *viewer.pageModel();
-        const report::RowLink link = pages.page(0).links.at(0);
+        report::RowLink link = pages.page(0).links.at(0);
+        for (const report::RowLink &l : pages.page(0).links)
+            if (pages.linkSource(l.source) == QStringLiteral("PipelineRelatorio")) {
+                link = l;
+                break;
+            }
         viewer.markRow(link);
         viewer.setVerticalPosition(viewer.verticalPosition() + viewer.rowArea(link).top() - 260);
         std::optional<r20::RowDrill> drill = r20::drillBehind(
