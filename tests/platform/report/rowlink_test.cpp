@@ -62,14 +62,14 @@ TEST_F(RowLinkTest, EachPrintedRowLeadsToItsDataRow)
                 ASSERT_EQ(source, QStringLiteral("Metas"));
                 // The targets are refilled for each region: the main row names the region.
                 const QString region = sales.at(std::size_t(link.mainRow)).region;
-                std::vector<QString> months;
+                std::vector<sample::TargetRow> ofRegion;
                 for (const auto &t : targets)
                     if (t.region == region)
-                        months.push_back(t.month);
-                ASSERT_LT(link.row, int(months.size()));
-                EXPECT_EQ(
-                    textsIn(p, link, QStringLiteral("txtMes")), QStringList{months[std::size_t(link.row)]});
-                ++monthsSeen[region + QLatin1Char('/') + months[std::size_t(link.row)]];
+                        ofRegion.push_back(t);
+                ASSERT_LT(link.row, int(ofRegion.size()));
+                const sample::TargetRow &target = ofRegion[std::size_t(link.row)];
+                EXPECT_EQ(textsIn(p, link, QStringLiteral("txtMes")), QStringList{target.month});
+                ++monthsSeen[region + QLatin1Char('/') + target.type + QLatin1Char('/') + target.month];
             }
         }
     }
