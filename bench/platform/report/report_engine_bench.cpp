@@ -178,6 +178,9 @@ std::unique_ptr<Report> floorReport(FloorRows &rows)
             ReportObject::dataText("c7", "OP", QRectF(123.8, 0, 14.0, 2.9), arial(7), Align::Right),
             ReportObject::dataText("c8", "CONSERVACAO", QRectF(138.6, 0, 17.5, 3.2), arial(7)),
             ReportObject::dataMemo("c9", "DESTINO", QRectF(156.4, 0, 28.6, 3.2), arial(7))}};
+    // Every row keeps its data row, as in a preview that leads from a row to
+    // what makes it up: the model's size is measured with those links.
+    d.detail.linksRows = true;
     auto report = std::make_unique<Report>(std::move(d));
     report->setLocale(QLocale(QLocale::Portuguese, QLocale::Brazil));
     report->setPipeline("Saidas", &rows);

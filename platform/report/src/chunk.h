@@ -6,6 +6,7 @@
 #include "report/pipeline.h"
 
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -31,6 +32,7 @@ struct Chunk {
     std::vector<std::size_t> backgrounds;      // stretching boxes: cut at a page break, drawn again after it
     std::vector<std::size_t> repeats;          // printed again on the band's continuation
     bool columnar = false;                     // a main detail band laid out in page columns
+    std::optional<RowLink> link;  // the row the band printed, when it keeps it (item range unset)
 };
 
 // Top and bottom of a primitive, mm.

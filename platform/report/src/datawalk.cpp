@@ -109,7 +109,8 @@ void DataWalk::stamp(Chunk &c, const Band &band, int rowIndex) const
 }
 
 // Generates a band of the data walk (events first: they may hide it).
-void DataWalk::emitBand(Band &band, const RowSource *row, double dx, int rowIndex, bool columnar)
+void DataWalk::emitBand(
+    Band &band, const RowSource *row, double dx, int rowIndex, bool columnar, const Section *linked)
 {
     m_report.fireBandEvents(band);
     if (!band.visible)
@@ -122,6 +123,13 @@ void DataWalk::emitBand(Band &band, const RowSource *row, double dx, int rowInde
     Chunk c = m_layout.band(band, row, dx);
     stamp(c, band, rowIndex);
     c.columnar = columnar && &band == &m_def.detail;
+    if (linked && band.linksRows) {
+        RowLink link;
+        link.source = m_model.internLinkSource(linked->pipeline);
+        link.row = rowIndex;
+        link.mainRow = linked->isMain || !m_main ? -1 : m_main->rowIndex();
+        c.link = link;
+    }
     m_paginator.add(std::move(c));
 }
 
@@ -138,7 +146,7 @@ void DataWalk::emitAroundSubReport(
     if (!subSource)
         throw std::invalid_argument(("pipeline not found: " + sub.pipeline).toStdString());
     walk({&sub.title, sub.groups, sub.detail, sub.summary, *subSource, dx + anchor.sub->geometryMm.left(),
-        false});
+        false, sub.pipeline});
 
     Chunk below = m_layout.partBelow(band, anchor, row, dx);
     stamp(below, band, rowIndex);
@@ -202,9 +210,9 @@ void DataWalk::walkRow(const Section &s, GroupState &state)
             m_paginator.requestNewPage();
         if (g.keepTogether)
             m_paginator.beginKeep();
-        emitBand(g.header, &src, s.dx, row);
+        emitBand(g.header, &src, s.dx, row, false, &s);
     }
-    emitBand(s.detail, &src, s.dx, row, s.isMain && m_def.page.columns > 1);
+    emitBand(s.detail, &src, s.dx, row, s.isMain && m_def.page.columns > 1, &s);
     for (auto *t : state.totals) {
         const QVariant v = m_layout.sourceFor(*t, &src)->value(t->field);
         if (v.isValid() && !v.isNull())
@@ -259,7 +267,9 @@ void DataWalk::run()
     collectFields(m_def.pageHeader.objects, fields);
     collectFields(m_def.pageFooter.objects, fields);
     m_pageFields = std::make_shared<const QStringList>(fields);
-    walk({&m_def.title, m_def.groups, m_def.detail, m_def.summary, *main, m_def.page.marginsMm.left(), true});
+    m_main = main;
+    walk({&m_def.title, m_def.groups, m_def.detail, m_def.summary, *main, m_def.page.marginsMm.left(), true,
+        m_def.pipeline});
     m_paginator.finish();
 }
 

@@ -33,13 +33,15 @@ private:
         RowSource &source;
         double dx;
         bool isMain;
+        QString pipeline;
     };
     struct GroupState;
     void walk(const Section &s);
     void startTotals(const Section &s, std::vector<const ReportObject *> &totals);
     void walkRow(const Section &s, GroupState &state);
     void closeGroups(const Section &s, GroupState &state, std::size_t level);
-    void emitBand(Band &band, const RowSource *row, double dx, int rowIndex, bool columnar = false);
+    void emitBand(Band &band, const RowSource *row, double dx, int rowIndex, bool columnar = false,
+        const Section *linked = nullptr);
     void emitAroundSubReport(Band &band, const Anchor &anchor, const RowSource *row, double dx, int rowIndex);
     void stamp(Chunk &c, const Band &band, int rowIndex) const;
 
@@ -51,6 +53,7 @@ private:
     Paginator m_paginator;
     std::shared_ptr<const QStringList> m_pageFields;
     std::shared_ptr<const RowSource> m_currentPageRow;
+    const RowSource *m_main = nullptr;
 };
 
 }  // namespace report

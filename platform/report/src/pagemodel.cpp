@@ -127,6 +127,7 @@ void PageModel::releasePage(int index)
     if (page.released)
         return;
     std::vector<PageItem>().swap(page.items);
+    std::vector<RowLink>().swap(page.links);
     page.released = true;
     if (++m_released == pageCount()) {
         m_texts.clear();
@@ -136,7 +137,51 @@ void PageModel::releasePage(int index)
 
 void PageModel::finishPage(int index)
 {
-    m_pages.at(static_cast<std::size_t>(index)).items.shrink_to_fit();
+    Page &page = m_pages.at(static_cast<std::size_t>(index));
+    page.items.shrink_to_fit();
+    page.links.shrink_to_fit();
+}
+
+quint32 PageModel::internLinkSource(const QString &pipeline)
+{
+    qsizetype i = m_linkSources.indexOf(pipeline);
+    if (i < 0) {
+        i = m_linkSources.size();
+        m_linkSources.append(pipeline);
+    }
+    return static_cast<quint32>(i);
+}
+
+QString PageModel::linkSource(quint32 source) const
+{
+    return source < static_cast<quint32>(m_linkSources.size()) ? m_linkSources.at(source) : QString();
+}
+
+void PageModel::addLink(int pageIndex, const RowLink &link)
+{
+    if (link.endItem > link.firstItem)
+        m_pages.at(static_cast<std::size_t>(pageIndex)).links.push_back(link);
+}
+
+QRectF PageModel::linkRect(int pageIndex, const RowLink &link) const
+{
+    const Page &p = page(pageIndex);
+    QRectF area;
+    for (quint32 i = link.firstItem; i < link.endItem && i < p.items.size(); ++i) {
+        const PageItem &item = p.items[i];
+        const QRectF r = style(item).kind == ItemStyle::Kind::Line ? QRectF(line(item).p1(), line(item).p2())
+                                                                   : rect(item);
+        area = area.united(r.normalized());
+    }
+    return area;
+}
+
+const RowLink *PageModel::linkAt(int pageIndex, QPointF mm) const
+{
+    for (const RowLink &link : page(pageIndex).links)
+        if (linkRect(pageIndex, link).contains(mm))
+            return &link;
+    return nullptr;
 }
 
 quint32 PageModel::internStyle(const ItemStyle &style)
@@ -302,7 +347,10 @@ std::size_t PageModel::approximateBytes() const
 {
     std::size_t bytes = sizeof(*this) + heapBytes(m_documentName) + vectorBytes(m_pages);
     for (const auto &p : m_pages)
-        bytes += vectorBytes(p.items);
+        bytes += vectorBytes(p.items) + vectorBytes(p.links);
+    bytes += static_cast<std::size_t>(m_linkSources.size()) * sizeof(QString);
+    for (const auto &s : m_linkSources)
+        bytes += heapBytes(s);
     bytes += vectorBytes(m_styles) + hashBytes(m_styleIndex);
     for (const auto &s : m_styles)
         bytes += heapBytes(s.objectName);

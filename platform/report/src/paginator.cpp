@@ -114,6 +114,12 @@ void Paginator::append(Chunk &c)
         translate(item, 0, m_y);
         m_model.add(pageIndex, item);
     }
+    if (c.link) {
+        RowLink link = *c.link;
+        link.firstItem = static_cast<quint32>(base);
+        link.endItem = static_cast<quint32>(base + c.items.size());
+        m_model.addLink(pageIndex, link);
+    }
     m_y += c.height;
 }
 
@@ -196,10 +202,12 @@ Chunk Paginator::splitAt(Chunk &c, double cut, double avail)
     rest.band = c.band;
     rest.row = c.row;
     rest.pageRow = c.pageRow;
+    rest.link = c.link;
     rest.height = c.height - cut;
     Chunk now;
     now.band = c.band;
     now.row = c.row;
+    now.link = c.link;
     now.height = cut;
     for (std::size_t i = 0; i < c.items.size(); ++i) {
         auto &item = c.items[i];

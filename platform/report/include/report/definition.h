@@ -103,6 +103,9 @@ struct Band {
     bool grows = true;  // false: fixed height, contents never push it
     bool visible = true;
     std::vector<ReportObject> objects;
+    // Each instance of the band keeps the data row it printed (a RowLink in
+    // the page model), so a viewer can tell which row was clicked.
+    bool linksRows = false;
 };
 
 struct Group {

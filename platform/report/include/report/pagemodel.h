@@ -12,6 +12,7 @@
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
 #include <array>
@@ -104,10 +105,25 @@ struct PageItem {
     quint32 style = 0;  // index into the style table
 };
 
+// The data row behind the primitives one band instance printed, kept only for
+// bands that ask for it (Band::linksRows). Items [firstItem, endItem) of the
+// page came from row `row` (0-based) of the pipeline PageModel::linkSource(source).
+// A sub-report's source is walked again under every row of the main
+// pipeline, so its links also hold that main row; -1 on the main pipeline.
+struct RowLink {
+    quint32 firstItem = 0;
+    quint32 endItem = 0;
+    quint32 source = 0;
+    qint32 row = -1;
+    qint32 mainRow = -1;
+    friend bool operator==(const RowLink &, const RowLink &) = default;
+};
+
 struct Page {
     int number = 1;  // first page is 1
     std::vector<PageItem> items;
-    bool released = false;  // written out, its content dropped
+    std::vector<RowLink> links;  // in item order
+    bool released = false;       // written out, its content dropped
 };
 
 // Where and why a page ended: kept so pagination can be compared as data.
@@ -174,6 +190,15 @@ public:
     // A page's primitives as values, in the order they were added.
     Primitive item(int pageIndex, std::size_t index) const;
     std::vector<Primitive> items(int pageIndex) const;
+    // Row links: the pipelines they name are stored once.
+    quint32 internLinkSource(const QString &pipeline);
+    QString linkSource(quint32 source) const;
+    void addLink(int pageIndex, const RowLink &link);
+    // The link whose primitives cover the point (mm) of a page, or none; the
+    // area of a link is the bounding box of its primitives.
+    const RowLink *linkAt(int pageIndex, QPointF mm) const;
+    QRectF linkRect(int pageIndex, const RowLink &link) const;
+
     // Fills in a text once known (the page count, at the end).
     void setText(int pageIndex, std::size_t index, QStringView text);
 
@@ -230,6 +255,7 @@ private:
     std::vector<QImage> m_images;
     std::vector<qint64> m_imageKeys;
     std::vector<PageBreak> m_breaks;
+    QStringList m_linkSources;
     bool m_blank = false;
 };
 

@@ -2,6 +2,9 @@
 
 #include "report/render.h"
 
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPalette>
 #include <QScrollBar>
@@ -26,6 +29,7 @@ void PageCanvas::setPages(std::shared_ptr<const PageModel> pages)
     m_pages = std::move(pages);
     m_hits.clear();
     m_currentHit = -1;
+    m_mark.reset();
     if (!m_pages || m_page >= m_pages->pageCount())
         m_page = 0;
     updateScrollBars();
@@ -34,6 +38,8 @@ void PageCanvas::setPages(std::shared_ptr<const PageModel> pages)
 
 void PageCanvas::setPageIndex(int index)
 {
+    if (index != m_page)
+        m_mark.reset();
     m_page = index;
     viewport()->update();
 }
@@ -125,16 +131,90 @@ void PageCanvas::scrollContentsBy(int, int)
     viewport()->update();
 }
 
-void PageCanvas::paintEvent(QPaintEvent *)
+QRectF PageCanvas::pageRectInViewport() const
 {
-    QPainter p(viewport());
-    p.fillRect(viewport()->rect(), m_background);
     const QSize content = contentSize();
     const int x0 = content.width() < viewport()->width() ? (viewport()->width() - content.width()) / 2
                                                          : -horizontalScrollBar()->value();
     const int y0 = -verticalScrollBar()->value();
     const QSizeF paper = paperOf(m_pages);
-    const QRectF pageRect(x0 + m_margin, y0 + m_margin, paper.width() * m_scale, paper.height() * m_scale);
+    return QRectF(x0 + m_margin, y0 + m_margin, paper.width() * m_scale, paper.height() * m_scale);
+}
+
+QRect PageCanvas::viewportRect(const RowLink &link) const
+{
+    if (!m_pages || m_page < 0 || m_page >= m_pages->pageCount())
+        return {};
+    const QRectF mm = m_pages->linkRect(m_page, link);
+    const QPointF origin = pageRectInViewport().topLeft();
+    return QRectF(origin + mm.topLeft() * m_scale, mm.size() * m_scale).toAlignedRect();
+}
+
+const RowLink *PageCanvas::linkAt(const QPoint &viewportPos) const
+{
+    if (!m_pages || m_page < 0 || m_page >= m_pages->pageCount() || m_scale <= 0)
+        return nullptr;
+    const QPointF mm = (QPointF(viewportPos) - pageRectInViewport().topLeft()) / m_scale;
+    return m_pages->linkAt(m_page, mm);
+}
+
+void PageCanvas::setMark(std::optional<RowLink> link)
+{
+    m_mark = std::move(link);
+    viewport()->update();
+}
+
+void PageCanvas::mousePressEvent(QMouseEvent *e)
+{
+    if (e->button() == Qt::LeftButton) {
+        const RowLink *link = linkAt(e->position().toPoint());
+        setMark(link ? std::optional<RowLink>(*link) : std::nullopt);
+    }
+    QAbstractScrollArea::mousePressEvent(e);
+}
+
+void PageCanvas::mouseDoubleClickEvent(QMouseEvent *e)
+{
+    const RowLink *link = e->button() == Qt::LeftButton ? linkAt(e->position().toPoint()) : nullptr;
+    if (!link) {
+        QAbstractScrollArea::mouseDoubleClickEvent(e);
+        return;
+    }
+    const RowLink row = *link;
+    setMark(row);
+    if (onRowActivated)
+        onRowActivated(row);
+}
+
+// Over a linked row the row's menu; elsewhere the event goes on to the
+// window's own menu.
+void PageCanvas::contextMenuEvent(QContextMenuEvent *e)
+{
+    const RowLink *link = linkAt(e->pos());
+    if (!link || !onRowMenu) {
+        e->ignore();
+        return;
+    }
+    const RowLink row = *link;
+    setMark(row);
+    onRowMenu(row, e->globalPos());
+}
+
+void PageCanvas::keyPressEvent(QKeyEvent *e)
+{
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && m_mark && onRowActivated) {
+        const RowLink row = *m_mark;
+        onRowActivated(row);
+        return;
+    }
+    QAbstractScrollArea::keyPressEvent(e);
+}
+
+void PageCanvas::paintEvent(QPaintEvent *)
+{
+    QPainter p(viewport());
+    p.fillRect(viewport()->rect(), m_background);
+    const QRectF pageRect = pageRectInViewport();
     p.fillRect(pageRect, m_pageColor);
     if (!m_pages || m_page < 0 || m_page >= m_pages->pageCount())
         return;
@@ -145,6 +225,14 @@ void PageCanvas::paintEvent(QPaintEvent *)
     p.translate(pageRect.topLeft());
     p.scale(m_scale, m_scale);
     paintPage(p, *m_pages, m_page, opts);
+    if (m_mark) {
+        const QRectF mm = m_pages->linkRect(m_page, *m_mark).adjusted(-0.4, -0.2, 0.4, 0.2);
+        QColor fill = palette().color(QPalette::Highlight);
+        fill.setAlpha(50);
+        p.fillRect(mm, fill);
+        p.setPen(QPen(palette().color(QPalette::Highlight), 0));
+        p.drawRect(mm);
+    }
 }
 
 }  // namespace report

@@ -102,6 +102,10 @@ PageViewer::PageViewer(QWidget *parent) : QWidget(parent)
         m_thumbnailView, &QListView::clicked, this, [this](const QModelIndex &i) { goToPage(i.row() + 1); });
     m_canvas = new PageCanvas(m_splitter);
     m_canvas->onResized = [this] { applyZoom(); };
+    m_canvas->onRowActivated = [this](const RowLink &link) { emit rowActivated(m_currentPage - 1, link); };
+    m_canvas->onRowMenu = [this](const RowLink &link, const QPoint &globalPos) {
+        emit rowMenuRequested(m_currentPage - 1, link, globalPos);
+    };
     m_splitter->addWidget(m_thumbnailView);
     m_splitter->addWidget(m_canvas);
     m_splitter->setStretchFactor(1, 1);
@@ -448,6 +452,26 @@ bool PageViewer::thumbnailsVisible() const
 QAbstractScrollArea *PageViewer::scrollArea() const
 {
     return m_canvas;
+}
+
+std::optional<RowLink> PageViewer::markedRow() const
+{
+    return m_canvas->mark();
+}
+
+void PageViewer::markRow(const RowLink &link)
+{
+    m_canvas->setMark(link);
+}
+
+QRect PageViewer::rowArea(const RowLink &link) const
+{
+    return m_canvas->viewportRect(link);
+}
+
+QWidget *PageViewer::pageArea() const
+{
+    return m_canvas->viewport();
 }
 int PageViewer::verticalPosition() const
 {

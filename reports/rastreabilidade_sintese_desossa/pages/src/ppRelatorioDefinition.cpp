@@ -212,6 +212,7 @@ std::shared_ptr<SubReportDefinition> detailedEntries()
             {"ppDBText15", Text, "SIF", {175.7, 0.3, 9.5, 3.4}, {8}, Right},
         }));
     find(sub->detail.objects, "ppDBText19")->reprintOnOverflow = true;
+    sub->detail.linksRows = true;  // the preview leads from a row to its weighings
     sub->summary = band("ppSummaryBand1", 5.8, false,
         objects({
             {"ppLine1", Line, "", {0, 0.5, 184.6, 0}},
@@ -259,6 +260,7 @@ std::shared_ptr<SubReportDefinition> entriesByCertification()
             {"ppDBText3", Text, "SIF", {175.4, 0.3, 8.7, 3.4}, {8}, Right},
         }));
     autoSize(sub->detail.objects, {"ppDBText38"});
+    sub->detail.linksRows = true;
     sub->summary = band("ppSummaryBand2", 7.4, false,
         objects({
             {"ppLine5", Line, "", {0, 0, 184.6, 0}},
@@ -351,7 +353,7 @@ std::vector<Group> exitsGroups()
 
 Band exitsDetail()
 {
-    return band("ppDetailBand1", 4.2, true,
+    Band b = band("ppDetailBand1", 4.2, true,
         objects({
             {"ppDBText25", Text, "CODIGO_PRODUTO", {0.5, 0, 11.4, 3.2}, {7}, Right},
             {"ppDBMemoDescProduto", Memo, "DESCRICAO_PRODUTO", {12.7, 0, 46.8, 3.2}, {7}},
@@ -363,6 +365,8 @@ Band exitsDetail()
             {"ppDBText29", Text, "CONSERVACAO", {138.6, 0, 17.5, 3.2}, {7}},
             {"ppdbMemoDestino", Memo, "DESTINO", {156.4, 0, 28.6, 3.2}, {7}},
         }));
+    b.linksRows = true;  // the preview leads from a row to its stock lots
+    return b;
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include "r20/U_RRastreabilidadeSinteseDesossaV6.h"
 
+#include "r20/DrillWindow.h"
+#include "r20/RowDrill.h"
+
 #include "r20/PickListStatements.h"
 #include "r20/ReportData.h"
 #include "r20/ReportPages.h"
@@ -22,6 +25,7 @@
 
 #include "db/client_dataset.h"
 #include "db/tagged_value.h"
+#include "report/pageviewer.h"
 #include "report/printing.h"
 #include "report/report.h"
 
@@ -37,6 +41,7 @@
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QScopeGuard>
 #include <QShowEvent>
@@ -562,6 +567,7 @@ void TF_RRastreabilidadeSinteseDesossaV6::output(report::Report &report, QObject
     preview->AddToolButton(QStringLiteral("B_Excel"), QStringLiteral("&Excel"),
         forms::glyphs::saveSpreadsheet(), QStringLiteral("Salvar os dados do relatório em planilha Excel"),
         [this, window, &report] { saveWorkbook(window, report); });
+    wireDrillDown(*preview);
     preview->Execute(&report);
 }
 
@@ -577,4 +583,44 @@ void TF_RRastreabilidadeSinteseDesossaV6::saveWorkbook(QWidget *preview, const r
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
     r20::writeReportWorkbook(*m_run, name);
+}
+
+void TF_RRastreabilidadeSinteseDesossaV6::wireDrillDown(TCF_Preview7 &preview)
+{
+    report::PageViewer *viewer = preview.ppViewer1;
+    connect(viewer, &report::PageViewer::rowActivated, &preview,
+        [this, &preview](int, const report::RowLink &link) { openDrillDown(preview, link); });
+    connect(viewer, &report::PageViewer::rowMenuRequested, &preview,
+        [this, &preview](int, const report::RowLink &link, const QPoint &globalPos) {
+            // The row's own command first, then the window's usual ones.
+            auto *menu = new QMenu(&preview);
+            menu->setObjectName(QStringLiteral("PopupMenuLinha"));
+            menu->setAttribute(Qt::WA_DeleteOnClose);
+            QAction *trace = menu->addAction(QStringLiteral("Rastrear lotes…"));
+            trace->setObjectName(QStringLiteral("RastrearLotes1"));
+            connect(trace, &QAction::triggered, &preview,
+                [this, &preview, link] { openDrillDown(preview, link); });
+            menu->addSeparator();
+            menu->addActions(preview.PopupMenu1->actions());
+            menu->popup(globalPos);
+        });
+}
+
+void TF_RRastreabilidadeSinteseDesossaV6::openDrillDown(TCF_Preview7 &preview, const report::RowLink &link)
+{
+    forms::runHandler(&preview, [&] {
+        const std::shared_ptr<const report::PageModel> pages = preview.ppViewer1->pageModel();
+        if (!pages)
+            return;
+        QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+        const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+        std::optional<r20::RowDrill> drill
+            = r20::drillBehind(connection(), *m_run, pages->linkSource(link.source), link.row, link.mainRow);
+        if (!drill)
+            return;
+        // Owned by the preview, so it goes with it; not modal, so several can stand side by side.
+        auto *window = new r20::DrillWindow(std::move(*drill), &preview);
+        window->show();
+        window->activateWindow();
+    });
 }

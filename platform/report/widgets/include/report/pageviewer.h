@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 
 class QAbstractScrollArea;
 class QLabel;
@@ -100,12 +101,23 @@ public:
     int visibleHeight() const;
     int visibleWidth() const;
 
+    // Rows whose band keeps its data row (RowLink): a click marks one, and a
+    // double click, Enter on the marked row or the context menu over a row
+    // emit rowActivated / rowMenuRequested with the page (0-based) and link.
+    std::optional<RowLink> markedRow() const;
+    void markRow(const RowLink &link);
+    // A row's area on the page shown, in the coordinates of pageArea().
+    QRect rowArea(const RowLink &link) const;
+    QWidget *pageArea() const;
+
     // Colours and space around the page.
     void setPageMargin(int pixels);
     void setBackgroundColor(const QColor &color);
     void setPageColor(const QColor &color);
 
 signals:
+    void rowActivated(int pageIndex, const report::RowLink &link);
+    void rowMenuRequested(int pageIndex, const report::RowLink &link, const QPoint &globalPos);
     void pageChanged(int absolutePage);
     void statusChanged(const QString &text);
     void pageCountChanged(int pages);

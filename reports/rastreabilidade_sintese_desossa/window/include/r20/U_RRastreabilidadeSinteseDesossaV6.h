@@ -36,7 +36,10 @@ class ReportRun;
 
 namespace report {
 class Report;
-}
+struct RowLink;
+}  // namespace report
+
+class TCF_Preview7;
 
 class TF_RRastreabilidadeSinteseDesossaV6 : public TCF_Print_Form7 {
     Q_OBJECT
@@ -124,6 +127,10 @@ private:
     void output(report::Report &report, QObject *sender);
     // The preview's "Excel": the run's data as a workbook, where the user says.
     void saveWorkbook(QWidget *preview, const report::Report &report);
+    // The preview leads from a row to its lots: double click, Enter on the
+    // marked row, and "Rastrear lotes…" in the row's context menu.
+    void wireDrillDown(TCF_Preview7 &preview);
+    void openDrillDown(TCF_Preview7 &preview, const report::RowLink &link);
     int lineKey() const;
     db::Connection &connection() const;
     // The multi-selection dialog's accepted values, or nothing when cancelled.

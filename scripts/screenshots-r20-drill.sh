@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Screenshot of the drill-down window over the preview: the small demo plant's
+# R20 report, its first exits row marked and that row's stock lots listed,
+# written to docs/screenshots/r20_drill.png under Xvfb and pt_BR. Needs
+# xvfb-run; not run by CI. An existing build folder is used as it is
+# configured (BUILD=build/asan reuses a test build).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+BUILD=${BUILD:-build/screenshots}
+OUT=${1:-docs/screenshots/r20_drill.png}
+[ -f "$BUILD/build.ninja" ] || cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$BUILD" -j2 --target r20_drill_screenshot
+unset QT_QPA_PLATFORM
+if [ -z "${XDG_RUNTIME_DIR:-}" ]; then export XDG_RUNTIME_DIR=$(mktemp -d /tmp/r20-runtime.XXXXXX); fi
+# pt_BR, as the plant's workstations run: comma decimals, dot thousands.
+export LANG=pt_BR.UTF-8 LC_ALL=pt_BR.UTF-8 TZ=America/Sao_Paulo
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
+xvfb-run -a -s "-screen 0 1280x1024x24" \
+  "$BUILD/tests/reports/rastreabilidade_sintese_desossa/window/r20_drill_screenshot" "$OUT"
