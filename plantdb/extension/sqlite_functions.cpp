@@ -38,33 +38,62 @@ void setNlsParameters(sqlite3_context *c, int, sqlite3_value **)
     sqlite3_result_null(c);
 }
 
-// The company of the session; NULL clears it. The login's permitted companies
-// are the database server's to enforce: such a connection has no login of ours.
-void setEmpresa(sqlite3_context *c, int, sqlite3_value **argv)
+void resultError(sqlite3_context *c, const QString &message);
+
+// The company as the host passes it (a whole number, perhaps as a float);
+// false with the error set otherwise.
+bool companyArgument(sqlite3_context *c, sqlite3_value *v, sqlite3_int64 &company)
 {
-    ConnectionState *s = stateOf(c);
-    switch (sqlite3_value_numeric_type(argv[0])) {
-    case SQLITE_NULL:
-        s->company.reset();
-        break;
+    switch (sqlite3_value_numeric_type(v)) {
     case SQLITE_INTEGER:
-        s->company = sqlite3_value_int64(argv[0]);
-        break;
+        company = sqlite3_value_int64(v);
+        return true;
     case SQLITE_FLOAT: {
-        const double d = sqlite3_value_double(argv[0]);
+        const double d = sqlite3_value_double(v);
         if (!std::isfinite(d) || d != std::floor(d) || std::fabs(d) >= 9.0e15) {
             sqlite3_result_error(
                 c, "ORA-06502: PL/SQL: numeric or value error: the company is not whole", -1);
-            return;
+            return false;
         }
-        s->company = static_cast<sqlite3_int64>(d);
-        break;
+        company = static_cast<sqlite3_int64>(d);
+        return true;
     }
     default:
         sqlite3_result_error(
             c, "ORA-06502: PL/SQL: numeric or value error: character to number conversion error", -1);
+        return false;
+    }
+}
+
+// The company of the session: NULL clears it and 0 stands for none; any other
+// must be one the login (R20_LOGON) is permitted, as the embedded driver's
+// package refuses a company outside quelm.empresas_permitidas.
+void setEmpresa(sqlite3_context *c, int, sqlite3_value **argv)
+{
+    ConnectionState *s = stateOf(c);
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        s->company.reset();
+        sqlite3_result_null(c);
         return;
     }
+    sqlite3_int64 company = 0;
+    if (!companyArgument(c, argv[0], company))
+        return;
+    if (company != 0) {
+        const int permitted
+            = plantdb::companyPermitted(sqlite3_context_db_handle(c), s->context.user, company);
+        if (permitted != SQLITE_ROW && permitted != SQLITE_DONE) {
+            sqlite3_result_error(c, sqlite3_errmsg(sqlite3_context_db_handle(c)), -1);
+            return;
+        }
+        if (permitted != SQLITE_ROW) {
+            return resultError(c,
+                QStringLiteral("ORA-20001: empresa %1 não permitida para o usuário %2")
+                    .arg(company)
+                    .arg(QString::fromStdString(s->context.user)));
+        }
+    }
+    s->company = company;
     sqlite3_result_null(c);
 }
 

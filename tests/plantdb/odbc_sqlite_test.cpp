@@ -232,6 +232,15 @@ TEST(SqliteFunctionsExtension, LoadsIntoAPlainConnection)
     EXPECT_EQ(a->value("SELECT \"QUELM.PKG_QUELM.SET_EMPRESA\"(2)"), "");
     EXPECT_EQ(a->value("SELECT \"QUELM.PKG_QUELM.GET_EMPRESA\"()"), "2");
     EXPECT_EQ(b->value("SELECT \"QUELM.PKG_QUELM.GET_EMPRESA\"()"), "");
+    // A company outside the login's permitted ones is refused, as the package
+    // refuses it; without a login none is permitted, and 0 stands for none.
+    EXPECT_EQ(a->value("SELECT \"QUELM.PKG_QUELM.SET_EMPRESA\"(987654)"),
+        "error: ORA-20001: empresa 987654 não permitida para o usuário "
+            + plant().settings.userName.toUpper().toStdString());
+    EXPECT_EQ(a->value("SELECT \"QUELM.PKG_QUELM.GET_EMPRESA\"()"), "2");
+    EXPECT_EQ(b->value("SELECT \"QUELM.PKG_QUELM.SET_EMPRESA\"(2)"),
+        "error: ORA-20001: empresa 2 não permitida para o usuário ");
+    EXPECT_EQ(b->value("SELECT \"QUELM.PKG_QUELM.SET_EMPRESA\"(0)"), "");
     EXPECT_EQ(a->value("INSERT INTO temp.quelm__clausula_in (CHAVE, NUMERO) VALUES (1, 2)"), "");
     EXPECT_EQ(a->value("SELECT count(*) FROM temp.quelm__clausula_in"), "1");
     EXPECT_EQ(b->value("SELECT count(*) FROM temp.quelm__clausula_in"), "0");

@@ -215,22 +215,12 @@ void setNlsParameters(sqlite3_context *c, int, sqlite3_value **)
     sqlite3_result_null(c);
 }
 
-// Whether the session's login may see the company (quelm.empresas_permitidas):
-// SQLITE_ROW yes, SQLITE_DONE no, else SQLite's error. Runs inside a SQL
-// function, so it reports rather than throws.
+// Whether the session's login may see the company; inside the driver's own
+// statements' scope.
 int companyPermitted(SessionState &s, sqlite3_int64 company)
 {
     InternalScope internal(s);
-    sqlite3_stmt *raw = nullptr;
-    int rc = sqlite3_prepare_v2(s.db,
-        "SELECT 1 FROM main.sys__user_companies WHERE username = ?1 AND codigo_empresa = ?2", -1, &raw,
-        nullptr);
-    Stmt st(raw);
-    if (rc != SQLITE_OK)
-        return rc;
-    sqlite3_bind_text(st.get(), 1, s.context.user.c_str(), int(s.context.user.size()), SQLITE_TRANSIENT);
-    sqlite3_bind_int64(st.get(), 2, company);
-    return sqlite3_step(st.get());
+    return plantdb::companyPermitted(s.db, s.context.user, company);
 }
 
 // QUELM.PKG_QUELM.SET_EMPRESA: NULL clears the company and 0 stands for none

@@ -71,4 +71,19 @@ int installTraceabilityRoutines(sqlite3 *db)
     return rc;
 }
 
+int companyPermitted(sqlite3 *db, const std::string &user, std::int64_t company)
+{
+    sqlite3_stmt *raw = nullptr;
+    const int rc = sqlite3_prepare_v2(db,
+        "SELECT 1 FROM main.sys__user_companies WHERE username = ?1 AND codigo_empresa = ?2", -1, &raw,
+        nullptr);
+    if (rc != SQLITE_OK)
+        return rc;
+    sqlite3_bind_text(raw, 1, user.c_str(), int(user.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_int64(raw, 2, company);
+    const int step = sqlite3_step(raw);
+    sqlite3_finalize(raw);
+    return step;
+}
+
 }  // namespace plantdb

@@ -4,6 +4,9 @@
 // same codes.
 #pragma once
 
+#include <cstdint>
+#include <string>
+
 struct sqlite3;
 
 namespace plantdb {
@@ -12,5 +15,10 @@ namespace plantdb {
 // date) and REFORMATA_COD_RASTREABILIDADE (company, stored code). Returns
 // SQLite's result code.
 int installTraceabilityRoutines(sqlite3 *db);
+
+// Whether the login may see the company (quelm.empresas_permitidas), as
+// QUELM.PKG_QUELM.SET_EMPRESA checks it: SQLITE_ROW yes, SQLITE_DONE no, else
+// SQLite's error. Called from inside SQL functions, so it reports, never throws.
+int companyPermitted(sqlite3 *db, const std::string &user, std::int64_t company);
 
 }  // namespace plantdb
