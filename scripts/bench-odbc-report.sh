@@ -9,22 +9,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 RUNS=${1:-5}
-BUILD=${BUILD:-build/release}
-PLANT=${PLANT:-$BUILD/bench-month-plant}
-export QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8
-
-if [ ! -f "$BUILD/CMakeCache.txt" ]; then
-  cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DR20_BUILD_BENCH=ON \
-        -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache >/dev/null
-fi
-ninja -C "$BUILD" -j2 r20-plantdb r20-report r20-sql r20_sqlite_functions >/dev/null
-tools=$BUILD/tools
-if [ ! -f "$PLANT/plant.db" ]; then
-  size=large
-  "$tools/r20-plantdb/r20-plantdb" --help 2>&1 | grep -q month && size=month
-  echo "making the $size demo plant in $PLANT (once)" >&2
-  "$tools/r20-plantdb/r20-plantdb" create --demo --size "$size" "$PLANT" >/dev/null
-fi
+source scripts/bench-month-plant.sh
+month_plant r20-report r20-sql r20_sqlite_functions
 driver=$(ls /usr/lib/*/odbc/libsqlite3odbc.so 2>/dev/null | head -1)
 [ -n "$driver" ] || { echo "the SQLite ODBC driver is missing: run scripts/install-deps.sh" >&2; exit 1; }
 

@@ -71,6 +71,20 @@ QIcon arrow(bool right, bool bar)
     });
 }
 
+// The coloured band across a sheet that names a file's format.
+void formatBand(QPainter &p, const QColor &colour, const QString &name)
+{
+    p.setPen(Qt::NoPen);
+    p.setBrush(colour);
+    p.drawRect(QRectF(2, 15, 26, 10));
+    QFont f(QStringLiteral("Arial"));
+    f.setPixelSize(9);
+    f.setBold(true);
+    p.setFont(f);
+    p.setPen(kPaper);
+    p.drawText(QRectF(2, 15, 26, 10), Qt::AlignCenter, name);
+}
+
 }  // namespace
 
 QIcon preview()
@@ -124,15 +138,7 @@ QIcon savePdf()
     return draw([](QPainter &p) {
         const QRectF sheet(5, 2, 22, 28);
         page(p, sheet);
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(0xC0, 0x20, 0x20));
-        p.drawRect(QRectF(2, 15, 26, 10));
-        QFont f(QStringLiteral("Arial"));
-        f.setPixelSize(9);
-        f.setBold(true);
-        p.setFont(f);
-        p.setPen(kPaper);
-        p.drawText(QRectF(2, 15, 26, 10), Qt::AlignCenter, QStringLiteral("PDF"));
+        formatBand(p, QColor(0xC0, 0x20, 0x20), QStringLiteral("PDF"));
     });
 }
 
@@ -145,15 +151,7 @@ QIcon saveSpreadsheet()
         for (int y = 6; y < 15; y += 3)
             p.drawLine(QPointF(8, y), QPointF(24, y));
         p.drawLine(QPointF(14, 5), QPointF(14, 14));
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(0x1D, 0x6F, 0x42));
-        p.drawRect(QRectF(2, 15, 26, 10));
-        QFont f(QStringLiteral("Arial"));
-        f.setPixelSize(9);
-        f.setBold(true);
-        p.setFont(f);
-        p.setPen(kPaper);
-        p.drawText(QRectF(2, 15, 26, 10), Qt::AlignCenter, QStringLiteral("XLS"));
+        formatBand(p, QColor(0x1D, 0x6F, 0x42), QStringLiteral("XLS"));
     });
 }
 
