@@ -1,6 +1,9 @@
 #include "EntriesLookAhead.h"
 
+#include "session/Failure.h"
 #include "session/U_Global_Library.h"
+
+#include <QDebug>
 
 #include <algorithm>
 
@@ -41,9 +44,13 @@ void EntriesLookAhead::read(Reader &reader)
     try {
         session = open_();
     } catch (...) {
+        // A session the server will not give (a limit of sessions per user,
+        // say) only means fewer orders read ahead: the pages read the rest
+        // themselves. Said once in the log, never a failure of the run.
+        const session::Failure failure = session::classifyFailure(std::current_exception());
         const std::lock_guard lock(mutex_);
-        if (!failure_ && !stopping_)
-            failure_ = std::current_exception();
+        if (!stopping_)
+            qWarning().noquote() << QStringLiteral("Entradas lidas sem sessão adicional:") << failure.message;
         --readersLeft_;
         changed_.notify_all();
         return;
@@ -111,11 +118,8 @@ std::unique_ptr<OrderEntries> EntriesLookAhead::take(int index, const OrderKey &
     changed_.notify_all();
     changed_.wait(lock, [&] { return ready_.count(index) || readersLeft_ == 0 || stopping_; });
     const auto it = ready_.find(index);
-    if (it == ready_.end()) {
-        if (failure_ && !stopping_)
-            std::rethrow_exception(failure_);
+    if (it == ready_.end())
         return nullptr;
-    }
     Result result = std::move(it->second);
     ready_.erase(it);
     taken_ = index + 1;

@@ -59,9 +59,9 @@ public:
 
     // The entries of order `index`, waiting for them while a reader has them
     // in hand. Null when they are not read ahead (asked again, out of turn,
-    // or under another key): the caller reads them itself. A reader's error
-    // for this order, or the error that kept every reader from starting, is
-    // thrown here, where the caller's own query would have thrown it.
+    // or under another key, or no reader could open its session): the caller
+    // reads them itself. A reader's error for this order is thrown here, where
+    // the caller's own query would have thrown it.
     std::unique_ptr<OrderEntries> take(int index, const OrderKey &key);
 
     // Cancels the statement each reader runs, all at once, and waits until no
@@ -88,7 +88,6 @@ private:
     bool stopping_ = false;
     int openSessions_ = 0;
     int readersLeft_ = 0;
-    std::exception_ptr failure_;  // what kept a reader from starting
     struct Result {
         std::unique_ptr<OrderEntries> entries;
         std::exception_ptr error;
