@@ -22,3 +22,12 @@ month_plant() {
   fi
   export R20_CONFIG=$PLANT/r20.conf
 }
+
+# The month r20_desossa_run_bench runs, and the shell's statements as that run
+# binds them, written to $1/statements.sql; sets month (from:to, dd/mm/yyyy).
+run_bench_month() {
+  "$BUILD/bench/reports/rastreabilidade_sintese_desossa/r20_desossa_run_bench" "$PLANT" 1 "$1/statements.sql" \
+    >"$1/run_bench" || { cat "$1/run_bench" >&2; exit 1; }
+  month=$(sed -n 's/^R20 month run, \([0-9/]*\) to \([0-9/]*\):.*/\1:\2/p' "$1/run_bench")
+  [ -n "$month" ] || { echo "the month was not found in r20_desossa_run_bench's output" >&2; exit 1; }
+}

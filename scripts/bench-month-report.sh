@@ -19,10 +19,7 @@ month_plant r20-report r20-sql r20_desossa_run_bench r20_sqlite_functions
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 # The month and the shell's statements, as the run binds them.
-"$BUILD/bench/reports/rastreabilidade_sintese_desossa/r20_desossa_run_bench" "$PLANT" 1 "$out/statements.sql" \
-  >"$out/run_bench" || { cat "$out/run_bench" >&2; exit 1; }
-month=$(sed -n 's/^R20 month run, \([0-9/]*\) to \([0-9/]*\):.*/\1:\2/p' "$out/run_bench")
-[ -n "$month" ] || { echo "the month was not found in r20_desossa_run_bench's output" >&2; exit 1; }
+run_bench_month "$out"
 shell_functions=$(ls "$BUILD"/plugin/r20_sqlite_functions.so)
 plant_db=$PLANT/plant.db
 

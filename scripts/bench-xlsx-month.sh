@@ -14,10 +14,7 @@ month_plant r20-report r20_desossa_run_bench
 
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
-"$BUILD/bench/reports/rastreabilidade_sintese_desossa/r20_desossa_run_bench" "$PLANT" 1 "$out/statements.sql" \
-  >"$out/run_bench" || { cat "$out/run_bench" >&2; exit 1; }
-month=$(sed -n 's/^R20 month run, \([0-9/]*\) to \([0-9/]*\):.*/\1:\2/p' "$out/run_bench")
-[ -n "$month" ] || { echo "the month was not found in r20_desossa_run_bench's output" >&2; exit 1; }
+run_bench_month "$out"
 
 report() { "$tools/r20-report/r20-report" --settings "$PLANT/connection.txt" --production "$month" --quiet --timings "$@"; }
 # "tempos (ms): listas S, consultas Q, geração G, saída O, primeira página F, planilha P"
