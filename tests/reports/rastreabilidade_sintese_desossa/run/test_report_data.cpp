@@ -313,6 +313,8 @@ void renomeia(const char *de, const char *para)
     sqlite3 *db = nullptr;
     ASSERT_EQ(
         sqlite3_open(QFile::encodeName(PlantaTeste::compartilhada().banco()).constData(), &db), SQLITE_OK);
+    // The session may still be finishing a read; wait for it like any other writer would.
+    sqlite3_busy_timeout(db, 10000);
     const QByteArray sql = QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(de, para).toUtf8();
     EXPECT_EQ(sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
     sqlite3_close(db);
