@@ -112,7 +112,7 @@ int deliver(report::Report &report, const Options &options)
 // the output. Queries run during generation too (each order's entries), so
 // generation is what is left of preparing and delivering. The first page's
 // time counts from the start of the process, loading and login included. The
-// workbook comes after them, with its own queries of the entries.
+// workbook comes after them; without pages before it, it reads the entries.
 struct OtherTimes {
     std::chrono::nanoseconds firstPage{};
     std::chrono::nanoseconds workbook{};
@@ -191,6 +191,8 @@ int run(const Options &options, ProgressLine &progress)
     r20::RunObserver observer;
     observer.orderStarted = [&progress](int done, int total) { progress.ordersQueried(done, total); };
     run.data().setObserver(std::move(observer));
+    // A workbook after the pages writes the entries they already read.
+    run.data().keepEntries(!options.xlsx.isEmpty());
     QElapsedTimer preparing;
     preparing.start();
     run.prepare(parameters);
@@ -212,13 +214,23 @@ int run(const Options &options, ProgressLine &progress)
     const auto delivered = std::chrono::nanoseconds(delivering.nsecsElapsed());
     const r20::RunTimes database = run.data().times();
     const auto output = paged ? report.outputTime() : std::chrono::nanoseconds{};
-    progress.ordersQueried(run.data().orderCount(), run.data().orderCount());
-    progress.finish();
+    // Without pages the workbook reads the orders' entries: the status ends after it.
+    const auto endStatus = [&progress, &run] {
+        progress.ordersQueried(run.data().orderCount(), run.data().orderCount());
+        progress.finish();
+    };
+    if (paged)
+        endStatus();
     if (!options.output.isEmpty())
         progress.say(QStringLiteral("PDF gravado em %1 (%2 páginas)").arg(options.output).arg(pageCount));
     else if (paged)
         progress.say(QStringLiteral("%1 páginas enviadas à fila %2").arg(pageCount).arg(options.printer));
+    // After the pages every order is counted: the workbook's pass has nothing new to tell.
+    if (paged)
+        run.data().setObserver({});
     const auto workbook = writeWorkbook(run, connection, options, progress);
+    if (!paged)
+        endStatus();
     if (options.timings)
         progress.warn(phaseTimes(database, prepared, delivered, output, {firstPage, workbook}));
     return kExitOk;

@@ -51,6 +51,15 @@ void ClientDataset::takeRows(ClientDataset &from)
     bof_ = true;
 }
 
+void ClientDataset::copyRows(const ClientDataset &from)
+{
+    close();
+    defs_ = from.defs_;
+    rows_ = from.rows_;
+    open_ = from.open_;
+    eof_ = rows_.isEmpty();
+}
+
 void ClientDataset::close()
 {
     rows_.clear();

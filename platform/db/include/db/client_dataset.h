@@ -35,6 +35,9 @@ public:
     // Takes the rows another dataset loaded, its provider perhaps on another
     // session, and stands on the first as open() would; the other is left closed.
     void takeRows(ClientDataset &from);
+    // Shares another dataset's rows (copied only when one of them edits)
+    // and stands on the first, as open() would; the other is left as it was.
+    void copyRows(const ClientDataset &from);
     void reopen()
     {
         close();

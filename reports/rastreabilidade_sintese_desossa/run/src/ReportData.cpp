@@ -53,6 +53,7 @@ RunFilters ReportData::prepare(const ReportParameters &parameters)
             observer_.busy(false);
     });
     stopLookAhead();
+    kept_.clear();
     times_ = {};
     ordersReadAhead_ = 0;
     QElapsedTimer staging;
@@ -181,14 +182,18 @@ int ReportData::ordersBeforeCurrent() const
 
 void ReportData::reopenEntries(const ReportParameters &parameters, const RunFilters &filters)
 {
+    const int order = ordersBeforeCurrent();
     try {
         if (observer_.orderStarted)
-            observer_.orderStarted(ordersBeforeCurrent(), orderCount());
+            observer_.orderStarted(order, orderCount());
+        if (restoreKept(order))
+            return;
         QElapsedTimer clock;
         clock.start();
         const auto timed = qScopeGuard(
             [this, &clock] { times_.queries += std::chrono::nanoseconds(clock.nsecsElapsed()); });
         queryEntries(parameters, filters);
+        keep(order);
     } catch (...) {
         // A stopped or failed run leaves no read session behind.
         stopLookAhead();
@@ -217,9 +222,30 @@ void ReportData::queryEntries(const ReportParameters &parameters, const RunFilte
     cds_RelEntrTotalPorHabilit_.open();
 }
 
+bool ReportData::restoreKept(int order)
+{
+    if (order >= int(kept_.size()) || !kept_[std::size_t(order)])
+        return false;
+    cds_RelEntradas_.copyRows(kept_[std::size_t(order)]->entradas);
+    cds_RelEntrTotalPorHabilit_.copyRows(kept_[std::size_t(order)]->totalPorHabilit);
+    return true;
+}
+
+void ReportData::keep(int order)
+{
+    if (!keepEntries_ || orders_.isEmpty())
+        return;
+    kept_.resize(std::size_t(orders_.size()));
+    auto entries = std::make_unique<OrderEntries>();
+    entries->entradas.copyRows(cds_RelEntradas_);
+    entries->totalPorHabilit.copyRows(cds_RelEntrTotalPorHabilit_);
+    kept_[std::size_t(order)] = std::move(entries);
+}
+
 void ReportData::closeMain()
 {
     stopLookAhead();
+    kept_.clear();
     Q_Relatorio.close();
 }
 

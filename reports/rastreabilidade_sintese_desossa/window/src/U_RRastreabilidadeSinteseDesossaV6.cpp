@@ -180,6 +180,8 @@ TF_RRastreabilidadeSinteseDesossaV6::TF_RRastreabilidadeSinteseDesossaV6(QWidget
                 done, total, QStringLiteral("Ordens de produção consultadas: %1 de %2").arg(done).arg(total));
     };
     m_run->data().setObserver(std::move(observer));
+    // The preview's Excel button writes the entries the pages already read.
+    m_run->data().keepEntries(true);
     buildControls();
     setTabOrder();
     bindHandlers();

@@ -338,6 +338,44 @@ TEST_F(Corrida, ADatabaseErrorEndsTheRunAndTheNextRunWorks)
     }
 }
 
+// Every order's entries in both datasets, one pass over cds_Relatorio as the pages make.
+QStringList passaPelasOrdens(r20::ReportData &data, const r20::ReportParameters &p, const r20::RunFilters &f)
+{
+    QStringList linhas;
+    db::ClientDataset &r = data.cds_Relatorio();
+    const int op = r.fieldIndex(QStringLiteral("OP"));
+    for (int row = 0; row < r.recordCount(); ++row) {
+        if (row > 0 && r.valueAt(row, op) == r.valueAt(row - 1, op))
+            continue;
+        r.setRecNo(row + 1);
+        data.reopenEntries(p, f);
+        for (const db::ClientDataset *d : {&data.cds_RelEntradas(), &data.cds_RelEntrTotalPorHabilit()})
+            for (int e = 0; e < d->recordCount(); ++e)
+                for (int c = 0; c < d->fieldCount(); ++c)
+                    linhas << d->valueAt(e, c).toString();
+        linhas << QStringLiteral("--");
+    }
+    return linhas;
+}
+
+TEST_F(Corrida, KeptEntriesComeBackWithoutAQuery)
+{
+    p_.ordersText = QStringLiteral(" 0 ");  // every order of the line and dates
+    p_.lineKey = PlantaRelatorio::kLinha;
+    data_->keepEntries(true);
+    roda();
+    const QStringList primeira = passaPelasOrdens(*data_, p_, filters_);
+    ASSERT_GE(data_->orderCount(), 3);
+    // Any query of the entries fails now: the second pass reads none.
+    renomeia("quelm_pcp__quarteio", "r20_fora");
+    EXPECT_EQ(passaPelasOrdens(*data_, p_, filters_), primeira);
+    // A run that ends forgets them: the next pass queries again.
+    data_->closeMain();
+    EXPECT_THROW(passaPelasOrdens(*data_, p_, filters_), db::DbError);
+    renomeia("r20_fora", "quelm_pcp__quarteio");
+    EXPECT_EQ(passaPelasOrdens(*data_, p_, filters_), primeira);
+}
+
 TEST_F(Corrida, LineListHasAllFirstThenTheActiveLines)
 {
     data_->reloadLines();

@@ -23,12 +23,14 @@ class Connection;
 namespace r20 {
 
 class EntriesLookAhead;
+struct OrderEntries;
 struct OrderKey;
 
 // What a window shows while a run works. busy(true) comes before the run's
 // database work and busy(false) after it, also when it fails (the hourglass).
 // orderStarted(done, total) comes before the entries of each order are
-// queried: done orders of the total in cds_Relatorio. To stop the run the
+// queried (or taken from those the run kept): done orders of the total in
+// cds_Relatorio. To stop the run the
 // observer throws; the exception leaves before anything is queried.
 struct RunObserver {
     std::function<void(bool busy)> busy;
@@ -83,6 +85,12 @@ public:
     // Orders of the latest prepare() whose entries came read ahead.
     int ordersReadAhead() const { return ordersReadAhead_; }
 
+    // Keeps each order's entries as the run reads them, so that a second
+    // pass over the orders (the workbook after the pages) reads none again;
+    // they cost the memory of every order's entries until the run ends
+    // (closeMain). Takes effect at the next prepare().
+    void keepEntries(bool keep) { keepEntries_ = keep; }
+
     db::ClientDataset &cds_Relatorio() { return cds_Relatorio_; }
     db::ClientDataset &cds_RelEntradas() { return cds_RelEntradas_; }
     db::ClientDataset &cds_RelEntrTotalPorHabilit() { return cds_RelEntrTotalPorHabilit_; }
@@ -104,6 +112,8 @@ private:
     OrderKey currentKey() const;
     void startLookAhead(const ReportParameters &parameters, const RunFilters &filters);
     void queryEntries(const ReportParameters &parameters, const RunFilters &filters);
+    bool restoreKept(int order);
+    void keep(int order);
 
     db::Connection &connection_;
     db::Query Q_LinhaProducao;
@@ -120,6 +130,8 @@ private:
     int lookAheadDepth_ = kLookAheadDepth;
     std::unique_ptr<EntriesLookAhead> lookAhead_;
     int ordersReadAhead_ = 0;
+    bool keepEntries_ = false;
+    std::vector<std::unique_ptr<OrderEntries>> kept_;  // by order, when keepEntries_
     RunObserver observer_;
     RunTimes times_;
 };

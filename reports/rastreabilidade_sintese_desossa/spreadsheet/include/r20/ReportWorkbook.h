@@ -24,8 +24,9 @@ inline const QString kLots = QStringLiteral("Lotes");
 }  // namespace sheets
 
 // Writes the workbook of a prepared run (its datasets open, as after a
-// preview or a PDF): each order's entries are queried again, as the report
-// does at each order, and the current exits row is kept. The file is written
+// preview or a PDF): each order's entries come as the report reads them at
+// each order (kept from the pages when the run keeps them, queried
+// otherwise), and the current exits row is kept. The file is written
 // under a temporary name and put in place when complete; throws
 // report::OutputError (the file) or the database's error (the entries).
 // With `lotsOn` (the run's connection) a last sheet lists the stock lots
