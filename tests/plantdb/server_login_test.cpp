@@ -1,6 +1,8 @@
 // Logins, the role and what a session may touch before and after enabling it.
 #include "server_fixture.h"
 
+#include "plantdb/password_hash.h"
+
 #include <gtest/gtest.h>
 
 using namespace plantdbtest;
@@ -102,4 +104,30 @@ TEST(ServerLogin, UntilTheRoleIsEnabledNoTableIsReadAndNoStagingRowWritten)
     q.params().setInt32("E", 3);
     q.open();
     EXPECT_EQ(q.fieldByName("RAZAO_SOCIAL").asString(), QStringLiteral("Frigorífico Três"));
+}
+
+TEST(ServerLogin, APairVerifiedOnceIsKnownAgainAndNoOtherPairIs)
+{
+    const QString first = plantdb::hashPassword(QStringLiteral("primeira-senha"));
+    const QString second = plantdb::hashPassword(QStringLiteral("segunda-senha"));
+    struct Case {
+        const char *label;
+        QString hash;
+        QString password;
+        bool matches;
+    };
+    // In this order: the process knows the first pair from its second check on.
+    const Case cases[] = {
+        {"first pair, hashed", first, QStringLiteral("primeira-senha"), true},
+        {"first pair, known again", first, QStringLiteral("primeira-senha"), true},
+        {"known password, other hash", second, QStringLiteral("primeira-senha"), false},
+        {"known hash, other password", first, QStringLiteral("segunda-senha"), false},
+        {"known hash, password cut short", first, QStringLiteral("primeira-senh"), false},
+        {"second pair", second, QStringLiteral("segunda-senha"), true},
+        {"first pair after the second", first, QStringLiteral("primeira-senha"), true},
+        {"hash with a zero byte inside", first + QChar(0) + QStringLiteral("x"), QStringLiteral("primeira-senha"),
+            false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(plantdb::verifyPassword(c.hash, c.password), c.matches) << c.label;
 }

@@ -397,8 +397,22 @@ void checkHeader(const QString &path, const QString &where)
         throw refusal::damaged(where, QStringLiteral("arquivo truncado"));
 }
 
+// SQLite counts every allocation under one process-wide mutex by default,
+// which the read sessions of a long report, each on its own thread, fight
+// over at every row. The count is never read here. Only possible before
+// SQLite starts; when something started it earlier the setting stays.
+void configureSqliteOnce()
+{
+    static const bool configured = [] {
+        sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+        return true;
+    }();
+    (void)configured;
+}
+
 std::shared_ptr<SessionState> openPlantFile(const QString &path)
 {
+    configureSqliteOnce();
     const QString where = QDir::toNativeSeparators(path);
     if (path.isEmpty())
         throw DbError(QStringLiteral("Banco de dados da planta não informado (parâmetro Database vazio)"));

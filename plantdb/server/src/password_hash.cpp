@@ -2,6 +2,9 @@
 
 #include <sodium.h>
 
+#include <array>
+#include <deque>
+#include <mutex>
 #include <stdexcept>
 
 namespace plantdb {
@@ -12,6 +15,64 @@ void ensureSodium()
     static const int ready = sodium_init();
     if (ready < 0)
         throw std::runtime_error("libsodium could not start");
+}
+
+// The sessions a process opens after its first (the read sessions of a long
+// report) log in as the same user with the same role: a hash and password
+// already verified in this process are known again by a digest keyed with a
+// random key of the process, kept only in its memory, instead of paying
+// Argon2 (a fraction of a second and 64 MiB each) once more. A pair never
+// verified here still costs the full hash.
+class VerifiedPairs {
+public:
+    VerifiedPairs() { crypto_generichash_keygen(key_.data()); }
+
+    bool contains(const QByteArray &hash, const QByteArray &password) const
+    {
+        const Digest d = digest(hash, password);
+        const std::lock_guard lock(mutex_);
+        bool found = false;
+        for (const Digest &known : known_)
+            found |= sodium_memcmp(known.data(), d.data(), d.size()) == 0;
+        return found;
+    }
+
+    void add(const QByteArray &hash, const QByteArray &password)
+    {
+        const Digest d = digest(hash, password);
+        const std::lock_guard lock(mutex_);
+        known_.push_back(d);
+        if (known_.size() > kKept)
+            known_.pop_front();
+    }
+
+private:
+    using Digest = std::array<unsigned char, crypto_generichash_BYTES>;
+    static constexpr std::size_t kKept = 8;
+
+    Digest digest(const QByteArray &hash, const QByteArray &password) const
+    {
+        // The hash's text never holds a zero byte: the one after it ends it.
+        crypto_generichash_state state;
+        crypto_generichash_init(&state, key_.data(), key_.size(), crypto_generichash_BYTES);
+        crypto_generichash_update(
+            &state, reinterpret_cast<const unsigned char *>(hash.constData()), std::size_t(hash.size()) + 1);
+        crypto_generichash_update(
+            &state, reinterpret_cast<const unsigned char *>(password.constData()), std::size_t(password.size()));
+        Digest d{};
+        crypto_generichash_final(&state, d.data(), d.size());
+        return d;
+    }
+
+    std::array<unsigned char, crypto_generichash_KEYBYTES> key_{};
+    mutable std::mutex mutex_;
+    std::deque<Digest> known_;
+};
+
+VerifiedPairs &verifiedPairs()
+{
+    static VerifiedPairs pairs;
+    return pairs;
 }
 }  // namespace
 
@@ -36,9 +97,18 @@ bool verifyPassword(const QString &hash, const QString &password)
     const QByteArray h = hash.toLatin1();
     if (h.isEmpty() || h.size() >= crypto_pwhash_STRBYTES)
         return false;
+    if (h.contains('\0'))
+        return false;
     const QByteArray pw = password.toUtf8();
-    return crypto_pwhash_str_verify(h.constData(), pw.constData(), static_cast<unsigned long long>(pw.size()))
+    VerifiedPairs &verified = verifiedPairs();
+    if (verified.contains(h, pw))
+        return true;
+    const bool ok
+        = crypto_pwhash_str_verify(h.constData(), pw.constData(), static_cast<unsigned long long>(pw.size()))
         == 0;
+    if (ok)
+        verified.add(h, pw);
+    return ok;
 }
 
 }  // namespace plantdb

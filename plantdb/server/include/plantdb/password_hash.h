@@ -11,7 +11,9 @@ namespace plantdb {
 QString hashPassword(const QString &password);
 
 // Whether password matches hash. A malformed hash gives false. Runs in the
-// time the hash's own cost parameters ask for, whatever the outcome.
+// time the hash's own cost parameters ask for, whatever the outcome, except
+// for a pair this process verified already (its later sessions of the same
+// login), which it knows again at once.
 bool verifyPassword(const QString &hash, const QString &password);
 
 }  // namespace plantdb
