@@ -399,20 +399,13 @@ void checkHeader(const QString &path, const QString &where)
 
 // SQLite counts every allocation under one process-wide mutex by default,
 // which the read sessions of a long report, each on its own thread, fight
-// over at every row. The count is never read here. Only possible before
-// SQLite starts; when something started it earlier the setting stays.
-void configureSqliteOnce()
-{
-    static const bool configured = [] {
-        sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
-        return true;
-    }();
-    (void)configured;
-}
+// over at every row; nothing here reads the count. The setting only takes
+// before SQLite starts (the catalog's first in-memory database), so it is
+// made as the program loads.
+[[maybe_unused]] const bool kSqliteCountsNoAllocation = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
 
 std::shared_ptr<SessionState> openPlantFile(const QString &path)
 {
-    configureSqliteOnce();
     const QString where = QDir::toNativeSeparators(path);
     if (path.isEmpty())
         throw DbError(QStringLiteral("Banco de dados da planta não informado (parâmetro Database vazio)"));
