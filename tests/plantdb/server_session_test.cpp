@@ -355,6 +355,33 @@ TEST(ServerSession, ADamagedPageReadLaterIsNamedAsDamage)
 
 // Cancel from another thread stops a statement that would run for hours: it
 // fails with ORA-01013, and the same session answers the next statement.
+TEST(ServerSession, AQueryOpenedAgainStartsOverWithItsNewBinds)
+{
+    auto ana = connect("ana", Logins::anaPassword);
+    for (int n : {1, 2, 3})
+        stage(*ana, 5, db::TaggedValue::fromInt32(n), "NUMERO");
+    stage(*ana, 6, db::TaggedValue::fromInt32(9), "NUMERO");
+    db::Query q(*ana);
+    q.setSql("SELECT NUMERO FROM QUELM.CLAUSULA_IN WHERE CHAVE = :C ORDER BY NUMERO");
+    const auto rows = [&q](const db::TaggedValue &key) {
+        q.params().set("C", key);
+        QStringList out;
+        for (q.open(); !q.eof(); q.next())
+            out << q.fieldByName("NUMERO").asString();
+        q.close();
+        return out;
+    };
+    // Left after its first row, then opened again: from the start.
+    q.params().setInt32("C", 5);
+    q.open();
+    EXPECT_EQ(q.fieldByName("NUMERO").asString(), "1");
+    q.close();
+    EXPECT_EQ(rows(db::TaggedValue::fromInt32(5)), QStringList({"1", "2", "3"}));
+    EXPECT_EQ(rows(db::TaggedValue::fromInt32(6)), QStringList{"9"});
+    EXPECT_TRUE(rows(db::TaggedValue::null()).isEmpty());
+    EXPECT_EQ(rows(db::TaggedValue::fromInt32(5)), QStringList({"1", "2", "3"}));
+}
+
 TEST(ServerSession, CancelStopsARunningStatementAndTheSessionGoesOn)
 {
     auto ana = connect("ana", Logins::anaPassword);

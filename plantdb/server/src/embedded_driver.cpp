@@ -20,6 +20,7 @@
 #include <cmath>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 
 namespace plantdb {
 
@@ -59,13 +60,39 @@ struct SessionState {
     int denialCode = 0;
     bool hasCompany = false;  // QUELM.PKG_QUELM's per-session company
     sqlite3_int64 company = 0;
+    // The user's queries, prepared and idle, by their SQLite text: a report
+    // opens the same query once per order, and planning it each time cost
+    // about as much as running it. The authorizer only runs when a statement
+    // is prepared, so what it allows changes (the role) empties them.
+    std::unordered_map<std::string, Stmt> idle;
 
     ~SessionState()
     {
+        idle.clear();
         translator.reset();
         if (db)
             sqlite3_close_v2(db);
     }
+
+    Stmt takeIdle(const std::string &sql)
+    {
+        const auto it = idle.find(sql);
+        if (it == idle.end())
+            return {};
+        Stmt st = std::move(it->second);
+        idle.erase(it);
+        return st;
+    }
+
+    // A query's statement back from its cursor, ready for the next open.
+    void keepIdle(const std::string &sql, Stmt st)
+    {
+        sqlite3_reset(st.get());
+        sqlite3_clear_bindings(st.get());
+        if (idle.size() < kIdleKept)
+            idle.emplace(sql, std::move(st));
+    }
+    static constexpr std::size_t kIdleKept = 32;
 
     [[noreturn]] void fail(int rc) const
     {
@@ -402,7 +429,8 @@ void checkHeader(const QString &path, const QString &where)
 // over at every row; nothing here reads the count. The setting only takes
 // before SQLite starts (the catalog's first in-memory database), so it is
 // made as the program loads.
-[[maybe_unused]] const bool kSqliteCountsNoAllocation = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
+[[maybe_unused]] const bool kSqliteCountsNoAllocation
+    = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
 
 std::shared_ptr<SessionState> openPlantFile(const QString &path)
 {
@@ -511,6 +539,7 @@ void enableRole(SessionState &s, const std::string &roleName, const std::string 
     // Only the application role opens the schema tables and the staging table.
     if (role == kRole)
         s.roleEnabled = true;
+    s.idle.clear();
 }
 
 // ---- statements -------------------------------------------------------------
@@ -580,16 +609,20 @@ Stmt prepareUser(SessionState &s, const oracle_sql::Translation &t, const db::Pa
 {
     s.denial.clear();
     s.denialCode = 0;
-    sqlite3_stmt *raw = nullptr;
-    const char *tail = nullptr;
-    const int rc = sqlite3_prepare_v3(s.db, t.sql.c_str(), int(t.sql.size()), 0, &raw, &tail);
-    Stmt st(raw);
-    if (rc != SQLITE_OK)
-        s.fail(rc);
-    if (!st)
-        throw DbError(QStringLiteral("ORA-00900: invalid SQL statement"), 900);
-    if (tail && QString::fromUtf8(tail).trimmed().size() > 0)
-        throw DbError(QStringLiteral("ORA-00933: SQL command not properly ended"), 933);
+    Stmt st = s.takeIdle(t.sql);
+    if (!st) {
+        sqlite3_stmt *raw = nullptr;
+        const char *tail = nullptr;
+        const int rc = sqlite3_prepare_v3(
+            s.db, t.sql.c_str(), int(t.sql.size()), SQLITE_PREPARE_PERSISTENT, &raw, &tail);
+        st.reset(raw);
+        if (rc != SQLITE_OK)
+            s.fail(rc);
+        if (!st)
+            throw DbError(QStringLiteral("ORA-00900: invalid SQL statement"), 900);
+        if (tail && QString::fromUtf8(tail).trimmed().size() > 0)
+            throw DbError(QStringLiteral("ORA-00933: SQL command not properly ended"), 933);
+    }
     bindAll(s, st.get(), t, params);
     return st;
 }
@@ -636,7 +669,14 @@ public:
         }
     }
 
-    ~EmbeddedCursor() override { stmt_.reset(); }
+    ~EmbeddedCursor() override
+    {
+        // A statement that failed is not offered again.
+        if (failed_)
+            stmt_.reset();
+        else
+            state_->keepIdle(translation_->sql, std::move(stmt_));
+    }
 
     QList<db::FieldDef> fields() const override { return defs_; }
 
@@ -650,7 +690,7 @@ public:
             return false;
         }
         if (rc != SQLITE_ROW) {
-            done_ = true;
+            done_ = failed_ = true;
             state_->fail(rc);
         }
         row.resize(defs_.size());
@@ -665,6 +705,7 @@ private:
     Stmt stmt_;
     QList<db::FieldDef> defs_;
     bool done_ = false;
+    bool failed_ = false;
 };
 
 class EmbeddedSession : public db::DriverSession {
