@@ -827,9 +827,11 @@ std::unique_ptr<db::DriverSession> EmbeddedDriver::connect(const db::ConnectionP
             throw DbError(QString::fromStdString(e.what()), e.code());
         }
         installRoutines(*s);
+        // The session's sorts, groupings and staging rows stay in memory:
+        // written to temporary files they cost a tenth of a month report.
+        const std::string setUp = "PRAGMA temp_store = MEMORY;\n" + std::string(schema::stagingTableDdl());
         char *err = nullptr;
-        if (sqlite3_exec(s->db, std::string(schema::stagingTableDdl()).c_str(), nullptr, nullptr, &err)
-            != SQLITE_OK) {
+        if (sqlite3_exec(s->db, setUp.c_str(), nullptr, nullptr, &err) != SQLITE_OK) {
             const QString msg = QString::fromUtf8(err ? err : sqlite3_errmsg(s->db));
             sqlite3_free(err);
             throw DbError(QStringLiteral("Não foi possível preparar a sessão: %1").arg(msg));
