@@ -125,8 +125,8 @@ TEST(ServerLogin, APairVerifiedOnceIsKnownAgainAndNoOtherPairIs)
         {"known hash, password cut short", first, QStringLiteral("primeira-senh"), false},
         {"second pair", second, QStringLiteral("segunda-senha"), true},
         {"first pair after the second", first, QStringLiteral("primeira-senha"), true},
-        {"hash with a zero byte inside", first + QChar(0) + QStringLiteral("x"), QStringLiteral("primeira-senha"),
-            false},
+        {"hash with a zero byte inside", first + QChar(0) + QStringLiteral("x"),
+            QStringLiteral("primeira-senha"), false},
     };
     for (const Case &c : cases)
         EXPECT_EQ(plantdb::verifyPassword(c.hash, c.password), c.matches) << c.label;
