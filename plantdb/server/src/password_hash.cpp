@@ -57,8 +57,8 @@ private:
         crypto_generichash_init(&state, key_.data(), key_.size(), crypto_generichash_BYTES);
         crypto_generichash_update(
             &state, reinterpret_cast<const unsigned char *>(hash.constData()), std::size_t(hash.size()) + 1);
-        crypto_generichash_update(
-            &state, reinterpret_cast<const unsigned char *>(password.constData()), std::size_t(password.size()));
+        crypto_generichash_update(&state, reinterpret_cast<const unsigned char *>(password.constData()),
+            std::size_t(password.size()));
         Digest d{};
         crypto_generichash_final(&state, d.data(), d.size());
         return d;
