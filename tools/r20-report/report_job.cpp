@@ -143,6 +143,25 @@ std::chrono::nanoseconds writeWorkbook(
     return spent;
 }
 
+// The status line ends with every order counted.
+void endStatus(ProgressLine &progress, const r20::ReportData &data)
+{
+    progress.ordersQueried(data.orderCount(), data.orderCount());
+    progress.finish();
+}
+
+// After the pages: the status ends, the result is said, and a workbook's pass
+// over the orders has nothing new to tell.
+void endPagedStatus(ProgressLine &progress, r20::ReportData &data, const Options &options, int pageCount)
+{
+    endStatus(progress, data);
+    if (!options.output.isEmpty())
+        progress.say(QStringLiteral("PDF gravado em %1 (%2 páginas)").arg(options.output).arg(pageCount));
+    else
+        progress.say(QStringLiteral("%1 páginas enviadas à fila %2").arg(pageCount).arg(options.printer));
+    data.setObserver({});
+}
+
 // Time since the process started, as the kernel counts it (to its clock
 // tick); zero where it cannot be read.
 std::chrono::nanoseconds sinceProcessStart()
@@ -214,23 +233,12 @@ int run(const Options &options, ProgressLine &progress)
     const auto delivered = std::chrono::nanoseconds(delivering.nsecsElapsed());
     const r20::RunTimes database = run.data().times();
     const auto output = paged ? report.outputTime() : std::chrono::nanoseconds{};
-    // Without pages the workbook reads the orders' entries: the status ends after it.
-    const auto endStatus = [&progress, &run] {
-        progress.ordersQueried(run.data().orderCount(), run.data().orderCount());
-        progress.finish();
-    };
     if (paged)
-        endStatus();
-    if (!options.output.isEmpty())
-        progress.say(QStringLiteral("PDF gravado em %1 (%2 páginas)").arg(options.output).arg(pageCount));
-    else if (paged)
-        progress.say(QStringLiteral("%1 páginas enviadas à fila %2").arg(pageCount).arg(options.printer));
-    // After the pages every order is counted: the workbook's pass has nothing new to tell.
-    if (paged)
-        run.data().setObserver({});
+        endPagedStatus(progress, run.data(), options, pageCount);
     const auto workbook = writeWorkbook(run, connection, options, progress);
+    // Without pages the workbook read the orders' entries: the status ends after it.
     if (!paged)
-        endStatus();
+        endStatus(progress, run.data());
     if (options.timings)
         progress.warn(phaseTimes(database, prepared, delivered, output, {firstPage, workbook}));
     return kExitOk;
