@@ -210,8 +210,9 @@ int run(const Options &options, ProgressLine &progress)
     r20::RunObserver observer;
     observer.orderStarted = [&progress](int done, int total) { progress.ordersQueried(done, total); };
     run.data().setObserver(std::move(observer));
+    const bool paged = !options.output.isEmpty() || !options.printer.isEmpty();
     // A workbook after the pages writes the entries they already read.
-    run.data().keepEntries(!options.xlsx.isEmpty());
+    run.data().keepEntries(paged && !options.xlsx.isEmpty());
     QElapsedTimer preparing;
     preparing.start();
     run.prepare(parameters);
@@ -228,7 +229,6 @@ int run(const Options &options, ProgressLine &progress)
         [&firstPage, &options] { firstPage = options.timings ? sinceProcessStart() : firstPage; });
     QElapsedTimer delivering;
     delivering.start();
-    const bool paged = !options.output.isEmpty() || !options.printer.isEmpty();
     const int pageCount = paged ? deliver(report, options) : 0;
     const auto delivered = std::chrono::nanoseconds(delivering.nsecsElapsed());
     const r20::RunTimes database = run.data().times();

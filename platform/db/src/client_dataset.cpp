@@ -41,14 +41,8 @@ void ClientDataset::open()
 
 void ClientDataset::takeRows(ClientDataset &from)
 {
-    close();
-    defs_ = std::move(from.defs_);
-    rows_ = std::move(from.rows_);
+    copyRows(from);
     from.close();
-    current_ = 0;
-    open_ = true;
-    eof_ = rows_.isEmpty();
-    bof_ = true;
 }
 
 void ClientDataset::copyRows(const ClientDataset &from)
@@ -56,7 +50,7 @@ void ClientDataset::copyRows(const ClientDataset &from)
     close();
     defs_ = from.defs_;
     rows_ = from.rows_;
-    open_ = from.open_;
+    open_ = true;
     eof_ = rows_.isEmpty();
 }
 
