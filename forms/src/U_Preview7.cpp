@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QEventLoop>
 #include <QFileDialog>
+#include <QTimer>
 #include <QFrame>
 #include <QLabel>
 #include <QLocale>
@@ -137,6 +138,7 @@ TCF_Preview7::TCF_Preview7(QWidget *parent) : QDialog(parent)
         [this] { forms::runHandler(this, [this] { ppViewer1PageChange(ppViewer1); }); });
     connect(ppViewer1, &report::PageViewer::statusChanged, this,
         [this] { forms::runHandler(this, [this] { ppViewer1StatusChange(ppViewer1); }); });
+    connect(ppViewer1, &report::PageViewer::generatingChanged, this, &TCF_Preview7::enableOutputs);
     connect(AdrockComboBox1, &QComboBox::activated, this,
         [this] { forms::runHandler(this, [this] { AdrockComboBox1Change(AdrockComboBox1); }); });
 
@@ -171,6 +173,7 @@ void TCF_Preview7::buildToolBar()
     B_SalvaPdf = new forms::SpeedButton(ToolBar1);
     place(B_SalvaPdf, "B_SalvaPdf", QStringLiteral("&PDF"), forms::glyphs::savePdf(),
         QStringLiteral("Salvar o relatório em PDF"));
+    m_outputs = {B_Imprime, B_SalvaPdf};
     B_Miniaturas = new forms::SpeedButton(ToolBar1);
     place(B_Miniaturas, "B_Miniaturas", QStringLiteral("&Miniaturas"), forms::glyphs::thumbnails(),
         QStringLiteral("Mostrar ou ocultar as miniaturas das páginas"));
@@ -255,6 +258,8 @@ forms::SpeedButton *TCF_Preview7::AddToolButton(const QString &name, const QStri
     button->setIconSize(QSize(24, 24));
     button->setGeometry(at, 2, kToolButtonWidth, kToolButtonHeight);
     button->OnClick = [this, handler = std::move(handler)](QObject *) { forms::runHandler(this, handler); };
+    button->setEnabled(!ppViewer1->isGenerating());
+    m_outputs.push_back(button);
     button->show();
     return button;
 }
@@ -316,8 +321,20 @@ void TCF_Preview7::showEvent(QShowEvent *event)
 void TCF_Preview7::hideEvent(QHideEvent *event)
 {
     QDialog::hideEvent(event);
-    if (m_modalLoop && !event->spontaneous())
+    if (event->spontaneous())
+        return;
+    // Pages nobody will look at are not worth making.
+    ppViewer1->cancelGeneration();
+    if (m_modalLoop)
         m_modalLoop->quit();
+}
+
+void TCF_Preview7::enableOutputs(bool generating)
+{
+    // The pages go out once they are all made; paging and zoom work meanwhile.
+    for (QWidget *output : m_outputs)
+        output->setEnabled(!generating);
+    Imprime1->setEnabled(!generating);
 }
 
 void TCF_Preview7::FormShow(QObject * /*sender*/)
@@ -373,8 +390,22 @@ void TCF_Preview7::SpeedButton6Click(QObject * /*sender*/)
 
 void TCF_Preview7::NumEdit1Enter(QObject * /*sender*/)
 {
-    if (m_executed)
+    // Paging while the pages are made brings the focus back here.
+    if (m_executed || m_generationQueued || ppViewer1->isGenerating())
         return;
+    // The pages are made from the event loop, not inside the focus change that
+    // asks for them: the window ends its activation first, and the events the
+    // generation lets through (paging, Cancel) find it settled.
+    m_generationQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        m_generationQueued = false;
+        if (isVisible())
+            forms::runHandler(this, [this] { generate(); });
+    });
+}
+
+void TCF_Preview7::generate()
+{
     // A cancelled generation is the user's own choice, not an error: the status
     // line says so, and the next entry into the page box generates again.
     if (!ppViewer1->printToDevices()) {

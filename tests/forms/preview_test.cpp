@@ -3,6 +3,7 @@
 // showing.
 #include "forms/U_Preview7.h"
 
+#include "ModalPoll.h"
 #include "error_box_spy.h"
 
 #include "report/pageviewer.h"
@@ -22,6 +23,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
 #include <stdexcept>
 
@@ -70,17 +72,23 @@ protected:
     LinesReport lines;
     PreviewWindow w;
 
-    // Runs one showing of the window through Execute; the script runs while it is up.
+    // Runs one showing of the window through Execute; the script runs while it
+    // is up, once the generation that its showing starts has ended.
     void showing(const std::function<void()> &script)
     {
         bool ran = false;
-        QTimer::singleShot(0, &w, [&] {
-            if (!QTest::qWaitForWindowActive(&w)) {
+        const int before = lines.generations;
+        const testutil::ModalPoll poll([&] {
+            if (ran || !w.isVisible())
+                return;
+            if (!w.isActiveWindow()) {
                 QApplication::setActiveWindow(&w);
-                EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
+                return;
             }
-            script();
+            if (lines.generations == before || lines.rep.isGenerating())
+                return;
             ran = true;
+            script();
             if (w.isVisible())
                 w.close();
         });
@@ -432,10 +440,46 @@ TEST_F(Preview, ThumbnailsToggle)
 
 TEST_F(Preview, WindowClosedWhileTheReportGeneratesEndsExecute)
 {
+    int pagesMade = 0;
+    QObject::connect(&lines.rep, &report::Report::progress, [&](int pages) { pagesMade = pages; });
     lines.rep.setBeforePrint([&](report::Report &) { w.close(); });
     w.Execute(&lines.rep);  // returns instead of waiting for a window that is gone
     EXPECT_FALSE(w.isVisible());
     EXPECT_EQ(lines.generations, 1);
+    // Nobody looks at the rest: the generation stopped at its first page.
+    EXPECT_EQ(pagesMade, 1);
+    EXPECT_FALSE(lines.rep.isGenerating());
+    EXPECT_EQ(lines.rep.pages(), nullptr);
+}
+
+// While the pages are made the user pages through those ready; what sends
+// them out (print, PDF, an added export) waits for the last one.
+TEST_F(Preview, PagesReadyArePagedThroughWhileTheRestIsMade)
+{
+    forms::SpeedButton *added
+        = w.AddToolButton(QStringLiteral("B_Exporta"), QStringLiteral("&Exporta"), QIcon(), QString(), [] {});
+    std::vector<int> outputsOn;
+    int leftAt = 0;
+    QObject::connect(&lines.rep, &report::Report::progress, &w, [&](int pages) {
+        outputsOn.push_back(w.B_Imprime->isEnabled() + w.B_SalvaPdf->isEnabled() + w.Imprime1->isEnabled()
+            + added->isEnabled());
+        if (pages == 4) {
+            QTest::mouseClick(w.SpeedButton6, Qt::LeftButton);  // the last page ready
+            leftAt = viewer().currentPage();
+            EXPECT_EQ(w.NumEdit1->Value(), leftAt);
+        }
+    });
+    showing([&] {
+        EXPECT_TRUE(w.Executed());
+        EXPECT_EQ(viewer().pageCount(), 5);
+        EXPECT_EQ(viewer().currentPage(), leftAt);  // where the user left it
+        EXPECT_TRUE(w.B_Imprime->isEnabled() && w.B_SalvaPdf->isEnabled() && w.Imprime1->isEnabled()
+            && added->isEnabled());
+    });
+    EXPECT_GT(leftAt, 1);
+    EXPECT_LT(leftAt, 5);
+    ASSERT_EQ(outputsOn.size(), 5u);
+    EXPECT_EQ(std::count(outputsOn.begin(), outputsOn.end(), 0), 5);
 }
 
 TEST_F(Preview, CancelledGenerationIsNoErrorAndNotCountedAsDone)

@@ -133,7 +133,13 @@ int main(int argc, char **argv)
     {
         SampleReport sample;
         TCF_Preview7 preview;
-        QTimer::singleShot(0, &preview, [&] {
+        // The pages are looked at once they are all made.
+        QTimer poll;
+        poll.setInterval(10);
+        QObject::connect(&poll, &QTimer::timeout, &preview, [&] {
+            if (!preview.isVisible() || !preview.Executed())
+                return;
+            poll.stop();
             // Xvfb has no window manager to maximise the window: fill the screen by hand.
             preview.setGeometry(preview.screen()->availableGeometry());
             (void)QTest::qWaitForWindowExposed(&preview);
@@ -143,6 +149,7 @@ int main(int argc, char **argv)
             ok = save(&preview, dir + QStringLiteral("/forms_preview.png")) && ok;
             preview.close();
         });
+        poll.start();
         preview.Execute(&sample.rep);
     }
     return ok ? 0 : 1;

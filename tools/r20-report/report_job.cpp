@@ -222,11 +222,12 @@ int run(const Options &options, ProgressLine &progress)
     // A blank page says nothing to whoever finds it in the printer tray.
     if (run.data().cds_Relatorio().recordCount() == 0)
         throw NoData(QStringLiteral("nenhum dado para os filtros escolhidos; nada foi gravado nem impresso"));
-    QObject::connect(
-        &report, &report::Report::progress, &report, [&progress](int pages) { progress.pagesMade(pages); });
     std::chrono::nanoseconds firstPage{0};
-    QObject::connect(&report, &report::Report::firstPageReady, &report,
-        [&firstPage, &options] { firstPage = options.timings ? sinceProcessStart() : firstPage; });
+    QObject::connect(&report, &report::Report::progress, &report, [&](int pages) {
+        if (pages == 1 && options.timings)
+            firstPage = sinceProcessStart();
+        progress.pagesMade(pages);
+    });
     QElapsedTimer delivering;
     delivering.start();
     const int pageCount = paged ? deliver(report, options) : 0;

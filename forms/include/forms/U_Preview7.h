@@ -13,6 +13,7 @@
 #include <QPointer>
 
 #include <functional>
+#include <vector>
 
 class QAction;
 class QComboBox;
@@ -108,9 +109,13 @@ private:
     void buildToolBar();
     void buildMenu();
     int bottomPosition() const;
+    void enableOutputs(bool generating);
+    void generate();
 
     bool m_executed = false;
+    bool m_generationQueued = false;
     QEventLoop *m_modalLoop = nullptr;  // Execute's loop while the window is up
+    std::vector<QWidget *> m_outputs;   // buttons that send the pages out
 };
 
 // The window of the preview under way, set by the report form for its time.

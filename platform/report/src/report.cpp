@@ -101,9 +101,10 @@ void Report::run(PdfOutput *stream)
     m_cancelRequested = false;
     emit generationStarted();
     auto pages = std::make_shared<PageModel>();
+    // Viewers page through what is ready while the rest is made.
+    const QScopedValueRollback<std::shared_ptr<const PageModel>> soFar(
+        m_pagesSoFar, stream ? nullptr : pages);
     DataWalk walk(*this, *pages, [this, stream, model = pages.get()](const PageModel &, int pagesDone) {
-        if (pagesDone == 1)
-            showFirstPage(*model);
         if (stream) {
             // Written pages are not kept: a long report takes the memory of one page.
             const Timed timed(m_outputTime);
@@ -123,23 +124,6 @@ void Report::run(PdfOutput *stream)
     }
     m_pages = std::move(pages);
     emit generated();
-}
-
-// Viewers show the first page while the rest is still being generated.
-void Report::showFirstPage(const PageModel &model)
-{
-    auto first = std::make_shared<PageModel>();
-    first->setPaperSize(model.paperSize());
-    first->setDocumentName(model.documentName());
-    for (const auto &f : model.fonts())
-        first->internFont(f);
-    for (const auto &img : model.images())
-        first->internImage(img);
-    first->addPage();
-    for (const Primitive &item : model.items(0))
-        first->add(0, item);
-    m_pages = std::move(first);
-    emit firstPageReady();
 }
 
 QString Report::defaultPdfFileName()

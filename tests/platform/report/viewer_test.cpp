@@ -189,16 +189,30 @@ TEST_F(ViewerTest, BlankReportShowsOnePageAndSaysSo)
     viewer->setReport(nullptr);
 }
 
-TEST_F(ViewerTest, FirstPageShowsWhileTheRestIsGenerated)
+// Each page shows as soon as it is complete (pages and thumbnails), the user
+// pages through them, and the end of the run leaves the page where it was.
+TEST_F(ViewerTest, PagesShowAsTheyAreMadeAndTheUserPagesThroughThem)
 {
-    std::vector<int> shown;
+    viewer->printToDevices();
+    viewer->lastPage();
+    const QAbstractItemModel *thumbnails = viewer->findChild<QListView *>()->model();
+    struct Seen {
+        int made, shown, thumbnails, current;
+        bool operator==(const Seen &) const = default;
+    };
+    std::vector<Seen> seen;
     QObject::connect(s->report.get(), &Report::progress, viewer.get(), [&](int pages) {
-        if (pages == 2)
-            shown = {viewer->pageCount(), viewer->currentPage()};
+        if (pages == 3)
+            viewer->lastPage();
+        seen.push_back({pages, viewer->pageCount(), thumbnails->rowCount(), viewer->currentPage()});
     });
     viewer->printToDevices();
-    EXPECT_EQ(shown, (std::vector<int>{1, 1}));
+    // The run starts again from its own first page; page 3 is reached while 4 and 5 are made.
+    EXPECT_EQ(
+        seen, (std::vector<Seen>{{1, 1, 1, 1}, {2, 2, 2, 1}, {3, 3, 3, 3}, {4, 4, 4, 3}, {5, 5, 5, 3}}));
     EXPECT_EQ(viewer->pageCount(), 5);
+    EXPECT_EQ(viewer->currentPage(), 3);
+    EXPECT_EQ(viewer->statusText(), QStringLiteral("Página 3 de 5"));
 }
 
 TEST_F(ViewerTest, SavesPdfOfTheShownPages)

@@ -83,6 +83,11 @@ public:
     // empty). A run to a PDF file writes the pages as they are made and keeps
     // only their count and breaks, unless a page shows the page count.
     std::shared_ptr<const PageModel> pages() const { return m_pages; }
+    // While a generation that keeps its pages runs (screen, printer): the pages
+    // made so far, of which progress(n) says the first n are complete; the one
+    // after them may be under way. Null otherwise, and for a run to a PDF file,
+    // whose pages go once written. Read it only from the generating thread.
+    std::shared_ptr<const PageModel> pagesSoFar() const { return m_pagesSoFar; }
 
     // Where printToDevices() sends the report.
     void setDevice(Device device) { m_device = device; }
@@ -112,8 +117,6 @@ signals:
     // Work done of the work to do, as an event handler reported it; a handler
     // may call cancel().
     void stepProgress(int done, int total, const QString &text);
-    // The first page is complete while the rest still generates.
-    void firstPageReady();
     void generated();
     // The generation ended by an error or a cancel (the exception is rethrown to
     // the caller); the pages of the previous generation stay.
@@ -121,7 +124,6 @@ signals:
 
 private:
     void run(PdfOutput *stream);
-    void showFirstPage(const PageModel &model);
 
     ReportDefinition m_definition;
     std::map<QString, RowSource *> m_pipelines;
@@ -132,6 +134,7 @@ private:
     QString m_shortDate = QStringLiteral("dd/MM/yyyy");
     QDate m_today;
     std::shared_ptr<const PageModel> m_pages;
+    std::shared_ptr<const PageModel> m_pagesSoFar;
     Device m_device = Device::Screen;
     QString m_pdfFile;
     PrinterOutput m_printerOutput;

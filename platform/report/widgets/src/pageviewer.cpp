@@ -33,18 +33,27 @@ class ThumbnailModel final : public QAbstractListModel {
 public:
     using QAbstractListModel::QAbstractListModel;
 
-    void setPages(std::shared_ptr<const PageModel> pages)
+    // The first `count` pages of the model, all of them when count is -1.
+    void setPages(std::shared_ptr<const PageModel> pages, int count)
     {
         beginResetModel();
         m_pages = std::move(pages);
+        m_count = !m_pages ? 0 : count < 0 ? m_pages->pageCount() : count;
         m_cache.clear();
         endResetModel();
     }
 
-    int rowCount(const QModelIndex &parent = {}) const override
+    // More pages of the same model are ready.
+    void grow(int count)
     {
-        return parent.isValid() || !m_pages ? 0 : m_pages->pageCount();
+        if (count <= m_count)
+            return;
+        beginInsertRows({}, m_count, count - 1);
+        m_count = count;
+        endInsertRows();
     }
+
+    int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : m_count; }
 
     QVariant data(const QModelIndex &index, int role) const override
     {
@@ -77,6 +86,7 @@ public:
 
 private:
     std::shared_ptr<const PageModel> m_pages;
+    int m_count = 0;
     mutable std::map<int, QPixmap> m_cache;
 };
 
@@ -102,9 +112,14 @@ PageViewer::PageViewer(QWidget *parent) : QWidget(parent)
         m_thumbnailView, &QListView::clicked, this, [this](const QModelIndex &i) { goToPage(i.row() + 1); });
     m_canvas = new PageCanvas(m_splitter);
     m_canvas->onResized = [this] { applyZoom(); };
-    m_canvas->onRowActivated = [this](const RowLink &link) { emit rowActivated(m_currentPage - 1, link); };
+    // A row leads to work of its own (queries, windows): not while pages are still made.
+    m_canvas->onRowActivated = [this](const RowLink &link) {
+        if (!m_generating)
+            emit rowActivated(m_currentPage - 1, link);
+    };
     m_canvas->onRowMenu = [this](const RowLink &link, const QPoint &globalPos) {
-        emit rowMenuRequested(m_currentPage - 1, link, globalPos);
+        if (!m_generating)
+            emit rowMenuRequested(m_currentPage - 1, link, globalPos);
     };
     m_splitter->addWidget(m_thumbnailView);
     m_splitter->addWidget(m_canvas);
@@ -173,7 +188,6 @@ void PageViewer::setReport(Report *r)
     connect(r, &Report::generationStarted, this, &PageViewer::onGenerationStarted);
     connect(r, &Report::progress, this, &PageViewer::onProgress);
     connect(r, &Report::stepProgress, this, &PageViewer::onStepProgress);
-    connect(r, &Report::firstPageReady, this, [this] { showPages(m_report->pages(), false); });
     connect(r, &Report::generated, this, &PageViewer::onGenerated);
     connect(r, &Report::generationFailed, this, &PageViewer::onGenerationFailed);
     if (r->pages())
@@ -185,14 +199,15 @@ void PageViewer::setPageModel(std::shared_ptr<const PageModel> pages)
     showPages(std::move(pages), true);
 }
 
-void PageViewer::showPages(std::shared_ptr<const PageModel> pages, bool toFirst)
+void PageViewer::showPages(std::shared_ptr<const PageModel> pages, bool toFirst, int ready)
 {
     const int before = pageCount();
     m_pages = std::move(pages);
+    m_pageCount = !m_pages ? 0 : ready < 0 ? m_pages->pageCount() : ready;
     m_hits.clear();
     m_hitIndex = -1;
     m_canvas->setPages(m_pages);
-    m_thumbnailModel->setPages(m_pages);
+    m_thumbnailModel->setPages(m_pages, m_pageCount);
     applyZoom();
     if (pageCount() != before)
         emit pageCountChanged(pageCount());
@@ -218,7 +233,23 @@ bool PageViewer::printToDevices()
 
 int PageViewer::pageCount() const
 {
-    return m_pages ? m_pages->pageCount() : 0;
+    return m_pageCount;
+}
+
+void PageViewer::showPagesSoFar(int ready)
+{
+    std::shared_ptr<const PageModel> soFar = m_report ? m_report->pagesSoFar() : nullptr;
+    if (!soFar)
+        return;
+    if (soFar != m_pages) {
+        showPages(std::move(soFar), true, ready);  // this generation's first page
+        return;
+    }
+    if (ready <= m_pageCount)
+        return;
+    m_pageCount = ready;
+    m_thumbnailModel->grow(ready);
+    emit pageCountChanged(ready);
 }
 
 void PageViewer::showPage(int page)
@@ -311,9 +342,17 @@ void PageViewer::updateStatusForPage()
         setStatus(QStringLiteral("Página %1 de %2").arg(m_currentPage).arg(pageCount()));
 }
 
+void PageViewer::setGenerating(bool generating)
+{
+    if (generating == m_generating)
+        return;
+    m_generating = generating;
+    emit generatingChanged(generating);
+}
+
 void PageViewer::onGenerationStarted()
 {
-    m_generating = true;
+    setGenerating(true);
     m_stepsReported = false;
     m_clock.start();
     setStatus(QStringLiteral("Gerando o relatório..."));
@@ -321,9 +360,16 @@ void PageViewer::onGenerationStarted()
 
 void PageViewer::onProgress(int pages)
 {
+    showPagesSoFar(pages);
     // Once the report counts its work in its own units, the box keeps them;
     // each page still lets the box take the user's cancel.
     updateProgressBox(m_stepsReported ? QString() : QStringLiteral("Gerando página %1...").arg(pages), 0, 0);
+}
+
+void PageViewer::cancelGeneration()
+{
+    if (m_generating && m_report)
+        m_report->cancel();
 }
 
 void PageViewer::onStepProgress(int done, int total, const QString &text)
@@ -338,25 +384,27 @@ void PageViewer::updateProgressBox(const QString &text, int done, int total)
 {
     if (!text.isEmpty())
         setStatus(text);
-    // Long generations show a modal progress box with a cancel button; the box
-    // being modal, nothing but it takes input while the pages are made.
+    // Long generations show a progress box with a cancel button. It leaves the
+    // viewer free: the user pages through the pages ready while the rest comes.
     if (!m_progress && m_clock.elapsed() >= m_progressDelayMs) {
         m_progress = new QProgressDialog(
             QStringLiteral("Gerando o relatório..."), QStringLiteral("Cancelar"), 0, 0, this);
-        m_progress->setWindowModality(Qt::WindowModal);
+        m_progress->setWindowModality(Qt::NonModal);
         m_progress->setMinimumDuration(0);
         // The box goes when the generation ends, not when a count is full.
         m_progress->setAutoReset(false);
         m_progress->setAutoClose(false);
         m_progress->show();
     }
-    if (!m_progress)
-        return;
-    if (!text.isEmpty())
-        m_progress->setLabelText(text);
-    if (total > 0) {
-        m_progress->setRange(0, total);
-        m_progress->setValue(done);
+    if (m_progress) {
+        if (!text.isEmpty())
+            m_progress->setLabelText(text);
+        if (total > 0) {
+            m_progress->setRange(0, total);
+            m_progress->setValue(done);
+        }
+    } else if (pageCount() == 0 || !m_report || m_pages != m_report->pagesSoFar()) {
+        return;  // nothing to show or to answer yet
     }
     QCoreApplication::processEvents();
     if (m_progress && m_progress->wasCanceled() && m_report)
@@ -374,15 +422,18 @@ void PageViewer::closeProgressBox()
 
 void PageViewer::onGenerated()
 {
-    m_generating = false;
+    setGenerating(false);
     closeProgressBox();
-    showPages(m_report ? m_report->pages() : nullptr, true);
+    // Pages looked at while the rest was made stay where the user left them.
+    std::shared_ptr<const PageModel> pages = m_report ? m_report->pages() : nullptr;
+    const bool sameRun = pages && pages == m_pages;
+    showPages(std::move(pages), !sameRun);
     updateStatusForPage();
 }
 
 void PageViewer::onGenerationFailed(const QString &message)
 {
-    m_generating = false;
+    setGenerating(false);
     closeProgressBox();
     showPages(m_report ? m_report->pages() : nullptr, true);
     setStatus(message);
@@ -390,7 +441,7 @@ void PageViewer::onGenerationFailed(const QString &message)
 
 void PageViewer::print()
 {
-    if (!m_pages)
+    if (!m_pages || m_generating)
         return;
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(m_pages->documentName());
@@ -399,7 +450,7 @@ void PageViewer::print()
 
 QString PageViewer::savePdf(const QString &fileName)
 {
-    if (!m_pages)
+    if (!m_pages || m_generating)
         return {};
     QString name = fileName;
     if (name.isEmpty()) {
@@ -415,6 +466,8 @@ QString PageViewer::savePdf(const QString &fileName)
 int PageViewer::findText(const QString &text)
 {
     m_hits = m_pages ? m_pages->find(text) : std::vector<TextHit>{};
+    // A page still under way is not shown, nor are its hits.
+    std::erase_if(m_hits, [this](const TextHit &hit) { return hit.page >= m_pageCount; });
     m_hitIndex = m_hits.empty() ? -1 : 0;
     m_canvas->setHighlights(m_hits, m_hitIndex);
     if (m_hitIndex >= 0)

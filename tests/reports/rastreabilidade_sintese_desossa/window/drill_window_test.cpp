@@ -157,6 +157,8 @@ TEST_P(DrillWindowTest, OpensTheRowsLotsWithItsTotalsAndEscCloses)
         }
 
         drill->activateWindow();
+        // Esc goes to the active window: the preview's own Esc closes the preview.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == drill.data(); }));
         QTest::keyClick(drill->DBGrid1, Qt::Key_Escape);
         EXPECT_TRUE(QTest::qWaitFor([&] { return drill.isNull() || !drill->isVisible(); }));
         EXPECT_TRUE(preview->isVisible());  // the preview stays

@@ -45,6 +45,12 @@ public:
     // and gives false, so a caller can tell it from a finished run; errors pass
     // to the caller.
     bool printToDevices();
+    // While the bound report generates, the viewer shows the pages ready so
+    // far and pages through them; printing, saving and the rows' links wait
+    // for the end.
+    bool isGenerating() const { return m_generating; }
+    // Asks the generation under way to stop at its next page or step.
+    void cancelGeneration();
     // How long a generation runs before the progress box with its cancel button
     // shows. The box counts pages, or the report's own steps once it reports
     // them (Report::reportStep).
@@ -122,9 +128,11 @@ signals:
     void statusChanged(const QString &text);
     void pageCountChanged(int pages);
     void zoomChanged(int percent);
+    void generatingChanged(bool generating);
 
 private:
     void buildFindBar();
+    void setGenerating(bool generating);
     void onGenerationStarted();
     void onProgress(int pages);
     void onStepProgress(int done, int total, const QString &text);
@@ -135,13 +143,16 @@ private:
     void onGenerated();
     void onGenerationFailed(const QString &message);
     void setStatus(const QString &text);
-    void showPages(std::shared_ptr<const PageModel> pages, bool toFirst);
+    // The first `ready` pages of the model, all of them when -1.
+    void showPages(std::shared_ptr<const PageModel> pages, bool toFirst, int ready = -1);
+    void showPagesSoFar(int ready);
     void showPage(int page);
     void applyZoom();
     void updateStatusForPage();
 
     QPointer<Report> m_report;
     std::shared_ptr<const PageModel> m_pages;
+    int m_pageCount = 0;  // pages shown: all of m_pages but during a generation
     QSplitter *m_splitter = nullptr;
     QListView *m_thumbnailView = nullptr;
     ThumbnailModel *m_thumbnailModel = nullptr;
