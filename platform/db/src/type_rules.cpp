@@ -4,6 +4,7 @@
 #include "db/wall_clock.h"
 
 #include <QHash>
+#include <QMutex>
 #include <QRegularExpression>
 #include <cmath>
 #include <limits>
@@ -145,14 +146,18 @@ bool parseStoredDate(const QString &s, QDate &date, QTime &time)
 }
 
 // A column of production or slaughter dates holds few distinct values:
-// remember them rather than parse each again.
-// A plain static, not thread_local: all database work runs on the UI thread, and
-// a thread_local with a destructor would keep the plug-in from ever being unloaded.
+// remember them rather than parse each again. Sessions that read ahead convert
+// their rows on threads of their own, so the one cache is locked; not
+// thread_local, whose destructor would keep the plug-in from ever being unloaded.
 QDateTime storedDateTime(const QString &text)
 {
     static QHash<QString, QDateTime> cache;
-    if (const auto it = cache.constFind(text); it != cache.constEnd())
-        return *it;
+    static QBasicMutex lock;
+    {
+        const QMutexLocker locked(&lock);
+        if (const auto it = cache.constFind(text); it != cache.constEnd())
+            return *it;
+    }
     QDate date;
     QTime time;
     QDateTime dt;
@@ -162,6 +167,7 @@ QDateTime storedDateTime(const QString &text)
         dt = wallClockFromString(text.trimmed(), QStringLiteral("yyyy-MM-dd"), QStringLiteral("HH:mm:ss"));
     if (!dt.isValid())
         return dt;
+    const QMutexLocker locked(&lock);
     if (cache.size() >= 8192)
         cache.clear();
     cache.insert(text, dt);

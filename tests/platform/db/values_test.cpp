@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <thread>
 
 using db::ConnectionParams;
 using db::FieldType;
@@ -148,6 +149,28 @@ TEST(TypeRules, ValuesAreDeliveredInTheColumnType)
 // (São Paulo's daylight-saving starts until 2019) and hours it repeats are
 // read, bound and kept as the wall clock gives them, whatever TZ says (the
 // suite runs under America/Sao_Paulo and UTC).
+// Sessions that read ahead convert their rows on threads of their own: two
+// threads converting dates at once, more of them than the remembered ones,
+// each get their own values back.
+TEST(TypeRules, DatesConvertOnSeveralThreadsAtOnce)
+{
+    const QDateTime first = db::wallClock(QDate(2020, 1, 1), QTime(0, 0, 0));
+    auto convert = [&first](int offset, int &wrong) {
+        for (int i = 0; i < 12000; ++i) {
+            const QDateTime expected = first.addSecs(qint64(i) * 2 + offset);
+            const QString text = expected.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+            if (db::convertToFieldType(QVariant(text), FieldType::DateTime, "DATA").toDateTime() != expected)
+                ++wrong;
+        }
+    };
+    int wrong[2] = {0, 0};
+    std::thread other(convert, 1, std::ref(wrong[1]));
+    convert(0, wrong[0]);
+    other.join();
+    EXPECT_EQ(wrong[0], 0);
+    EXPECT_EQ(wrong[1], 0);
+}
+
 TEST(WallClock, EveryCalendarDayAndTimeExistsInEveryZone)
 {
     const char *texts[] = {"2018-11-04 00:00:00", "2018-11-04 00:30:00", "2019-02-16 23:30:00",
