@@ -32,6 +32,7 @@ public:
         int total;
         int boxValue;
         int boxMaximum;
+        int pagesShown;  // the preview's pages ready at this order's start
     };
     std::vector<Step> steps;
     bool cancelled = false;
@@ -61,7 +62,7 @@ private:
         // The box is made at the first count and follows it.
         auto *box = CF_Preview7->ppViewer1->findChild<QProgressDialog *>();
         steps.push_back({m.captured(1).toInt(), m.captured(2).toInt(), box ? box->value() : -1,
-            box ? box->maximum() : -1});
+            box ? box->maximum() : -1, CF_Preview7->ppViewer1->pageCount()});
         if (box && steps.back().done == cancelAt_) {
             EXPECT_TRUE(box->isVisible());
             QTest::mouseClick(box->findChild<QPushButton *>(), Qt::LeftButton);
@@ -110,6 +111,13 @@ TEST_F(WindowProgress, TheBoxCountsTheOrdersDoneOfTheOrdersToDo)
         EXPECT_EQ(watch.steps[i].boxValue, watch.steps[i - 1].done);
     }
     EXPECT_NE(watch.finalStatus, QStringLiteral("Geração do relatório cancelada pelo usuário."));
+    // The pages show as they are made: the first before the second order, the
+    // count never falling, and more of them before the last order than at the first.
+    EXPECT_EQ(watch.steps[0].pagesShown, 0);
+    EXPECT_GE(watch.steps[1].pagesShown, 1);
+    for (std::size_t i = 1; i < watch.steps.size(); ++i)
+        EXPECT_GE(watch.steps[i].pagesShown, watch.steps[i - 1].pagesShown);
+    EXPECT_GT(watch.steps.back().pagesShown, watch.steps[1].pagesShown);
 }
 
 TEST_F(WindowProgress, CancelStopsTheRunQuietlyAndTheNextRunWorks)
