@@ -14,6 +14,7 @@ TGlobal_Library::TGlobal_Library(QObject *owner) : QObject(owner)
 {
     setObjectName(QStringLiteral("Global_Library"));
     DBXConnection.params().set(db::ConnectionParams::DriverID, QStringLiteral("Ora"));
+    DBXConnection.setBeforeConnect(&TGlobal_Library::DBXConnectionBeforeConnect);
     DBXConnection.setAfterConnect([this](db::Connection &c) { DBXConnectionAfterConnect(c); });
     FormCreate();
 }
@@ -51,6 +52,18 @@ void executeMasked(db::Query &query, const QString &secret)
 }
 
 }  // namespace
+
+void TGlobal_Library::DBXConnectionBeforeConnect(db::ConnectionParams &params)
+{
+    // The role's password goes with the login, so that the plant may check
+    // both at once. Only a hint: the role is enabled after the login, and a
+    // deployment without its password fails there with its own message.
+    try {
+        params.set(db::ConnectionParams::RolePassword, session::DeploymentSettings::rolePassword());
+    } catch (const std::exception &) {
+        params.remove(db::ConnectionParams::RolePassword);
+    }
+}
 
 void TGlobal_Library::DBXConnectionAfterConnect(db::Connection &connection)
 {

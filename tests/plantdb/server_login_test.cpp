@@ -32,39 +32,49 @@ TEST(ServerLogin, WrongLoginsAndRolePasswordsFailWithTheDatabasesErrorAndLeaveNo
         {"wrong role password", "ana", Logins::anaPassword, "ROLEPW29CHARSABCDEFGHIJKLMN13", 1979},
         {"role password in lower case", "ana", Logins::anaPassword, Logins::rolePassword.toLower(), 1979},
     };
-    for (const LoginCase &c : cases) {
-        SCOPED_TRACE(c.label);
-        db::Connection conn;
-        conn.params() = params(path, c.user, c.password);
-        const QString rolePassword = c.rolePassword;
-        conn.setAfterConnect([rolePassword](db::Connection &cn) { prepareSession(cn, rolePassword); });
-        db::Query q(conn);
-        q.setSql("SELECT USER FROM DUAL");
-        if (c.oraCode == 0) {
-            q.open();
-            EXPECT_EQ(q.fieldByName("USER").asString(), "ANA");
-            continue;
+    // The role's password given with the login changes no outcome.
+    for (const bool roleAhead : {false, true})
+        for (const LoginCase &c : cases) {
+            SCOPED_TRACE(c.label);
+            SCOPED_TRACE(roleAhead ? "role's password with the login" : "role's password after it");
+            db::Connection conn;
+            conn.params() = params(path, c.user, c.password);
+            if (roleAhead)
+                conn.setBeforeConnect([&c](db::ConnectionParams &p) {
+                    p.set(db::ConnectionParams::RolePassword, c.rolePassword);
+                });
+            const QString rolePassword = c.rolePassword;
+            conn.setAfterConnect([rolePassword](db::Connection &cn) { prepareSession(cn, rolePassword); });
+            db::Query q(conn);
+            q.setSql("SELECT USER FROM DUAL");
+            if (c.oraCode == 0) {
+                q.open();
+                EXPECT_EQ(q.fieldByName("USER").asString(), "ANA");
+                continue;
+            }
+            try {
+                q.open();
+                ADD_FAILURE() << "opened";
+            } catch (const db::DbError &e) {
+                EXPECT_EQ(e.oraCode(), c.oraCode) << e.message().toStdString();
+                if (c.oraCode == 1017)
+                    EXPECT_EQ(e.message(), "ORA-01017: invalid username/password; logon denied");
+                else
+                    EXPECT_EQ(e.message(), "ORA-01979: missing or invalid password for role 'QUELM_USER'");
+                EXPECT_FALSE(e.message().contains(c.rolePassword));
+            }
+            EXPECT_FALSE(conn.isOpen());
+            EXPECT_FALSE(q.isOpen());
         }
-        try {
-            q.open();
-            ADD_FAILURE() << "opened";
-        } catch (const db::DbError &e) {
-            EXPECT_EQ(e.oraCode(), c.oraCode) << e.message().toStdString();
-            if (c.oraCode == 1017)
-                EXPECT_EQ(e.message(), "ORA-01017: invalid username/password; logon denied");
-            else
-                EXPECT_EQ(e.message(), "ORA-01979: missing or invalid password for role 'QUELM_USER'");
-            EXPECT_FALSE(e.message().contains(c.rolePassword));
-        }
-        EXPECT_FALSE(conn.isOpen());
-        EXPECT_FALSE(q.isOpen());
-    }
 }
 
 TEST(ServerLogin, UntilTheRoleIsEnabledNoTableIsReadAndNoStagingRowWritten)
 {
     db::Connection conn;
     conn.params() = params(PlantFile::shared().path(), "ana", Logins::anaPassword);
+    // The role's right password given with the login enables nothing.
+    conn.setBeforeConnect(
+        [](db::ConnectionParams &p) { p.set(db::ConnectionParams::RolePassword, Logins::rolePassword); });
     db::Query q(conn);
     const char *refused[] = {
         "SELECT RAZAO_SOCIAL FROM QUELM_FIS.EMPRESA",

@@ -28,6 +28,7 @@ struct Execucao {
 struct Gravador {
     std::vector<Execucao> execucoes;
     int sessoes = 0;
+    db::ConnectionParams conexao;  // what the last connect was given
     QString falharEm;
 };
 
@@ -72,9 +73,10 @@ public:
     {
         return p.value(db::ConnectionParams::Database) == QStringLiteral("gravador");
     }
-    std::unique_ptr<db::DriverSession> connect(const db::ConnectionParams &) override
+    std::unique_ptr<db::DriverSession> connect(const db::ConnectionParams &params) override
     {
         ++g_.sessoes;
+        g_.conexao = params;
         return std::make_unique<SessaoGravada>(g_);
     }
 
@@ -136,6 +138,10 @@ TEST_F(SetUpGravado, QueryOnClosedConnectionOpensItAndRunsTheThreeStatementsFirs
     EXPECT_EQ(empresa.toDouble(), 12.0);
     EXPECT_TRUE(gravador_.execucoes[0].params.isEmpty());
     EXPECT_TRUE(gravador_.execucoes[1].params.isEmpty());
+    // The role's password went with the login to the driver, and only there:
+    // the connection's own parameters, which other sessions copy, lack it.
+    EXPECT_EQ(gravador_.conexao.value(db::ConnectionParams::RolePassword), kSenhaPapel);
+    EXPECT_FALSE(modulo_.DBXConnection.params().contains(db::ConnectionParams::RolePassword));
 }
 
 TEST_F(SetUpGravado, DefaultCompanyTextGivesTheCompanyOfEverySession)

@@ -18,6 +18,7 @@
 #include <sqlite3.h>
 
 #include <cmath>
+#include <future>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -517,21 +518,57 @@ void logIn(SessionState &s, const QString &user, const QString &password)
     s.context.user = name.toStdString();
 }
 
+// The stored hash of a role's password; empty for a role that does not exist.
+QString roleHash(SessionState &s, const QString &role)
+{
+    InternalScope internal(s);
+    Stmt st = prepareInternal(s, "SELECT password_hash FROM main.sys__roles WHERE role = ?1");
+    const QByteArray r = role.toUtf8();
+    sqlite3_bind_text(st.get(), 1, r.constData(), int(r.size()), SQLITE_TRANSIENT);
+    const int rc = sqlite3_step(st.get());
+    if (rc == SQLITE_ROW)
+        return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st.get(), 0)));
+    if (rc != SQLITE_DONE)
+        s.fail(rc);
+    return {};
+}
+
+// Checks the application role's password on a thread of its own while the
+// login checks the user's: both checks are slow on purpose, and the role is
+// enabled right after the login. It decides nothing: enabling the role checks
+// the password again, and then finds the pair already verified.
+class RoleCheckAhead {
+public:
+    RoleCheckAhead(SessionState &s, const QString &password)
+    {
+        if (password.isEmpty())
+            return;
+        const QString hash = roleHash(s, kRole);
+        if (hash.isEmpty())
+            return;
+        try {
+            check_
+                = std::async(std::launch::async, [hash, password] { (void)verifyPassword(hash, password); });
+        } catch (const std::system_error &) {
+            // No thread to spare: the role's check runs when the role is enabled.
+        }
+    }
+    ~RoleCheckAhead()
+    {
+        if (check_.valid())
+            check_.wait();
+    }
+    RoleCheckAhead(const RoleCheckAhead &) = delete;
+    RoleCheckAhead &operator=(const RoleCheckAhead &) = delete;
+
+private:
+    std::future<void> check_;
+};
+
 void enableRole(SessionState &s, const std::string &roleName, const std::string &password)
 {
     const QString role = QString::fromStdString(roleName).toUpper();
-    QString hash;
-    {
-        InternalScope internal(s);
-        Stmt st = prepareInternal(s, "SELECT password_hash FROM main.sys__roles WHERE role = ?1");
-        const QByteArray r = role.toUtf8();
-        sqlite3_bind_text(st.get(), 1, r.constData(), int(r.size()), SQLITE_TRANSIENT);
-        const int rc = sqlite3_step(st.get());
-        if (rc == SQLITE_ROW)
-            hash = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st.get(), 0)));
-        else if (rc != SQLITE_DONE)
-            s.fail(rc);
-    }
+    const QString hash = roleHash(s, role);
     if (hash.isEmpty())
         throw DbError(QStringLiteral("ORA-01919: role '%1' does not exist").arg(role), 1919);
     if (!verifyPassword(hash, QString::fromStdString(password)))
@@ -819,7 +856,11 @@ std::unique_ptr<db::DriverSession> EmbeddedDriver::connect(const db::ConnectionP
         return rc == SQLITE_CORRUPT || rc == SQLITE_NOTADB;
     };
     try {
-        logIn(*s, params.value(db::ConnectionParams::UserName), params.value(db::ConnectionParams::Password));
+        {
+            const RoleCheckAhead roleAhead(*s, params.value(db::ConnectionParams::RolePassword));
+            logIn(*s, params.value(db::ConnectionParams::UserName),
+                params.value(db::ConnectionParams::Password));
+        }
         InternalScope internal(*s);
         try {
             oracle_sql::installFunctions(s->db, &s->context);

@@ -26,7 +26,10 @@ void Connection::open()
     auto driver = DriverRegistry::instance().driverFor(params_);
     connecting_ = true;
     try {
-        session_ = driver->connect(params_);
+        ConnectionParams params = params_;
+        if (beforeConnect_)
+            beforeConnect_(params);
+        session_ = driver->connect(params);
         if (afterConnect_)
             afterConnect_(*this);
     } catch (...) {

@@ -46,6 +46,9 @@ protected:
     // quotes it has it masked. r20-sql and the other tools prepare their
     // sessions through this same module.
     virtual void DBXConnectionAfterConnect(db::Connection &connection);
+    // Before each connect: the role's password joins the login's parameters
+    // (given to the driver only, never kept in DBXConnection's).
+    static void DBXConnectionBeforeConnect(db::ConnectionParams &params);
 };
 
 // The library-wide data module: set by library start-up, cleared by LibExit

@@ -35,6 +35,10 @@ public:
     // connection inside the hook run on the new session. If the hook throws,
     // the session is closed and open() rethrows.
     void setAfterConnect(Hook hook) { afterConnect_ = std::move(hook); }
+    // Adds to the copy of params() that the driver's connect gets what stays
+    // out of params() (a secret that other sessions need not copy).
+    using ParamsHook = std::function<void(ConnectionParams &)>;
+    void setBeforeConnect(ParamsHook hook) { beforeConnect_ = std::move(hook); }
 
     // Opening an open connection does nothing. Throws DbError; on failure the
     // connection stays closed.
@@ -57,6 +61,7 @@ private:
 
     ConnectionParams params_;
     Hook afterConnect_;
+    ParamsHook beforeConnect_;
     std::unique_ptr<DriverSession> session_;
     bool connecting_ = false;
     std::vector<Query *> queries_;

@@ -19,6 +19,11 @@ public:
     // The dialect the server takes statements in, for a driver that serves
     // more than one ("oracle", "sqlite"); empty: the driver's own default.
     static inline const QString SqlDialect = QStringLiteral("SQL DIALECT");
+    // The password of the role the session enables as soon as it is open,
+    // given to the driver's connect only (Connection::setBeforeConnect): a
+    // driver that checks role passwords itself may check it while it checks
+    // the login. It enables nothing, and no driver sends it anywhere.
+    static inline const QString RolePassword = QStringLiteral("Role_Password");
 
     // Setting an existing name replaces its value in place; a new name is appended.
     void set(const QString &name, const QString &value);
