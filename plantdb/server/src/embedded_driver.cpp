@@ -496,41 +496,36 @@ std::shared_ptr<SessionState> openPlantFile(const QString &path)
     return s;
 }
 
-void logIn(SessionState &s, const QString &user, const QString &password)
-{
-    const QString name = user.trimmed().toUpper();
-    QString hash;
-    {
-        InternalScope internal(s);
-        Stmt st = prepareInternal(s, "SELECT password_hash FROM main.sys__users WHERE username = ?1");
-        const QByteArray n = name.toUtf8();
-        sqlite3_bind_text(st.get(), 1, n.constData(), int(n.size()), SQLITE_TRANSIENT);
-        const int rc = sqlite3_step(st.get());
-        if (rc == SQLITE_ROW)
-            hash = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st.get(), 0)));
-        else if (rc != SQLITE_DONE)
-            s.fail(rc);
-    }
-    const bool known = !hash.isEmpty() && !name.isEmpty();
-    const bool ok = verifyPassword(known ? hash : dummyHash(), password) && known;
-    if (!ok)
-        throw DbError(QStringLiteral("ORA-01017: invalid username/password; logon denied"), 1017);
-    s.context.user = name.toStdString();
-}
-
-// The stored hash of a role's password; empty for a role that does not exist.
-QString roleHash(SessionState &s, const QString &role)
+// The stored password hash of a user or role (the statement selects it by its
+// one key); empty for one that does not exist.
+QString storedHash(SessionState &s, const char *sql, const QString &key)
 {
     InternalScope internal(s);
-    Stmt st = prepareInternal(s, "SELECT password_hash FROM main.sys__roles WHERE role = ?1");
-    const QByteArray r = role.toUtf8();
-    sqlite3_bind_text(st.get(), 1, r.constData(), int(r.size()), SQLITE_TRANSIENT);
+    Stmt st = prepareInternal(s, sql);
+    const QByteArray k = key.toUtf8();
+    sqlite3_bind_text(st.get(), 1, k.constData(), int(k.size()), SQLITE_TRANSIENT);
     const int rc = sqlite3_step(st.get());
     if (rc == SQLITE_ROW)
         return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st.get(), 0)));
     if (rc != SQLITE_DONE)
         s.fail(rc);
     return {};
+}
+
+QString roleHash(SessionState &s, const QString &role)
+{
+    return storedHash(s, "SELECT password_hash FROM main.sys__roles WHERE role = ?1", role);
+}
+
+void logIn(SessionState &s, const QString &user, const QString &password)
+{
+    const QString name = user.trimmed().toUpper();
+    const QString hash = storedHash(s, "SELECT password_hash FROM main.sys__users WHERE username = ?1", name);
+    const bool known = !hash.isEmpty() && !name.isEmpty();
+    const bool ok = verifyPassword(known ? hash : dummyHash(), password) && known;
+    if (!ok)
+        throw DbError(QStringLiteral("ORA-01017: invalid username/password; logon denied"), 1017);
+    s.context.user = name.toStdString();
 }
 
 // Checks the application role's password on a thread of its own while the
