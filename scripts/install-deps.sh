@@ -8,9 +8,9 @@ PKGS=(
   build-essential cmake ninja-build pkg-config git
   clang libclang-rt-14-dev clang-format
   qt6-base-dev qt6-base-dev-tools libqt6svg6-dev
-  libsqlite3-dev sqlite3 libsodium-dev
+  libsqlite3-dev sqlite3 libsodium-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-liberation poppler-utils xvfb xauth time
+  fonts-liberation fonts-urw-base35 poppler-utils xvfb xauth time
   cups cups-client printer-driver-cups-pdf
   locales qt6-translations-l10n
   # the peer the report engine is measured against (scripts/bench-engine-vs-floor.sh)

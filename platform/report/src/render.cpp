@@ -2,11 +2,9 @@
 
 #include "report/textlayout.h"
 
-#include <QDir>
-#include <QFileInfo>
-#include <QPageSize>
+#include "pdfdocument.h"
+
 #include <QPainter>
-#include <QPdfWriter>
 
 #include <optional>
 #include <stdexcept>
@@ -118,60 +116,31 @@ void paintPage(QPainter &painter, const PageModel &pages, int pageIndex, const P
 }
 
 struct PdfOutput::Impl {
-    QString fileName;
     std::optional<OutputFile> file;
-    std::unique_ptr<QPdfWriter> writer;
-    QPainter painter;
-    double scale = 1;
-    int pages = 0;
+    std::optional<pdf::Document> document;
     bool committed = false;
-
-    [[noreturn]] void fail() const
-    {
-        throw OutputError(QStringLiteral("Não foi possível gravar o arquivo PDF: ") + fileName);
-    }
 };
 
 PdfOutput::PdfOutput(const QString &fileName, QSizeF paperMm, const QString &title)
     : d(std::make_unique<Impl>())
 {
-    d->fileName = fileName;
     d->file.emplace(fileName, pdfFormat());
-    d->writer = std::make_unique<QPdfWriter>(&d->file->device());
-    d->writer->setPageSize(QPageSize(paperMm, QPageSize::Millimeter, QString(), QPageSize::ExactMatch));
-    d->writer->setPageMargins(QMarginsF(0, 0, 0, 0));
-    d->writer->setResolution(1200);
-    d->writer->setTitle(title);
-    d->writer->setCreator(QStringLiteral("report engine"));
-    if (!d->painter.begin(d->writer.get()))
-        d->fail();
-    d->scale = d->writer->resolution() / 25.4;
+    d->document.emplace(*d->file, paperMm, title);
 }
 
-PdfOutput::~PdfOutput()
-{
-    if (d->painter.isActive())
-        d->painter.end();
-    // Not committed: the temporary file goes, whatever stood at the name stays.
-}
+// Not committed: the temporary file goes, whatever stood at the name stays.
+PdfOutput::~PdfOutput() = default;
 
 void PdfOutput::addPage(const PageModel &pages, int pageIndex)
 {
-    if (d->pages > 0)
-        d->writer->newPage();
-    d->painter.save();
-    d->painter.scale(d->scale, d->scale);
-    paintPage(d->painter, pages, pageIndex);
-    d->painter.restore();
-    ++d->pages;
+    d->document->addPage(pages, pageIndex);
 }
 
 void PdfOutput::commit()
 {
     if (d->committed)
         return;
-    if (!d->painter.end())
-        d->fail();
+    d->document->finish();
     d->file->commit();
     d->committed = true;
 }

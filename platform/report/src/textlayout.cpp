@@ -10,6 +10,7 @@
 #include <QTextLayout>
 
 #include <memory>
+#include <optional>
 #include <unordered_map>
 
 namespace report {
@@ -33,6 +34,13 @@ FontSpec resolveFont(const FontSpec &requested)
     return f;
 }
 
+// A shaped single line, and its glyphs once a writer has asked for them.
+struct TextEngine::Shaped {
+    Shaped(const QString &text, const QFont &font, QPaintDevice *device) : layout(text, font, device) {}
+    QTextLayout layout;
+    std::optional<std::vector<GlyphRunData>> runs;
+};
+
 struct TextEngine::Impl {
     // Layouts are made for a fixed 72 dpi device with fonts ten times their
     // size: one layout pixel is 0.1 pt on paper, whatever the output device.
@@ -51,7 +59,7 @@ struct TextEngine::Impl {
     struct KeyHash {
         std::size_t operator()(const QString &key) const { return qHash(key); }
     };
-    std::unordered_map<QString, std::unique_ptr<QTextLayout>, KeyHash> cache;
+    std::unordered_map<QString, std::unique_ptr<Shaped>, KeyHash> cache;
     static constexpr std::size_t kCacheLimit = 4000;
     QString key;  // the look-up key, its buffer reused: a hit allocates nothing
 
@@ -90,7 +98,9 @@ struct TextEngine::Impl {
         return o;
     }
 
-    QTextLayout &line(QStringView text, const FontSpec &f)
+    QTextLayout &line(QStringView text, const FontSpec &f) { return shaped(text, f).layout; }
+
+    Shaped &shaped(QStringView text, const FontSpec &f)
     {
         const int id = fontId(f);
         key.resize(0);
@@ -101,19 +111,19 @@ struct TextEngine::Impl {
             return *it->second;
         if (cache.size() >= kCacheLimit)
             cache.clear();
-        auto layout
-            = std::make_unique<QTextLayout>(text.toString(), fonts[static_cast<std::size_t>(id)], &device);
-        layout->setTextOption(option(QTextOption::NoWrap));
-        layout->setCacheEnabled(true);
-        layout->beginLayout();
-        QTextLine l = layout->createLine();
+        auto entry = std::make_unique<Shaped>(text.toString(), fonts[static_cast<std::size_t>(id)], &device);
+        QTextLayout &layout = entry->layout;
+        layout.setTextOption(option(QTextOption::NoWrap));
+        layout.setCacheEnabled(true);
+        layout.beginLayout();
+        QTextLine l = layout.createLine();
         if (l.isValid()) {
             l.setLineWidth(1.0e7);
             l.setPosition(QPointF(0, 0));
         }
-        layout->endLayout();
-        auto &ref = *layout;
-        cache.emplace(key, std::move(layout));
+        layout.endLayout();
+        auto &ref = *entry;
+        cache.emplace(key, std::move(entry));
         return ref;
     }
 };
@@ -222,17 +232,48 @@ double TextEngine::cursorXMm(QStringView text, const FontSpec &resolved, int pos
 
 namespace {
 
-// How far a glyph may pass the edge of its box, in layout units (0.0035 mm):
-// rounding, not ink.
-constexpr double kEdgeSlack = 0.1;
+// The character each glyph stands for, through the font's own character map:
+// shaping keeps one glyph per character for the texts of a report, and a
+// glyph the map does not lead to gets none.
+void setCharacters(GlyphRunData &run, const QString &text)
+{
+    QHash<quint32, char32_t> nominal;
+    for (const char32_t c : text.toUcs4()) {
+        const QList<quint32> g = run.font.glyphIndexesForString(QString::fromUcs4(&c, 1));
+        if (g.size() == 1 && g.first() != 0 && !nominal.contains(g.first()))
+            nominal.insert(g.first(), c);
+    }
+    for (ShapedGlyph &glyph : run.glyphs)
+        glyph.character = nominal.value(glyph.index, 0);
+}
 
-// Draws the glyphs of a line that lie wholly between left and right (layout
-// units from the line's start), clipped to that span: a reader of the page,
-// on paper or in a PDF's text, finds no character outside the box.
-void drawWithin(QPainter &painter, const QTextLine &line, double left, double right)
+std::vector<GlyphRunData> glyphRunsOf(const QTextLayout &layout)
+{
+    std::vector<GlyphRunData> runs;
+    if (!layout.lineCount())
+        return runs;
+    for (const QGlyphRun &run : layout.lineAt(0).glyphRuns()) {
+        const QList<quint32> glyphs = run.glyphIndexes();
+        const QList<QPointF> positions = run.positions();
+        GlyphRunData data;
+        data.font = run.rawFont();
+        data.glyphs.reserve(static_cast<std::size_t>(glyphs.size()));
+        for (qsizetype i = 0; i < glyphs.size(); ++i)
+            data.glyphs.push_back({glyphs[i], float(positions[i].x()), float(positions[i].y()), 0});
+        setCharacters(data, layout.text());
+        runs.push_back(std::move(data));
+    }
+    return runs;
+}
+
+// Draws the glyphs of a line that lie wholly inside the placement's span,
+// clipped to that span: a reader of the page, on paper or in a PDF's text,
+// finds no character outside the box.
+void drawWithin(QPainter &painter, const QTextLine &line, const PlacedLine &placed)
 {
     painter.setClipRect(
-        QRectF(left, line.y() - line.height(), right - left, 3 * line.height()), Qt::IntersectClip);
+        QRectF(placed.left, line.y() - line.height(), placed.right - placed.left, 3 * line.height()),
+        Qt::IntersectClip);
     for (QGlyphRun glyphs : line.glyphRuns()) {
         const QList<quint32> indexes = glyphs.glyphIndexes();
         const QList<QPointF> positions = glyphs.positions();
@@ -241,8 +282,7 @@ void drawWithin(QPainter &painter, const QTextLine &line, double left, double ri
         QList<quint32> keptIndexes;
         QList<QPointF> keptPositions;
         for (qsizetype i = 0; i < indexes.size(); ++i) {
-            const double x = positions[i].x();
-            if (x >= left - kEdgeSlack && x + advances[i].x() <= right + kEdgeSlack) {
+            if (placed.shows(positions[i].x(), advances[i].x())) {
                 keptIndexes.append(indexes[i]);
                 keptPositions.append(positions[i]);
             }
@@ -257,30 +297,56 @@ void drawWithin(QPainter &painter, const QTextLine &line, double left, double ri
 
 }  // namespace
 
-void TextEngine::draw(
-    QPainter &painter, QStringView text, const FontSpec &resolved, const QRectF &box, Align align, bool clip)
+PlacedLine TextEngine::placement(const Shaped &shaped, const QRectF &box, Align align, bool clip)
 {
-    if (text.isEmpty())
-        return;
-    QTextLayout &l = impl().line(text, resolved);
-    if (!l.lineCount())
-        return;
-    const QTextLine line = l.lineAt(0);
-    const double w = line.naturalTextWidth() * kLayoutUnitMm;
+    PlacedLine placed;
+    const double w = shaped.layout.lineAt(0).naturalTextWidth() * kLayoutUnitMm;
     double x = box.left();
     if (align == Align::Right)
         x = box.right() - w;
     else if (align == Align::Center)
         x = box.left() + (box.width() - w) / 2.0;
-    const QPointF origin(x / kLayoutUnitMm, box.top() / kLayoutUnitMm);
-    if (clip && w > box.width() + kEdgeSlack * kLayoutUnitMm) {
+    placed.origin = QPointF(x / kLayoutUnitMm, box.top() / kLayoutUnitMm);
+    if (clip && w > box.width() + PlacedLine::kEdgeSlack * kLayoutUnitMm) {
+        placed.clipped = true;
+        placed.left = (box.left() - x) / kLayoutUnitMm;
+        placed.right = (box.right() - x) / kLayoutUnitMm;
+    }
+    return placed;
+}
+
+void TextEngine::draw(
+    QPainter &painter, QStringView text, const FontSpec &resolved, const QRectF &box, Align align, bool clip)
+{
+    if (text.isEmpty())
+        return;
+    const Shaped &shaped = impl().shaped(text, resolved);
+    if (!shaped.layout.lineCount())
+        return;
+    const PlacedLine placed = placement(shaped, box, align, clip);
+    if (placed.clipped) {
         painter.save();
-        painter.translate(origin);
-        drawWithin(painter, line, (box.left() - x) / kLayoutUnitMm, (box.right() - x) / kLayoutUnitMm);
+        painter.translate(placed.origin);
+        drawWithin(painter, shaped.layout.lineAt(0), placed);
         painter.restore();
         return;
     }
-    l.draw(&painter, origin);
+    shaped.layout.draw(&painter, placed.origin);
+}
+
+PlacedLine TextEngine::place(
+    QStringView text, const FontSpec &resolved, const QRectF &box, Align align, bool clip)
+{
+    if (text.isEmpty())
+        return {};
+    Shaped &shaped = impl().shaped(text, resolved);
+    if (!shaped.layout.lineCount())
+        return {};
+    if (!shaped.runs)
+        shaped.runs = glyphRunsOf(shaped.layout);
+    PlacedLine placed = placement(shaped, box, align, clip);
+    placed.runs = &*shaped.runs;
+    return placed;
 }
 
 }  // namespace report

@@ -94,13 +94,15 @@ TEST_F(PdfReadBack, FontsAreEmbeddedSubsets)
         const QStringList cols = line.split(u' ', Qt::SkipEmptyParts);
         ASSERT_GE(cols.size(), 7) << qPrintable(line);
         // name type encoding emb sub uni object ID: "emb" is the 5th from the end.
-        EXPECT_EQ(cols[cols.size() - 5], QStringLiteral("yes")) << qPrintable(line);
+        EXPECT_EQ(cols[cols.size() - 5], QStringLiteral("yes")) << "embedded: " << qPrintable(line);
+        EXPECT_EQ(cols[cols.size() - 4], QStringLiteral("yes")) << "subset: " << qPrintable(line);
+        EXPECT_EQ(cols[cols.size() - 3], QStringLiteral("yes")) << "to Unicode: " << qPrintable(line);
+        // A subset's name carries its six-letter tag.
+        EXPECT_TRUE(
+            QRegularExpression(QStringLiteral("^[A-Z]{6}\\+LiberationSans")).match(cols.first()).hasMatch())
+            << qPrintable(cols.first());
         families << cols.first();
     }
-    for (const QString &f : families)
-        EXPECT_TRUE(f.contains(QStringLiteral("LiberationSans"))) << qPrintable(f);
-    // The writer keeps the glyphs used only but does not tag the names as
-    // subsets, so pdffonts says "sub no": the embedded programs' sizes show it.
     QFile pdf(dir.filePath("vendas.pdf"));
     ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
     const QString raw = QString::fromLatin1(pdf.readAll());

@@ -7,6 +7,8 @@
 #include "report/pagemodel.h"
 
 #include <QFont>
+#include <QPointF>
+#include <QRawFont>
 #include <QString>
 
 #include <memory>
@@ -23,6 +25,40 @@ FontSpec resolveFont(const FontSpec &requested);
 
 // Millimetres per layout unit (0.1 pt).
 inline constexpr double kLayoutUnitMm = 25.4 / 720.0;
+
+// One glyph of a shaped line: its index in the font, its place (layout units
+// from the line's top-left, on the baseline) and the character it stands for
+// (0 when the font's character map does not lead to it, as for a ligature).
+struct ShapedGlyph {
+    quint32 index = 0;
+    float x = 0;
+    float y = 0;
+    char32_t character = 0;
+};
+
+// The glyphs of a shaped line in one font.
+struct GlyphRunData {
+    QRawFont font;
+    std::vector<ShapedGlyph> glyphs;
+};
+
+// A line placed in its box as draw() places it, for a writer that sets the
+// glyphs itself: the origin of the line (layout units on the page) and, for a
+// clipped text, the span from the origin that a glyph must lie wholly inside.
+// The runs belong to the engine: valid until its next call.
+struct PlacedLine {
+    QPointF origin;
+    const std::vector<GlyphRunData> *runs = nullptr;
+    bool clipped = false;
+    double left = 0;
+    double right = 0;
+    // How far a glyph may pass the edge of its box, in layout units (0.0035 mm): rounding, not ink.
+    static constexpr double kEdgeSlack = 0.1;
+    bool shows(double x, double advance) const
+    {
+        return !clipped || (x >= left - kEdgeSlack && x + advance <= right + kEdgeSlack);
+    }
+};
 
 class TextEngine {
 public:
@@ -46,6 +82,9 @@ public:
     void draw(QPainter &painter, QStringView text, const FontSpec &resolved, const QRectF &box, Align align,
         bool clip);
 
+    // The same line with its glyphs, placed as draw() would; no runs for an empty text.
+    PlacedLine place(QStringView text, const FontSpec &resolved, const QRectF &box, Align align, bool clip);
+
     void clearCache();
 
     ~TextEngine();
@@ -57,6 +96,8 @@ private:
     struct Impl;
     Impl &impl();
     std::pair<double, double> metrics(const FontSpec &resolved);
+    struct Shaped;
+    static PlacedLine placement(const Shaped &shaped, const QRectF &box, Align align, bool clip);
     std::unique_ptr<Impl> d;
 };
 

@@ -147,7 +147,7 @@ TEST_F(PdfReadBack, FontsAreEmbedded)
         const QStringList cols = line.split(u' ', Qt::SkipEmptyParts);
         ASSERT_GE(cols.size(), 7) << qPrintable(line);
         EXPECT_EQ(cols[cols.size() - 5], QStringLiteral("yes")) << qPrintable(line);  // "emb"
-        names << cols.first();
+        names << cols.first().section(u'+', -1);  // without the subset's tag
     }
     // Arial is printed with its metric twin, in the four styles the layout uses.
     for (const char *style :

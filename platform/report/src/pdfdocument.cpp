@@ -1,0 +1,393 @@
+#include "pdfdocument.h"
+
+#include "report/pagemodel.h"
+#include "report/textlayout.h"
+
+#include <QDateTime>
+#include <QPainterPath>
+
+#include <cmath>
+#include <optional>
+
+namespace report::pdf {
+
+namespace {
+
+constexpr double kPtPerMm = 72.0 / 25.4;
+constexpr double kPtPerUnit = 0.1;  // layout units are tenths of a point
+constexpr double kOutlinePt = 0.75;
+
+// The content stream of one page, from the page's primitives in the order the
+// screen paints them (boxes and pictures, then rules and texts). Colours, the
+// rule width, the font and the text position are written only when they change.
+class PageContent {
+public:
+    PageContent(Document &document, const PageModel &pages, double pageHeightPt)
+        : m_document(document), m_pages(pages), m_height(pageHeightPt)
+    {
+        m_out.reserve(16 * 1024);
+    }
+
+    QByteArray make(int pageIndex)
+    {
+        const Page &page = m_pages.page(pageIndex);
+        for (const PageItem &item : page.items) {
+            const ItemStyle &s = m_pages.style(item);
+            if (s.kind == ItemStyle::Kind::Box)
+                box(item, s);
+            else if (s.kind == ItemStyle::Kind::Image)
+                picture(item, s);
+        }
+        for (const PageItem &item : page.items) {
+            const ItemStyle &s = m_pages.style(item);
+            if (s.kind == ItemStyle::Kind::Line)
+                rule(item, s);
+            else if (s.kind == ItemStyle::Kind::Text)
+                text(item, s);
+        }
+        endText();
+        return std::move(m_out);
+    }
+
+private:
+    void number(double v, int decimals = 2)
+    {
+        appendNumber(m_out, v, decimals);
+        m_out += ' ';
+    }
+    void point(double xMm, double yMm)
+    {
+        number(xMm * kPtPerMm);
+        number(m_height - yMm * kPtPerMm);
+    }
+
+    void color(const QColor &c, std::optional<QRgb> &current, const char *op)
+    {
+        const QRgb rgb = c.rgb();
+        if (current == rgb)
+            return;
+        current = rgb;
+        number(qRed(rgb) / 255.0, 3);
+        number(qGreen(rgb) / 255.0, 3);
+        number(qBlue(rgb) / 255.0, 3);
+        m_out += op;
+    }
+    void lineWidth(double pt)
+    {
+        if (m_width == pt)
+            return;
+        m_width = pt;
+        number(pt);
+        m_out += "w\n";
+    }
+
+    void box(const PageItem &item, const ItemStyle &s)
+    {
+        const bool filled = s.color.alpha() > 0;
+        if (!filled && !s.outline)
+            return;
+        const QRectF r = m_pages.rect(item);
+        if (filled)
+            color(s.color, m_fill, "rg\n");
+        if (s.outline) {
+            color(Qt::black, m_stroke, "RG\n");
+            lineWidth(kOutlinePt);
+        }
+        point(r.left(), r.bottom());
+        number(r.width() * kPtPerMm);
+        number(r.height() * kPtPerMm);
+        m_out += !s.outline ? "re f\n" : filled ? "re B\n" : "re S\n";
+    }
+
+    void picture(const PageItem &item, const ItemStyle &s)
+    {
+        if (s.image < 0 || static_cast<std::size_t>(s.image) >= m_pages.images().size())
+            return;
+        const int id = m_document.image(m_pages.images()[static_cast<std::size_t>(s.image)]);
+        const QRectF r = m_pages.rect(item);
+        m_out += "q ";
+        number(r.width() * kPtPerMm);
+        m_out += "0 0 ";
+        number(r.height() * kPtPerMm);
+        point(r.left(), r.bottom());
+        m_out += "cm /Im";
+        appendInt(m_out, id);
+        m_out += " Do Q\n";
+    }
+
+    void rule(const PageItem &item, const ItemStyle &s)
+    {
+        if (s.color.alpha() == 0)
+            return;
+        endText();
+        color(s.color, m_stroke, "RG\n");
+        lineWidth(s.widthPt);
+        const QLineF l = m_pages.line(item);
+        point(l.p1().x(), l.p1().y());
+        m_out += "m ";
+        point(l.p2().x(), l.p2().y());
+        m_out += "l S\n";
+    }
+
+    void text(const PageItem &item, const ItemStyle &s)
+    {
+        const PlacedLine placed
+            = m_text.place(m_pages.text(item), m_pages.font(s.font), m_pages.rect(item), s.align, s.clip);
+        if (!placed.runs || s.color.alpha() == 0)
+            return;
+        color(s.color, m_fill, "rg\n");
+        for (const GlyphRunData &run : *placed.runs) {
+            int index = 0;
+            EmbeddedFont &font = m_document.font(run.font, index);
+            if (font.embeddable())
+                showGlyphs(run, placed, font, index);
+            else
+                glyphShapes(run, placed);
+        }
+    }
+
+    void showGlyphs(const GlyphRunData &run, const PlacedLine &placed, EmbeddedFont &font, int index);
+    void glyphShapes(const GlyphRunData &run, const PlacedLine &placed);
+
+    void beginText()
+    {
+        if (m_inText)
+            return;
+        m_out += "BT\n";
+        m_inText = true;
+        m_lineX = m_lineY = 0;
+    }
+    void endText()
+    {
+        if (!m_inText)
+            return;
+        m_out += "ET\n";
+        m_inText = false;
+    }
+    // Moves the text line to (x, y) in points, by the rounded distance written.
+    void moveText(double x, double y)
+    {
+        const double dx = std::round((x - m_lineX) * 100) / 100, dy = std::round((y - m_lineY) * 100) / 100;
+        number(dx);
+        number(dy);
+        m_out += "Td ";
+        m_lineX += dx;
+        m_lineY += dy;
+    }
+
+    Document &m_document;
+    const PageModel &m_pages;
+    TextEngine &m_text = TextEngine::instance();
+    double m_height;
+    QByteArray m_out;
+    std::optional<QRgb> m_fill, m_stroke;
+    double m_width = 1;  // the initial graphics state's
+    bool m_inText = false;
+    double m_lineX = 0, m_lineY = 0;
+    int m_font = -1;
+    double m_size = 0;
+};
+
+// One TJ per stretch of glyphs on a baseline: the glyphs follow each other by
+// their widths, and a kerned pair or a gap left by a clipped glyph is a number.
+void PageContent::showGlyphs(const GlyphRunData &run, const PlacedLine &placed, EmbeddedFont &font, int index)
+{
+    beginText();
+    const double pixels = run.font.pixelSize(), size = pixels * kPtPerUnit;
+    if (m_font != index || m_size != size) {
+        m_font = index;
+        m_size = size;
+        m_out += "/F";
+        appendInt(m_out, index);
+        m_out += ' ';
+        number(size, 3);
+        m_out += "Tf\n";
+    }
+    bool open = false;
+    double expected = 0, baseline = 0;
+    for (const ShapedGlyph &glyph : run.glyphs) {
+        const quint32 g = glyph.index;
+        if (!placed.shows(glyph.x, font.advance(g) * pixels / 1000))
+            continue;
+        font.use(g, glyph.character);
+        const double x = (placed.origin.x() + glyph.x) * kPtPerUnit;
+        const double y = m_height - (placed.origin.y() + glyph.y) * kPtPerUnit;
+        if (!open || y != baseline) {
+            if (open)
+                m_out += ">] TJ\n";
+            moveText(x, y);
+            m_out += "[<";
+            open = true;
+            baseline = y;
+            expected = m_lineX;
+        } else if (const double adjust = std::round((expected - x) * 1000 / size * 10) / 10; adjust != 0) {
+            m_out += '>';
+            appendNumber(m_out, adjust, 1);
+            m_out += '<';
+            expected -= adjust * size / 1000;
+        }
+        appendHex4(m_out, g);
+        expected += font.advance(g) * size / 1000;
+    }
+    if (open)
+        m_out += ">] TJ\n";
+}
+
+// A font with no outlines to embed: its glyphs are filled as shapes, seen and printed alike.
+void PageContent::glyphShapes(const GlyphRunData &run, const PlacedLine &placed)
+{
+    endText();
+    for (const ShapedGlyph &glyph : run.glyphs) {
+        const QPointF p = placed.origin + QPointF(glyph.x, glyph.y);
+        const QPainterPath path = run.font.pathForGlyph(glyph.index);
+        if (path.isEmpty() || !placed.shows(glyph.x, path.boundingRect().right()))
+            continue;
+        for (int e = 0; e < path.elementCount(); ++e) {
+            const QPainterPath::Element el = path.elementAt(e);
+            const bool curve = el.type == QPainterPath::CurveToElement && e + 2 < path.elementCount();
+            for (int k = 0; k < (curve ? 3 : 1); ++k) {
+                const QPainterPath::Element at = path.elementAt(e + k);
+                number((p.x() + at.x) * kPtPerUnit);
+                number(m_height - (p.y() + at.y) * kPtPerUnit);
+            }
+            m_out += curve ? "c\n" : el.type == QPainterPath::MoveToElement ? "m\n" : "l\n";
+            e += curve ? 2 : 0;
+        }
+        m_out += "f\n";
+    }
+}
+
+}  // namespace
+
+Document::Document(OutputFile &file, QSizeF paperMm, const QString &title)
+    : m_writer(file), m_paperPt(paperMm * kPtPerMm), m_title(title)
+{
+    m_pagesId = m_writer.reserve();
+    m_resourcesId = m_writer.reserve();
+}
+
+Document::~Document() = default;
+
+void Document::addPage(const PageModel &pages, int pageIndex)
+{
+    PageContent content(*this, pages, m_paperPt.height());
+    writePage(content.make(pageIndex));
+}
+
+void Document::writePage(const QByteArray &content)
+{
+    const int contentId = m_writer.reserve(), pageId = m_writer.reserve();
+    m_writer.writeStream(contentId, " /Filter /FlateDecode", deflate(content));
+    QByteArray page = "<< /Type /Page /Parent ";
+    appendInt(page, m_pagesId);
+    appendInt(page += " 0 R /Resources ", m_resourcesId);
+    appendInt(page += " 0 R /Contents ", contentId);
+    m_writer.write(pageId, page + " 0 R >>");
+    m_pageIds.push_back(pageId);
+}
+
+EmbeddedFont &Document::font(const QRawFont &raw, int &index)
+{
+    if (m_lastFont >= 0 && m_engines[static_cast<std::size_t>(m_lastFont)].first == raw) {
+        index = m_engines[static_cast<std::size_t>(m_lastFont)].second;
+        return *m_fonts[static_cast<std::size_t>(index)];
+    }
+    for (std::size_t i = 0; i < m_engines.size(); ++i)
+        if (m_engines[i].first == raw) {
+            m_lastFont = static_cast<int>(i);
+            index = m_engines[i].second;
+            return *m_fonts[static_cast<std::size_t>(index)];
+        }
+    // Glyph runs of one face at several sizes come with font engines of their
+    // own: the face is embedded once.
+    index = -1;
+    for (std::size_t i = 0; i < m_fonts.size() && index < 0; ++i) {
+        const QRawFont &f = m_fonts[i]->rawFont();
+        if (f.familyName() == raw.familyName() && f.styleName() == raw.styleName()
+            && f.fontTable("head") == raw.fontTable("head"))
+            index = static_cast<int>(i);
+    }
+    if (index < 0) {
+        auto font = std::make_unique<EmbeddedFont>(raw);
+        if (font->embeddable())
+            font->setObjectId(m_writer.reserve());
+        m_fonts.push_back(std::move(font));
+        index = static_cast<int>(m_fonts.size()) - 1;
+    }
+    m_engines.emplace_back(raw, index);
+    m_lastFont = static_cast<int>(m_engines.size()) - 1;
+    return *m_fonts[static_cast<std::size_t>(index)];
+}
+
+int Document::image(const QImage &picture)
+{
+    for (std::size_t i = 0; i < m_images.size(); ++i)
+        if (m_images[i].first == picture.cacheKey())
+            return static_cast<int>(i);
+    const QImage rgb = picture.convertToFormat(QImage::Format_RGB888);
+    QByteArray pixels, alpha;
+    for (int y = 0; y < rgb.height(); ++y)
+        pixels.append(reinterpret_cast<const char *>(rgb.constScanLine(y)), qsizetype(rgb.width()) * 3);
+    QByteArray dict = " /Type /XObject /Subtype /Image /Width ";
+    appendInt(dict, rgb.width());
+    appendInt(dict += " /Height ", rgb.height());
+    dict += " /BitsPerComponent 8 /Interpolate true /Filter /FlateDecode";
+    if (picture.hasAlphaChannel()) {
+        const QImage mask = picture.convertToFormat(QImage::Format_Alpha8);
+        for (int y = 0; y < mask.height(); ++y)
+            alpha.append(reinterpret_cast<const char *>(mask.constScanLine(y)), mask.width());
+        const int maskId = m_writer.reserve();
+        m_writer.writeStream(maskId, dict + " /ColorSpace /DeviceGray", deflate(alpha));
+        appendInt(dict += " /SMask ", maskId);
+        dict += " 0 R";
+    }
+    const int id = m_writer.reserve();
+    m_writer.writeStream(id, dict + " /ColorSpace /DeviceRGB", deflate(pixels));
+    m_images.emplace_back(picture.cacheKey(), id);
+    return static_cast<int>(m_images.size()) - 1;
+}
+
+void Document::finish()
+{
+    if (m_pageIds.empty())
+        writePage({});
+    QByteArray resources = "<< /ProcSet [/PDF /Text /ImageC] /Font <<";
+    for (std::size_t i = 0; i < m_fonts.size(); ++i) {
+        if (!m_fonts[i]->embeddable())
+            continue;
+        m_fonts[i]->write(m_writer);
+        appendInt(resources += " /F", static_cast<long long>(i));
+        appendInt(resources += ' ', m_fonts[i]->objectId());
+        resources += " 0 R";
+    }
+    resources += " >> /XObject <<";
+    for (std::size_t i = 0; i < m_images.size(); ++i) {
+        appendInt(resources += " /Im", static_cast<long long>(i));
+        appendInt(resources += ' ', m_images[i].second);
+        resources += " 0 R";
+    }
+    m_writer.write(m_resourcesId, resources + " >> >>");
+
+    QByteArray tree = "<< /Type /Pages /MediaBox [0 0 ";
+    appendNumber(tree, m_paperPt.width());
+    tree += ' ';
+    appendNumber(tree, m_paperPt.height());
+    appendInt(tree += "] /Count ", static_cast<long long>(m_pageIds.size()));
+    tree += " /Kids [";
+    for (const int id : m_pageIds)
+        appendInt(tree, id), tree += " 0 R ";
+    m_writer.write(m_pagesId, tree + "] >>");
+
+    const int catalog = m_writer.reserve(), info = m_writer.reserve();
+    QByteArray root = "<< /Type /Catalog /Pages ";
+    appendInt(root, m_pagesId);
+    m_writer.write(catalog, root + " 0 R >>");
+    const QString now = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddHHmmss"));
+    m_writer.write(info,
+        "<< /Title " + textString(m_title)
+            + " /Creator (report engine) /Producer (report engine) /CreationDate (D:" + now.toLatin1()
+            + "Z) >>");
+    m_writer.finish(catalog, info);
+}
+
+}  // namespace report::pdf
