@@ -66,6 +66,12 @@ struct SessionState {
     // about as much as running it. The authorizer only runs when a statement
     // is prepared, so what it allows changes (the role) empties them.
     std::unordered_map<std::string, Stmt> idle;
+    // Rows were staged or cleared since the planner last counted them. A
+    // session-private table has no statistics of its own, so SQLite takes it
+    // for a large one and plans a report's query around scanning the products
+    // and every production order; told that a few hundred orders are staged,
+    // it starts from them and the month's query takes half the time.
+    bool stagingChanged = false;
 
     ~SessionState()
     {
@@ -749,6 +755,10 @@ public:
         auto t = translate(*state_, statement);
         if (t->kind != oracle_sql::StatementKind::Query)
             throw DbError(QStringLiteral("A instrução não devolve linhas; execute-a em vez de abri-la"));
+        if (state_->stagingChanged) {
+            runInternal("ANALYZE temp.quelm__clausula_in");
+            state_->stagingChanged = false;
+        }
         Stmt st = prepareUser(*state_, *t, params);
         return std::make_unique<EmbeddedCursor>(state_, t, std::move(st));
     }
@@ -765,7 +775,12 @@ public:
         while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {}
         if (rc != SQLITE_DONE)
             state_->fail(rc);
-        return t->kind == oracle_sql::StatementKind::Dml ? qint64(sqlite3_changes64(state_->db)) : 0;
+        if (t->kind != oracle_sql::StatementKind::Dml)
+            return 0;
+        const qint64 changed = qint64(sqlite3_changes64(state_->db));
+        state_->stagingChanged
+            = state_->stagingChanged || changed > 0;  // the staging table is all a user may change
+        return changed;
     }
 
     qint64 executeBatch(const QString &statement, const std::vector<db::Params> &rows) override
@@ -792,6 +807,7 @@ public:
             }
             st.reset();
             runInternal("RELEASE r20_lote");
+            state_->stagingChanged = state_->stagingChanged || affected > 0;
             return affected;
         } catch (...) {
             // The rows already inserted go with the failure: all or none.
