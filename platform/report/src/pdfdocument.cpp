@@ -103,7 +103,10 @@ private:
     {
         if (s.image < 0 || static_cast<std::size_t>(s.image) >= m_pages.images().size())
             return;
-        const int id = m_document.image(m_pages.images()[static_cast<std::size_t>(s.image)]);
+        const QImage &image = m_pages.images()[static_cast<std::size_t>(s.image)];
+        if (image.isNull())
+            return;  // a picture that could not be read prints as nothing, as on the screen
+        const int id = m_document.image(image);
         const QRectF r = m_pages.rect(item);
         m_out += "q ";
         number(r.width() * kPtPerMm);

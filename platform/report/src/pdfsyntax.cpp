@@ -105,13 +105,18 @@ int ObjectWriter::reserve()
     return static_cast<int>(m_offsets.size());
 }
 
-void ObjectWriter::write(int id, const QByteArray &body)
+void ObjectWriter::begin(int id)
 {
     m_offsets[static_cast<std::size_t>(id - 1)] = m_position;
     QByteArray head;
     appendInt(head, id);
     head += " 0 obj\n";
     put(head);
+}
+
+void ObjectWriter::write(int id, const QByteArray &body)
+{
+    begin(id);
     put(body);
     put(QByteArrayLiteral("\nendobj\n"));
 }
@@ -121,11 +126,7 @@ void ObjectWriter::writeStream(int id, const QByteArray &dictionary, const QByte
     QByteArray body = "<<" + dictionary + " /Length ";
     appendInt(body, data.size());
     body += ">>\nstream\n";
-    m_offsets[static_cast<std::size_t>(id - 1)] = m_position;
-    QByteArray head;
-    appendInt(head, id);
-    head += " 0 obj\n";
-    put(head);
+    begin(id);
     put(body);
     put(data);
     put(QByteArrayLiteral("\nendstream\nendobj\n"));

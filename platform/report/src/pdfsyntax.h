@@ -42,6 +42,7 @@ public:
     void finish(int catalog, int info);
 
 private:
+    void begin(int id);  // the object's number, where it starts
     void put(const QByteArray &bytes);
 
     OutputFile &m_file;

@@ -104,9 +104,11 @@ TEST(PdfPictures, APictureOnEveryPageIsStoredOnceWithItsTransparency)
     ASSERT_TRUE(testutil::havePoppler()) << testutil::kPopplerMissing;
     PageModel m;
     const int image = m.internImage(halfTransparent());
+    const int unreadable = m.internImage(QImage());  // prints as nothing, as on the screen
     for (int p = 0; p < 2; ++p) {
         m.addPage();
         m.add(p, ImageItem{QStringLiteral("logo"), QRectF(10, 10, 40, 20), image});
+        m.add(p, ImageItem{QStringLiteral("foto"), QRectF(60, 10, 40, 20), unreadable});
     }
     QTemporaryDir dir;
     writePdf(m, dir.filePath("logo.pdf"));
