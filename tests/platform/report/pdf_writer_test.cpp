@@ -90,6 +90,19 @@ TEST(PdfText, AKernedLineEndsAtTheEdgeOfItsBox)
     EXPECT_NEAR(words.front().mm.left(), box.right() - engine.widthMm(text, font), 0.1);
 }
 
+// What a reader extracts is what was written: accents, the letter pairs a
+// face may join into one glyph (fi, fl), punctuation and symbols.
+TEST(PdfText, ALineReadsBackAsItsText)
+{
+    ASSERT_TRUE(testutil::havePoppler()) << testutil::kPopplerMissing;
+    const QString text = QStringLiteral("Filé fino, flúor e óleo: ação – 5½ kg (coxão) ≥ 10%");
+    PageModel m = onePage();
+    m.add(0, textRun(m, QStringLiteral("Arial"), text, QRectF(20, 30, 170, 6), Align::Left));
+    QTemporaryDir dir;
+    writePdf(m, dir.filePath("texto.pdf"));
+    EXPECT_EQ(testutil::pageText(dir.filePath("texto.pdf"), 1).trimmed(), text);
+}
+
 QImage halfTransparent()
 {
     QImage image(40, 20, QImage::Format_ARGB32);
