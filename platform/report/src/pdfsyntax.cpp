@@ -151,7 +151,10 @@ void ObjectWriter::finish(int catalog, int info)
     appendInt(table, info);
     table += " 0 R >>\nstartxref\n";
     appendInt(table, xref);
-    table += "\n%%EOF\n";
+    // The end-of-file marker "%%EOF", spelt out so no printf format is read in it.
+    table += "\n";
+    table.append(2, '%');
+    table += "EOF\n";
     put(table);
 }
 
