@@ -134,9 +134,11 @@ private:
 
     void text(const PageItem &item, const ItemStyle &s)
     {
+        if (s.color.alpha() == 0)
+            return;
         const PlacedLine placed
             = m_text.place(m_pages.text(item), m_pages.font(s.font), m_pages.rect(item), s.align, s.clip);
-        if (!placed.runs || s.color.alpha() == 0)
+        if (!placed.runs)
             return;
         color(s.color, m_fill, "rg\n");
         for (const GlyphRunData &run : *placed.runs) {

@@ -3,7 +3,7 @@
 #include "pdfsyntax.h"
 
 #include <algorithm>
-#include <array>
+#include <vector>
 
 namespace report::pdf {
 
@@ -45,14 +45,12 @@ void append32(QByteArray &t, quint32 v)
     put32(t, t.size() - 4, v);
 }
 
+// The sum of the big-endian words, a last word cut short read as padded with zeros.
 quint32 checksum(const QByteArray &t)
 {
     quint32 sum = 0;
-    for (qsizetype at = 0; at < t.size(); at += 4)
-        sum += u16(t, at) << 16 | (at + 2 < t.size() ? u16(t, at + 2) : 0);
-    // A last word cut short reads as padded with zeros.
-    if (t.size() % 4 == 1 || t.size() % 4 == 3)
-        sum += quint32(quint8(t[t.size() - 1])) << (t.size() % 4 == 1 ? 24 : 8);
+    for (qsizetype at = 0; at < t.size(); ++at)
+        sum += quint32(quint8(t[at])) << (24 - 8 * (at % 4));
     return sum;
 }
 
@@ -209,18 +207,11 @@ QByteArray EmbeddedFont::program(const std::vector<quint32> &glyphs, const QByte
     put16(hhea, 34, metrics);
     put16(maxp, 4, count);
     const QByteArray hmtx = m_hmtx.left(4 * qint64(metrics) + 2 * qint64(count - metrics));
-    std::vector<Table> tables;
-    for (const char *tag : {"cvt ", "fpgm", "glyf", "head", "hhea", "hmtx", "loca", "maxp", "prep"}) {
-        const QByteArray own = qstrcmp(tag, "glyf") == 0 ? outlines
-            : qstrcmp(tag, "head") == 0                  ? head
-            : qstrcmp(tag, "hhea") == 0                  ? hhea
-            : qstrcmp(tag, "hmtx") == 0                  ? hmtx
-            : qstrcmp(tag, "loca") == 0                  ? loca
-            : qstrcmp(tag, "maxp") == 0                  ? maxp
-                                                         : m_font.fontTable(tag);
-        if (!own.isEmpty())
-            tables.push_back({tag, own});
-    }
+    // Sorted by tag; the instructions' tables only when the face has them.
+    std::vector<Table> tables{{"cvt ", m_font.fontTable("cvt ")}, {"fpgm", m_font.fontTable("fpgm")},
+        {"glyf", outlines}, {"head", head}, {"hhea", hhea}, {"hmtx", hmtx}, {"loca", loca}, {"maxp", maxp},
+        {"prep", m_font.fontTable("prep")}};
+    std::erase_if(tables, [](const Table &t) { return t.data.isEmpty(); });
     return sfnt(std::move(tables));
 }
 
