@@ -11,6 +11,8 @@ PKGS=(
   libsqlite3-dev sqlite3 libsodium-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation fonts-urw-base35 poppler-utils xvfb xauth time
+  # a face that forms ligatures and has Arabic, and a second PDF reader for the writer's tests
+  fonts-dejavu-core ghostscript
   cups cups-client printer-driver-cups-pdf
   locales qt6-translations-l10n
   # the peer the report engine is measured against (scripts/bench-engine-vs-floor.sh)

@@ -20,6 +20,23 @@ bool havePoppler()
         && !QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty();
 }
 
+bool haveGhostscript()
+{
+    return !QStandardPaths::findExecutable(QStringLiteral("gs")).isEmpty();
+}
+
+QString ghostscriptComplaints(const QString &pdf)
+{
+    const ChildResult r = ChildProcess(QStringLiteral("gs"),
+        {QStringLiteral("-q"), QStringLiteral("-dNOPAUSE"), QStringLiteral("-dBATCH"),
+            QStringLiteral("-dSAFER"), QStringLiteral("-sDEVICE=nullpage"), pdf})
+                              .run();
+    QString said = (r.out + r.err).trimmed();
+    if (r.exitCode != 0)
+        said += QStringLiteral(" (exit %1)").arg(r.exitCode);
+    return said;
+}
+
 std::vector<PdfWord> readWords(const QString &pdf)
 {
     const QString xhtml

@@ -17,6 +17,12 @@ QString run(const QString &program, const QStringList &args);
 bool havePoppler();
 inline constexpr const char *kPopplerMissing = "poppler-utils missing: scripts/install-deps.sh installs it";
 
+// What Ghostscript says reading every page of the file (its warnings and
+// errors, with its exit status when it fails); empty for a file it reads cleanly.
+bool haveGhostscript();
+inline constexpr const char *kGhostscriptMissing = "ghostscript missing: scripts/install-deps.sh installs it";
+QString ghostscriptComplaints(const QString &pdf);
+
 // One word as pdftotext -bbox-layout places it; page counts from 0.
 struct PdfWord {
     int page;

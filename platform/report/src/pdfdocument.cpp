@@ -138,21 +138,33 @@ private:
             return;
         const PlacedLine placed
             = m_text.place(m_pages.text(item), m_pages.font(s.font), m_pages.rect(item), s.align, s.clip);
-        if (!placed.runs)
+        if (!placed.words || placed.words->empty())
             return;
         color(s.color, m_fill, "rg\n");
-        for (const GlyphRunData &run : *placed.runs) {
-            int index = 0;
-            EmbeddedFont &font = m_document.font(run.font, index);
-            if (font.embeddable())
-                showGlyphs(run, placed, font, index);
-            else
-                glyphShapes(run, placed);
+        if (placed.cell) {
+            // Marks stacked past the cell are cut at its edges, as the screen cuts them.
+            endText();
+            m_out += "q ";
+            const QRectF &c = *placed.cell;
+            number(c.left() * kPtPerUnit);
+            number(m_height - c.bottom() * kPtPerUnit);
+            number(c.width() * kPtPerUnit);
+            number(c.height() * kPtPerUnit);
+            m_out += "re W n\n";
+        }
+        for (const TextSpan &word : *placed.words)
+            this->word(word, placed);
+        if (placed.cell) {
+            endText();
+            m_out += "Q\n";
+            m_font = -1;  // the text state went with the graphics state
         }
     }
 
+    void word(const TextSpan &word, const PlacedLine &placed);
     void showGlyphs(const GlyphRunData &run, const PlacedLine &placed, EmbeddedFont &font, int index);
     void glyphShapes(const GlyphRunData &run, const PlacedLine &placed);
+    void invisibleText(const TextSpan &word, const PlacedLine &placed, double sizePt);
 
     void beginText()
     {
@@ -193,6 +205,77 @@ private:
     double m_size = 0;
 };
 
+// Whether a glyph stands in the cell its text is clipped to: a mark stacked
+// past the cell is not drawn at all (readers would place the text up there).
+bool inCell(const PlacedLine &placed, const ShapedGlyph &glyph)
+{
+    if (!placed.cell)
+        return true;
+    const double y = placed.origin.y() + glyph.y;
+    return y >= placed.cell->top() && y <= placed.cell->bottom();
+}
+
+// A word is marked with its characters as stored (ActualText): readers copy,
+// search and extract them whatever glyphs shaping made (a ligature, joined
+// letters, a missing-glyph box, shapes). A word drawn as shapes carries an
+// invisible text the reader puts those characters on.
+void PageContent::word(const TextSpan &word, const PlacedLine &placed)
+{
+    std::vector<std::pair<EmbeddedFont *, int>> fonts;
+    bool shapes = false;
+    for (const GlyphRunData &run : word.runs) {
+        int index = 0;
+        EmbeddedFont &font = m_document.font(run.font, index);
+        fonts.emplace_back(&font, index);
+        shapes = shapes || !font.embeddable();
+    }
+    // A marked sequence lies wholly inside one text object or holds whole ones.
+    if (shapes)
+        endText();
+    else
+        beginText();
+    m_out += "/Span << /ActualText " + textString(placed.shownText(word)) + " >> BDC\n";
+    for (std::size_t i = 0; i < word.runs.size(); ++i) {
+        if (fonts[i].first->embeddable())
+            showGlyphs(word.runs[i], placed, *fonts[i].first, fonts[i].second);
+        else
+            glyphShapes(word.runs[i], placed);
+    }
+    if (shapes) {
+        invisibleText(word, placed, word.runs.front().font.pixelSize() * kPtPerUnit);
+        endText();
+    }
+    m_out += "EMC\n";
+}
+
+// One invisible glyph stretched over the word (a Type 3 glyph that draws nothing).
+void PageContent::invisibleText(const TextSpan &word, const PlacedLine &placed, double sizePt)
+{
+    double from = 0, to = 0, baseline = 0;
+    bool any = false;
+    for (const auto &[left, right] : word.extents) {
+        if (!placed.shows(left, right - left))
+            continue;
+        from = any ? std::min<double>(from, left) : left;
+        to = any ? std::max<double>(to, right) : right;
+        any = true;
+    }
+    for (const GlyphRunData &run : word.runs)
+        if (!run.glyphs.empty())
+            baseline = run.glyphs.front().y;
+    if (!any || to <= from || sizePt <= 0)
+        return;
+    beginText();
+    m_out += "/" + m_document.invisibleFont() + ' ';
+    number(sizePt, 3);
+    m_out += "Tf 3 Tr ";
+    number((to - from) * kPtPerUnit / sizePt * 100);
+    m_out += "Tz ";
+    moveText((placed.origin.x() + from) * kPtPerUnit, m_height - (placed.origin.y() + baseline) * kPtPerUnit);
+    m_out += "( ) Tj 0 Tr 100 Tz\n";
+    m_font = -1;
+}
+
 // One TJ per stretch of glyphs on a baseline: the glyphs follow each other by
 // their widths, and a kerned pair or a gap left by a clipped glyph is a number.
 void PageContent::showGlyphs(const GlyphRunData &run, const PlacedLine &placed, EmbeddedFont &font, int index)
@@ -212,7 +295,7 @@ void PageContent::showGlyphs(const GlyphRunData &run, const PlacedLine &placed, 
     double expected = 0, baseline = 0;
     for (const ShapedGlyph &glyph : run.glyphs) {
         const quint32 g = glyph.index;
-        if (!placed.shows(glyph.x, font.advance(g) * pixels / 1000))
+        if (!placed.shows(glyph.x, font.advance(g) * pixels / 1000) || !inCell(placed, glyph))
             continue;
         font.use(g, glyph.character);
         const double x = (placed.origin.x() + glyph.x) * kPtPerUnit;
@@ -245,7 +328,7 @@ void PageContent::glyphShapes(const GlyphRunData &run, const PlacedLine &placed)
     for (const ShapedGlyph &glyph : run.glyphs) {
         const QPointF p = placed.origin + QPointF(glyph.x, glyph.y);
         const QPainterPath path = run.font.pathForGlyph(glyph.index);
-        if (path.isEmpty() || !placed.shows(glyph.x, path.boundingRect().right()))
+        if (path.isEmpty() || !placed.shows(glyph.x, path.boundingRect().right()) || !inCell(placed, glyph))
             continue;
         for (int e = 0; e < path.elementCount(); ++e) {
             const QPainterPath::Element el = path.elementAt(e);
@@ -291,6 +374,13 @@ void Document::writePage(const QByteArray &content)
     m_pageIds.push_back(pageId);
 }
 
+QByteArray Document::invisibleFont()
+{
+    if (m_invisibleId == 0)
+        m_invisibleId = m_writer.reserve();
+    return QByteArrayLiteral("FI");
+}
+
 EmbeddedFont &Document::font(const QRawFont &raw, int &index)
 {
     if (m_lastFont >= 0 && m_engines[static_cast<std::size_t>(m_lastFont)].first == raw) {
@@ -304,12 +394,13 @@ EmbeddedFont &Document::font(const QRawFont &raw, int &index)
             return *m_fonts[static_cast<std::size_t>(index)];
         }
     // Glyph runs of one face at several sizes come with font engines of their
-    // own: the face is embedded once.
+    // own: the face is embedded once. Faces are told apart by their tables
+    // (never by name: an engine may have none).
     index = -1;
-    for (std::size_t i = 0; i < m_fonts.size() && index < 0; ++i) {
+    const QByteArray head = raw.fontTable("head"), names = raw.fontTable("name");
+    for (std::size_t i = 0; i < m_fonts.size() && index < 0 && !head.isEmpty(); ++i) {
         const QRawFont &f = m_fonts[i]->rawFont();
-        if (f.familyName() == raw.familyName() && f.styleName() == raw.styleName()
-            && f.fontTable("head") == raw.fontTable("head"))
+        if (f.fontTable("head") == head && f.fontTable("name") == names && f.styleName() == raw.styleName())
             index = static_cast<int>(i);
     }
     if (index < 0) {
@@ -365,6 +456,11 @@ void Document::finish()
         appendInt(resources += ' ', m_fonts[i]->objectId());
         resources += " 0 R";
     }
+    if (m_invisibleId != 0) {
+        writeInvisibleFont();
+        appendInt(resources += " /FI ", m_invisibleId);
+        resources += " 0 R";
+    }
     resources += " >> /XObject <<";
     for (std::size_t i = 0; i < m_images.size(); ++i) {
         appendInt(resources += " /Im", static_cast<long long>(i));
@@ -387,12 +483,27 @@ void Document::finish()
     QByteArray root = "<< /Type /Catalog /Pages ";
     appendInt(root, m_pagesId);
     m_writer.write(catalog, root + " 0 R >>");
+    // The file's identifier comes from what it shows (not from the moment it was made).
+    const QByteArray id = m_writer.digest();
     const QString now = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddHHmmss"));
     m_writer.write(info,
         "<< /Title " + textString(m_title)
             + " /Creator (report engine) /Producer (report engine) /CreationDate (D:" + now.toLatin1()
             + "Z) >>");
-    m_writer.finish(catalog, info);
+    m_writer.finish(catalog, info, id);
+}
+
+// A Type 3 font of one glyph that draws nothing, a space one em wide.
+void Document::writeInvisibleFont()
+{
+    const int procedure = m_writer.reserve();
+    m_writer.writeStream(procedure, {}, QByteArrayLiteral("1000 0 0 0 0 0 d1"));
+    QByteArray font = "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 0 0] /FontMatrix [0.001 0 0 0.001 0 0]"
+                      " /CharProcs << /space ";
+    appendInt(font, procedure);
+    font += " 0 R >> /Encoding << /Type /Encoding /Differences [32 /space] >> /FirstChar 32 /LastChar 32"
+            " /Widths [1000] /Resources << >> >>";
+    m_writer.write(m_invisibleId, font);
 }
 
 }  // namespace report::pdf

@@ -33,16 +33,20 @@ public:
 
     // For the page content: the resources it names (index into the lists).
     EmbeddedFont &font(const QRawFont &raw, int &index);
+    // The resource name of the invisible font that carries the text of words drawn as shapes.
+    QByteArray invisibleFont();
     int image(const QImage &image);
 
 private:
     void writePage(const QByteArray &content);
+    void writeInvisibleFont();
 
     ObjectWriter m_writer;
     QSizeF m_paperPt;
     QString m_title;
     int m_pagesId = 0;
     int m_resourcesId = 0;
+    int m_invisibleId = 0;
     std::vector<int> m_pageIds;
     std::vector<std::unique_ptr<EmbeddedFont>> m_fonts;  // one a face
     std::vector<std::pair<QRawFont, int>> m_engines;     // a face at a size, its font

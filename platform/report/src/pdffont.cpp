@@ -133,6 +133,13 @@ bool EmbeddedFont::load()
     m_loca = m_font.fontTable("loca");
     if (m_head.size() < 54 || m_hhea.size() < 36 || m_maxp.size() < 6 || m_font.fontTable("glyf").isEmpty())
         return false;
+    // The licence the face carries (OS/2 fsType): usage bits 0-3, then "no subsetting" and "bitmaps only".
+    const quint32 fsType = u16(m_font.fontTable("OS/2"), 8);
+    constexpr quint32 kRestricted = 0x2, kPrintable = 0x4, kEditable = 0x8;
+    constexpr quint32 kNoSubsetting = 0x100, kBitmapsOnly = 0x200;
+    if (((fsType & kRestricted) && !(fsType & (kPrintable | kEditable))) || (fsType & kBitmapsOnly))
+        return false;
+    m_whole = fsType & kNoSubsetting;
     m_unitsPerEm = static_cast<int>(u16(m_head, 18));
     m_longOffsets = s16(m_head, 50) == 1;
     m_glyphCount = u16(m_maxp, 4);
@@ -157,6 +164,8 @@ quint32 EmbeddedFont::glyphOffset(quint32 glyph, const QByteArray &glyf) const
 std::vector<quint32> EmbeddedFont::usedGlyphs(const QByteArray &glyf) const
 {
     std::vector<bool> kept = m_used;
+    if (m_whole)
+        kept.assign(kept.size(), true);
     std::vector<quint32> work;
     for (quint32 g = 0; g < kept.size(); ++g)
         if (kept[g])
@@ -233,6 +242,7 @@ QByteArray EmbeddedFont::postScriptName() const
         if (!ascii.isEmpty())
             return name(ascii);
     }
+    // Only a face with TrueType tables gets here, never Qt's nameless last-resort engine.
     QString fallback = m_font.familyName() + u'-' + m_font.styleName();
     fallback.remove(u' ');
     return name(fallback.toLatin1());
@@ -323,7 +333,7 @@ void EmbeddedFont::write(ObjectWriter &writer) const
         c = char('A' + hash % 26);
         hash /= 26;
     }
-    const QByteArray baseName = tag + '+' + postScriptName();
+    const QByteArray baseName = m_whole ? postScriptName() : tag + '+' + postScriptName();
     const int cidFont = writer.reserve(), descriptorId = writer.reserve();
     const int fontFile = writer.reserve(), unicode = writer.reserve();
 

@@ -17,8 +17,11 @@ public:
     explicit EmbeddedFont(const QRawFont &font);
 
     const QRawFont &rawFont() const { return m_font; }
-    // False for a font without TrueType outlines: its glyphs are drawn as shapes instead.
+    // False for a font without TrueType outlines, or one whose licence bars
+    // embedding (OS/2 fsType: restricted, bitmaps only): its glyphs are drawn as shapes instead.
     bool embeddable() const { return m_embeddable; }
+    // A face whose licence allows no subset (fsType) is embedded whole.
+    bool whole() const { return m_whole; }
     int objectId() const { return m_objectId; }
     void setObjectId(int id) { m_objectId = id; }
 
@@ -49,6 +52,7 @@ private:
 
     QRawFont m_font;
     bool m_embeddable = false;
+    bool m_whole = false;
     int m_objectId = 0;
     // The glyph outlines are read again only when the subset is written: a report
     // keeps four faces open, and their outlines are the larger part of each.

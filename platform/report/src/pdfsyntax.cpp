@@ -95,8 +95,9 @@ QByteArray deflate(const QByteArray &data)
 
 ObjectWriter::ObjectWriter(OutputFile &file) : m_file(file)
 {
-    // The binary comment tells transfer programs the file is not text.
-    put(QByteArrayLiteral("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n"));
+    // 1.5: words carry their text as marked content (ActualText). The binary
+    // comment tells transfer programs the file is not text.
+    put(QByteArrayLiteral("%PDF-1.5\n%\xE2\xE3\xCF\xD3\n"));
 }
 
 int ObjectWriter::reserve()
@@ -132,7 +133,12 @@ void ObjectWriter::writeStream(int id, const QByteArray &dictionary, const QByte
     put(QByteArrayLiteral("\nendstream\nendobj\n"));
 }
 
-void ObjectWriter::finish(int catalog, int info)
+QByteArray ObjectWriter::digest() const
+{
+    return m_hash.resultView().toByteArray();
+}
+
+void ObjectWriter::finish(int catalog, int info, const QByteArray &id)
 {
     const qint64 xref = m_position;
     QByteArray table = "xref\n0 ";
@@ -149,7 +155,8 @@ void ObjectWriter::finish(int catalog, int info)
     appendInt(table, catalog);
     table += " 0 R /Info ";
     appendInt(table, info);
-    table += " 0 R >>\nstartxref\n";
+    const QByteArray hex = "<" + id.toHex().toUpper() + ">";
+    table += " 0 R /ID [" + hex + ' ' + hex + "] >>\nstartxref\n";
     appendInt(table, xref);
     // The end-of-file marker "%%EOF", spelt out so no printf format is read in it.
     table += "\n";
@@ -168,6 +175,7 @@ void ObjectWriter::put(const QByteArray &bytes)
         m_file.fail(error ? QString::fromLocal8Bit(std::strerror(error)) : device.errorString());
     }
     m_position += bytes.size();
+    m_hash.addData(bytes);
 }
 
 }  // namespace report::pdf

@@ -5,6 +5,7 @@
 // cross-reference table that finds them.
 
 #include <QByteArray>
+#include <QCryptographicHash>
 #include <QString>
 
 #include <vector>
@@ -38,8 +39,10 @@ public:
     void write(int id, const QByteArray &body);
     // A stream object: `dictionary` holds the entries but /Length, which is added.
     void writeStream(int id, const QByteArray &dictionary, const QByteArray &data);
-    // Cross-reference table and trailer; every reserved object must be written by now.
-    void finish(int catalog, int info);
+    // A digest of everything written so far: the file's identifier, the same for the same content.
+    QByteArray digest() const;
+    // Cross-reference table and trailer with the identifier; every reserved object must be written by now.
+    void finish(int catalog, int info, const QByteArray &id);
 
 private:
     void begin(int id);  // the object's number, where it starts
@@ -47,6 +50,7 @@ private:
 
     OutputFile &m_file;
     qint64 m_position = 0;
+    QCryptographicHash m_hash{QCryptographicHash::Md5};
     std::vector<qint64> m_offsets;  // by object number - 1; -1 until written
 };
 

@@ -9,6 +9,7 @@
 #include <QRawFont>
 #include <QTextLayout>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -34,11 +35,31 @@ FontSpec resolveFont(const FontSpec &requested)
     return f;
 }
 
-// A shaped single line, and its glyphs once a writer has asked for them.
+namespace {
+
+// Combining marks may stack without end (a letter with two hundred accents):
+// a text that has them is clipped to its cell, on the screen as on paper.
+bool hasMarks(const QString &text)
+{
+    for (const QChar c : text) {
+        const QChar::Category category = c.category();
+        if (category == QChar::Mark_NonSpacing || category == QChar::Mark_Enclosing)
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+// A shaped single line, and its words once a writer has asked for them.
 struct TextEngine::Shaped {
-    Shaped(const QString &text, const QFont &font, QPaintDevice *device) : layout(text, font, device) {}
+    Shaped(const QString &text, const QFont &font, QPaintDevice *device, int fontId)
+        : layout(text, font, device), font(fontId), marks(hasMarks(text))
+    {}
     QTextLayout layout;
-    std::optional<std::vector<GlyphRunData>> runs;
+    int font;
+    bool marks;
+    std::optional<std::vector<TextSpan>> words;
 };
 
 struct TextEngine::Impl {
@@ -50,6 +71,7 @@ struct TextEngine::Impl {
     std::vector<FontSpec> specs;
     std::vector<QFont> fonts;
     std::vector<std::pair<double, double>> metrics;  // height, ascent in mm
+    std::vector<QRawFont> primary;                   // each font's own face, for its missing-glyph box
     // Shaped single lines by font id and text. Texts that repeat (captions,
     // codes, names) are shaped once; the cache is bounded, since most numbers
     // print once and a long report must not keep a layout for each.
@@ -85,6 +107,7 @@ struct TextEngine::Impl {
         specs.push_back(f);
         fonts.push_back(resolved);
         metrics.emplace_back(fm.height() * kLayoutUnitMm, fm.ascent() * kLayoutUnitMm);
+        primary.push_back(QRawFont::fromFont(resolved));
         return static_cast<int>(specs.size()) - 1;
     }
 
@@ -111,7 +134,8 @@ struct TextEngine::Impl {
             return *it->second;
         if (cache.size() >= kCacheLimit)
             cache.clear();
-        auto entry = std::make_unique<Shaped>(text.toString(), fonts[static_cast<std::size_t>(id)], &device);
+        auto entry
+            = std::make_unique<Shaped>(text.toString(), fonts[static_cast<std::size_t>(id)], &device, id);
         QTextLayout &layout = entry->layout;
         layout.setTextOption(option(QTextOption::NoWrap));
         layout.setCacheEnabled(true);
@@ -247,23 +271,125 @@ void setCharacters(GlyphRunData &run, const QString &text)
         glyph.character = nominal.value(glyph.index, 0);
 }
 
-std::vector<GlyphRunData> glyphRunsOf(const QTextLayout &layout)
+// Qt's last resort for a character no installed face has is an engine with
+// neither tables nor names (asking its family crashes): its glyphs become the
+// missing-glyph box of the text's own face, as printers and PDF readers know it.
+bool isLastResortEngine(const QRawFont &font)
 {
-    std::vector<GlyphRunData> runs;
-    if (!layout.lineCount())
-        return runs;
-    for (const QGlyphRun &run : layout.lineAt(0).glyphRuns()) {
-        const QList<quint32> glyphs = run.glyphIndexes();
-        const QList<QPointF> positions = run.positions();
-        GlyphRunData data;
-        data.font = run.rawFont();
-        data.glyphs.reserve(static_cast<std::size_t>(glyphs.size()));
-        for (qsizetype i = 0; i < glyphs.size(); ++i)
-            data.glyphs.push_back({glyphs[i], float(positions[i].x()), float(positions[i].y()), 0});
-        setCharacters(data, layout.text());
-        runs.push_back(std::move(data));
+    return font.fontTable("head").isEmpty() && font.fontTable("name").isEmpty() && font.styleName().isEmpty();
+}
+
+GlyphRunData runData(const QGlyphRun &run, const QRawFont &missing, const QString &text)
+{
+    const QList<quint32> glyphs = run.glyphIndexes();
+    const QList<QPointF> positions = run.positions();
+    const bool boxes = missing.isValid() && isLastResortEngine(run.rawFont());
+    GlyphRunData data;
+    data.font = boxes ? missing : run.rawFont();
+    data.glyphs.reserve(static_cast<std::size_t>(glyphs.size()));
+    for (qsizetype i = 0; i < glyphs.size(); ++i)
+        data.glyphs.push_back({boxes ? 0 : glyphs[i], float(positions[i].x()), float(positions[i].y()), 0});
+    if (!boxes)
+        setCharacters(data, text);
+    return data;
+}
+
+// The characters [from, to) of the line: their glyphs and the span each takes.
+TextSpan spanOf(
+    const QTextLine &line, const QString &text, qsizetype from, qsizetype to, const QRawFont &missing)
+{
+    TextSpan span;
+    span.text = text.mid(from, to - from);
+    for (qsizetype i = from; i < to;) {
+        const qsizetype next = i + (text[i].isHighSurrogate() && i + 1 < to ? 2 : 1);
+        const double a = line.cursorToX(int(i)), b = line.cursorToX(int(next));
+        span.extents.emplace_back(float(std::min(a, b)), float(std::max(a, b)));
+        i = next;
     }
-    return runs;
+    for (const QGlyphRun &run : line.glyphRuns(int(from), int(to - from)))
+        span.runs.push_back(runData(run, missing, span.text));
+    return span;
+}
+
+bool sameGlyph(const ShapedGlyph &a, const ShapedGlyph &b)
+{
+    return a.index == b.index && a.x == b.x && a.y == b.y;
+}
+
+bool holds(const TextSpan &span, const ShapedGlyph &glyph)
+{
+    return std::any_of(span.runs.begin(), span.runs.end(), [&glyph](const GlyphRunData &run) {
+        return std::any_of(run.glyphs.begin(), run.glyphs.end(),
+            [&glyph](const ShapedGlyph &g) { return sameGlyph(g, glyph); });
+    });
+}
+
+bool sharesAGlyph(const TextSpan &span, const TextSpan &other)
+{
+    return std::any_of(other.runs.begin(), other.runs.end(), [&span](const GlyphRunData &run) {
+        return std::any_of(
+            run.glyphs.begin(), run.glyphs.end(), [&span](const ShapedGlyph &g) { return holds(span, g); });
+    });
+}
+
+// Adds the characters of `more` to `span`, with the glyphs it does not hold yet.
+void merge(TextSpan &span, TextSpan &&more)
+{
+    span.text += more.text;
+    span.extents.insert(span.extents.end(), more.extents.begin(), more.extents.end());
+    for (GlyphRunData &run : more.runs) {
+        std::erase_if(run.glyphs, [&span](const ShapedGlyph &g) { return holds(span, g); });
+        if (!run.glyphs.empty())
+            span.runs.push_back(std::move(run));
+    }
+}
+
+bool rightToLeft(QStringView text)
+{
+    for (const QChar c : text)
+        if (c.direction() == QChar::DirR || c.direction() == QChar::DirAL)
+            return true;
+    return false;
+}
+
+// The line's words with their glyphs. A right-to-left word goes character by
+// character (those that share a glyph together), each where it stands: a
+// reader puts the pieces in reading order by their places, as it does the
+// glyphs of any right-to-left text.
+std::vector<TextSpan> wordsOf(const QTextLayout &layout, const QRawFont &missing)
+{
+    std::vector<TextSpan> words;
+    if (!layout.lineCount())
+        return words;
+    const QTextLine line = layout.lineAt(0);
+    const QString &text = layout.text();
+    qsizetype at = 0;
+    while (at < text.size()) {
+        while (at < text.size() && text[at].isSpace())
+            ++at;
+        qsizetype end = at;
+        while (end < text.size() && !text[end].isSpace())
+            ++end;
+        if (end == at)
+            break;
+        if (!rightToLeft(QStringView(text).mid(at, end - at))) {
+            words.push_back(spanOf(line, text, at, end, missing));
+            at = end;
+            continue;
+        }
+        const std::size_t first = words.size();
+        for (qsizetype i = at; i < end;) {
+            const qsizetype next = i + (text[i].isHighSurrogate() && i + 1 < end ? 2 : 1);
+            TextSpan piece = spanOf(line, text, i, next, missing);
+            if (words.size() > first && sharesAGlyph(words.back(), piece))
+                merge(words.back(), std::move(piece));
+            else
+                words.push_back(std::move(piece));
+            i = next;
+        }
+        at = end;
+    }
+    return words;
 }
 
 // Draws the glyphs of a line that lie wholly inside the placement's span,
@@ -312,6 +438,13 @@ PlacedLine TextEngine::placement(const Shaped &shaped, const QRectF &box, Align 
         placed.left = (box.left() - x) / kLayoutUnitMm;
         placed.right = (box.right() - x) / kLayoutUnitMm;
     }
+    if (shaped.marks) {
+        // The cell's height, or the line's when the cell is lower; across, all the line draws.
+        const double top = box.top() / kLayoutUnitMm;
+        const double height = std::max(box.height() / kLayoutUnitMm, shaped.layout.lineAt(0).height());
+        const double width = std::max(w, box.width()) / kLayoutUnitMm;
+        placed.cell = QRectF(box.left() / kLayoutUnitMm - width, top, 3 * width, height);
+    }
     return placed;
 }
 
@@ -324,14 +457,20 @@ void TextEngine::draw(
     if (!shaped.layout.lineCount())
         return;
     const PlacedLine placed = placement(shaped, box, align, clip);
+    if (placed.cell) {
+        painter.save();
+        painter.setClipRect(*placed.cell, Qt::IntersectClip);
+    }
     if (placed.clipped) {
         painter.save();
         painter.translate(placed.origin);
         drawWithin(painter, shaped.layout.lineAt(0), placed);
         painter.restore();
-        return;
+    } else {
+        shaped.layout.draw(&painter, placed.origin);
     }
-    shaped.layout.draw(&painter, placed.origin);
+    if (placed.cell)
+        painter.restore();
 }
 
 PlacedLine TextEngine::place(
@@ -342,11 +481,26 @@ PlacedLine TextEngine::place(
     Shaped &shaped = impl().shaped(text, resolved);
     if (!shaped.layout.lineCount())
         return {};
-    if (!shaped.runs)
-        shaped.runs = glyphRunsOf(shaped.layout);
+    if (!shaped.words)
+        shaped.words = wordsOf(shaped.layout, impl().primary[static_cast<std::size_t>(shaped.font)]);
     PlacedLine placed = placement(shaped, box, align, clip);
-    placed.runs = &*shaped.runs;
+    placed.words = &*shaped.words;
     return placed;
+}
+
+QString PlacedLine::shownText(const TextSpan &word) const
+{
+    if (!clipped)
+        return word.text;
+    QString shown;
+    qsizetype at = 0;
+    for (const auto &[from, to] : word.extents) {
+        const qsizetype length = word.text[at].isHighSurrogate() && at + 1 < word.text.size() ? 2 : 1;
+        if (shows(from, to - from))
+            shown += QStringView(word.text).mid(at, length);
+        at += length;
+    }
+    return shown;
 }
 
 }  // namespace report

@@ -11,7 +11,11 @@
 #include "report/textlayout.h"
 
 #include <QFile>
+#include <QFontDatabase>
+#include <QGlyphRun>
 #include <QImage>
+#include <QPainter>
+#include <QRegularExpression>
 #include <QRawFont>
 #include <QTemporaryDir>
 #include <QTextLayout>
@@ -182,9 +186,203 @@ TEST(PdfText, AFaceWithoutTrueTypeOutlinesIsDrawnAsShapes)
         QFile::copy(dir.filePath("shapes.pdf"), qEnvironmentVariable("REPORT_KEEP_PDF"));
     const QStringList fonts = testutil::run(QStringLiteral("pdffonts"), {dir.filePath("shapes.pdf")})
                                   .split(u'\n', Qt::SkipEmptyParts);
-    EXPECT_EQ(fonts.size(), 2) << "headings only, no font: " << qPrintable(fonts.join(u'\n'));
+    // Headings, and at most the invisible Type 3 font the words' text is carried by: the face is not
+    // embedded.
+    ASSERT_LE(fonts.size(), 3) << qPrintable(fonts.join(u'\n'));
+    for (const QString &line : fonts.mid(2))
+        EXPECT_TRUE(line.contains(QStringLiteral("Type 3"))) << qPrintable(line);
     EXPECT_GT(inkIn(dir.filePath("shapes.pdf"), box), 0.02) << "the letters are drawn";
     EXPECT_EQ(inkIn(dir.filePath("shapes.pdf"), box.translated(0, 20)), 0) << "and nothing else";
+    EXPECT_EQ(testutil::pageText(dir.filePath("shapes.pdf"), 1), QStringLiteral("HHHH MMMM"))
+        << "the shapes read as their text";
+}
+
+// Whether a face joins some letters into one glyph.
+bool formsLigature(const QString &family, const QString &text)
+{
+    QTextLayout probe(text, TextEngine::instance().layoutFont(resolveFont(FontSpec{family, 12.0})));
+    probe.beginLayout();
+    probe.createLine();
+    probe.endLayout();
+    qsizetype glyphs = 0;
+    for (const QGlyphRun &run : probe.lineAt(0).glyphRuns())
+        glyphs += run.glyphIndexes().size();
+    return glyphs < text.size();
+}
+
+// Any text the plant may hold prints and reads back as typed: scripts no
+// installed face has (each character its face's missing-glyph box), glyphs
+// shaping joined (a ligature, Arabic), combining marks. Ghostscript, a second
+// reader, takes every file without a word.
+TEST(PdfText, AnyTextReadsBackAsTyped)
+{
+    ASSERT_TRUE(testutil::havePoppler()) << testutil::kPopplerMissing;
+    ASSERT_TRUE(testutil::haveGhostscript()) << testutil::kGhostscriptMissing;
+    ASSERT_TRUE(formsLigature(QStringLiteral("DejaVu Sans"), QStringLiteral("fi")))
+        << "fonts-dejavu-core: scripts/install-deps.sh";
+    struct Case {
+        const char *name;
+        const char *family;
+        QString text;
+    };
+    const Case cases[] = {
+        {"a Devanagari digit", "Arial", QStringLiteral("Lote \u0966 dianteiro")},
+        {"a Khmer word", "Arial", QStringLiteral("Costela ផ្ទះ")},
+        {"an emoji", "Arial", QStringLiteral("Picanha 😀 maturada")},
+        {"ligatures", "DejaVu Sans", QStringLiteral("Filé fino, flúor fiel")},
+        {"an Arabic word", "DejaVu Sans", QStringLiteral("مرحبا")},
+        {"decomposed accents", "Arial", QStringLiteral("Pec\u0327a file\u0301")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        PageModel m = onePage();
+        m.add(0, textRun(m, QString::fromLatin1(c.family), c.text, QRectF(20, 30, 170, 6), Align::Left));
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("texto.pdf"));
+        writePdf(m, pdf);
+        // pdftotext's layout mode wraps a right-to-left line in embedding controls of its own.
+        const QString read
+            = testutil::pageText(pdf, 1).remove(QRegularExpression(QStringLiteral("[\u202A-\u202E]")));
+        EXPECT_EQ(read, c.text);
+        EXPECT_EQ(testutil::ghostscriptComplaints(pdf), QString());
+        EXPECT_GT(inkIn(pdf, QRectF(20, 30, 170, 6)), 0.005) << "something is drawn";
+    }
+}
+
+// Two hundred accents on one letter do not climb out of the text's cell, on
+// paper as on the screen; the text still reads back whole.
+TEST(PdfText, CombiningMarksStayInTheirCell)
+{
+    ASSERT_TRUE(testutil::havePoppler()) << testutil::kPopplerMissing;
+    const QString text = QStringLiteral("E") + QString(200, QChar(0x0301)) + QStringLiteral(" fim");
+    const QRectF cell(20, 150, 60, 5);
+    PageModel m = onePage();
+    m.add(0, textRun(m, QStringLiteral("Arial"), text, cell, Align::Left));
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("marcas.pdf"));
+    writePdf(m, pdf);
+    const QRectF above(cell.left(), 20, cell.width(), cell.top() - 20.5);
+    EXPECT_GT(inkIn(pdf, cell), 0.01);
+    EXPECT_EQ(inkIn(pdf, above), 0) << "no mark above the cell";
+    EXPECT_EQ(testutil::pageText(pdf, 1), text.simplified());
+
+    const double px = 4;  // per mm
+    QImage screen(int(210 * px), int(297 * px), QImage::Format_RGB32);
+    screen.fill(Qt::white);
+    {
+        QPainter painter(&screen);
+        painter.scale(px, px);
+        paintPage(painter, m, 0);
+    }
+    int dark = 0;
+    for (int y = int(above.top() * px); y < int(above.bottom() * px); ++y)
+        for (int x = int(above.left() * px); x < int(above.right() * px); ++x)
+            dark += qGray(screen.pixel(x, y)) < 128;
+    EXPECT_EQ(dark, 0) << "nor on the screen";
+}
+
+// A copy of a free face with another family name and the embedding licence
+// (OS/2 fsType) given, added to the application's fonts; its family.
+QString faceWithLicence(quint16 fsType)
+{
+    QFile file(QStringLiteral("/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QByteArray font = file.readAll();
+    const QString family = QStringLiteral("Liberation F%1").arg(fsType, 3, 16, QChar(u'0'));
+    // The family, as the name table spells it in ASCII and in UTF-16, the same length.
+    const QByteArray from = "Liberation Sans", to = family.toLatin1();
+    QByteArray from16, to16;
+    for (qsizetype i = 0; i < from.size(); ++i) {
+        from16 += '\0' + from.mid(i, 1);
+        to16 += '\0' + to.mid(i, 1);
+    }
+    font.replace(from16, to16);
+    font.replace(from, to);
+    const quint32 tables = quint8(font[4]) << 8 | quint8(font[5]);
+    for (quint32 i = 0; i < tables; ++i) {
+        const qsizetype record = 12 + 16 * qsizetype(i);
+        if (font.mid(record, 4) != "OS/2")
+            continue;
+        const auto at = qsizetype(quint32(quint8(font[record + 8])) << 24 | quint8(font[record + 9]) << 16
+            | quint8(font[record + 10]) << 8 | quint8(font[record + 11]));
+        font[at + 8] = char(fsType >> 8);
+        font[at + 9] = char(fsType & 0xFF);
+    }
+    return QFontDatabase::addApplicationFontFromData(font) < 0 ? QString() : family;
+}
+
+// A face is embedded as its licence allows: a restricted one (or one allowed
+// only as bitmaps) is drawn as shapes and not embedded, one that may not be
+// subset is embedded whole; its text reads back either way.
+TEST(PdfFonts, EmbeddingFollowsTheFacesLicence)
+{
+    ASSERT_TRUE(testutil::havePoppler()) << testutil::kPopplerMissing;
+    struct Case {
+        const char *name;
+        quint16 fsType;
+        bool embedded;
+        bool subset;
+    };
+    const Case cases[] = {
+        {"installable", 0x0000, true, true},
+        {"restricted", 0x0002, false, false},
+        {"restricted but printable", 0x0006, true, true},
+        {"no subsetting", 0x0100, true, false},
+        {"bitmaps only", 0x0208, false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString family = faceWithLicence(c.fsType);
+        ASSERT_FALSE(family.isEmpty());
+        PageModel m = onePage();
+        const QRectF box(20, 30, 150, 8);
+        m.add(0, textRun(m, family, QStringLiteral("Alcatra fina"), box, Align::Left));
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("licenca.pdf"));
+        writePdf(m, pdf);
+        const QStringList fonts
+            = testutil::run(QStringLiteral("pdffonts"), {pdf}).split(u'\n', Qt::SkipEmptyParts).mid(2);
+        QStringList trueType;
+        for (const QString &line : fonts)
+            if (line.contains(QStringLiteral("TrueType")))
+                trueType << line;
+        ASSERT_EQ(trueType.size(), c.embedded ? 1 : 0) << qPrintable(fonts.join(u'\n'));
+        if (c.embedded) {
+            const QStringList cols = trueType.first().split(u' ', Qt::SkipEmptyParts);
+            EXPECT_EQ(cols[cols.size() - 5], QStringLiteral("yes")) << qPrintable(trueType.first());
+            EXPECT_EQ(cols[cols.size() - 4], c.subset ? QStringLiteral("yes") : QStringLiteral("no"))
+                << qPrintable(trueType.first());
+        }
+        EXPECT_EQ(testutil::pageText(pdf, 1), QStringLiteral("Alcatra fina"));
+        EXPECT_GT(inkIn(pdf, box), 0.01) << "the letters are drawn";
+    }
+}
+
+// The file's identifier comes from its content: the same pages give the same
+// identifier, other pages another.
+TEST(PdfFile, TheIdentifierComesFromTheContent)
+{
+    const auto identifier = [](const QString &text) {
+        PageModel m = onePage();
+        m.add(0, textRun(m, QStringLiteral("Arial"), text, QRectF(20, 30, 170, 6), Align::Left));
+        QTemporaryDir dir;
+        writePdf(m, dir.filePath(QStringLiteral("id.pdf")));
+        QFile f(dir.filePath(QStringLiteral("id.pdf")));
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray bytes = f.readAll();
+        const QRegularExpressionMatch id = QRegularExpression(
+            QStringLiteral("trailer\\s*<<.*/ID\\s*\\[\\s*<([0-9A-F]{32})>\\s*<([0-9A-F]{32})>\\s*\\]"),
+            QRegularExpression::DotMatchesEverythingOption)
+                                               .match(QString::fromLatin1(bytes));
+        EXPECT_TRUE(id.hasMatch());
+        EXPECT_EQ(id.captured(1), id.captured(2));
+        return id.captured(1);
+    };
+    const QString first = identifier(QStringLiteral("Alcatra"));
+    EXPECT_FALSE(first.isEmpty());
+    EXPECT_EQ(identifier(QStringLiteral("Alcatra")), first);
+    EXPECT_NE(identifier(QStringLiteral("Picanha")), first);
 }
 
 }  // namespace

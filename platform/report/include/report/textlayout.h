@@ -12,6 +12,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -42,22 +43,37 @@ struct GlyphRunData {
     std::vector<ShapedGlyph> glyphs;
 };
 
+// One word of a shaped line (the characters between blanks) with the glyphs
+// shaping made of it, in one run per font: a writer gives readers the word as
+// stored whatever the glyphs are (a ligature, joined Arabic letters, marks, a
+// missing-glyph box). `extents` holds, per code point of `text`, the span of
+// the line (layout units from its origin) the character takes.
+struct TextSpan {
+    QString text;
+    std::vector<std::pair<float, float>> extents;
+    std::vector<GlyphRunData> runs;
+};
+
 // A line placed in its box as draw() places it, for a writer that sets the
-// glyphs itself: the origin of the line (layout units on the page) and, for a
-// clipped text, the span from the origin that a glyph must lie wholly inside.
-// The runs belong to the engine: valid until its next call.
+// glyphs itself: the origin of the line (layout units on the page), for a
+// clipped text the span from the origin that a glyph must lie wholly inside
+// and, for a text with combining marks, the cell (layout units on the page)
+// its ink is clipped to. The words belong to the engine: valid until its next call.
 struct PlacedLine {
     QPointF origin;
-    const std::vector<GlyphRunData> *runs = nullptr;
+    const std::vector<TextSpan> *words = nullptr;
     bool clipped = false;
     double left = 0;
     double right = 0;
+    std::optional<QRectF> cell;
     // How far a glyph may pass the edge of its box, in layout units (0.0035 mm): rounding, not ink.
     static constexpr double kEdgeSlack = 0.1;
     bool shows(double x, double advance) const
     {
         return !clipped || (x >= left - kEdgeSlack && x + advance <= right + kEdgeSlack);
     }
+    // The characters of a word a reader may find: those that lie inside a clipped text's span.
+    QString shownText(const TextSpan &word) const;
 };
 
 class TextEngine {
