@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QTemporaryFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -21,17 +22,82 @@ QString systemError(int error)
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
-// The first bytes of the regular file at path (opened without following a link or blocking).
-QByteArray leadingBytes(const QByteArray &native, qsizetype count)
+// Up to `count` bytes of an open file from `offset`; fewer at its end or on a failure.
+QByteArray bytesAt(int fd, qint64 offset, qint64 count)
 {
-    const int fd = ::open(native.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return {};
-    QByteArray bytes(count, '\0');
-    const ssize_t got = ::read(fd, bytes.data(), size_t(count));
-    ::close(fd);
-    bytes.truncate(got < 0 ? 0 : qsizetype(got));
+    QByteArray bytes(qsizetype(std::max<qint64>(count, 0)), '\0');
+    qint64 got = 0;
+    while (got < count) {
+        const ssize_t n = ::pread(fd, bytes.data() + got, size_t(count - got), off_t(offset + got));
+        if (n <= 0)
+            break;
+        got += n;
+    }
+    bytes.truncate(qsizetype(got));
     return bytes;
+}
+
+quint64 little(const QByteArray &b, qsizetype at, int size)
+{
+    quint64 v = 0;
+    for (int i = size - 1; i >= 0; --i)
+        v = v << 8 | quint8(b[at + i]);
+    return v;
+}
+
+// Whether the regular file at path is of the format: it begins with the
+// signature and, for a format that needs more, the format recognises it.
+// Opened without following a link or blocking.
+bool isOfFormat(const QString &path, const OutputFormat &format)
+{
+    const int fd
+        = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool of = bytesAt(fd, 0, format.signature.size()) == format.signature
+        && (!format.recognises || format.recognises(fd));
+    ::close(fd);
+    return of;
+}
+
+// The zip archive's central directory names xl/workbook.xml: found through
+// the end-of-directory record (and its 64-bit form), never by scanning the data.
+bool isWorkbookArchive(int fd)
+{
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        return false;
+    constexpr qint64 kEndRecord = 22, kMaxComment = 0xFFFF;
+    const qint64 tailFrom = std::max<qint64>(0, st.st_size - kEndRecord - kMaxComment);
+    const QByteArray tail = bytesAt(fd, tailFrom, st.st_size - tailFrom);
+    const qsizetype end = tail.lastIndexOf(QByteArrayLiteral("PK\x05\x06"));
+    if (end < 0 || end + kEndRecord > tail.size())
+        return false;
+    quint64 entries = little(tail, end + 10, 2), size = little(tail, end + 12, 4);
+    quint64 offset = little(tail, end + 16, 4);
+    if ((entries == 0xFFFF || size == 0xFFFFFFFF || offset == 0xFFFFFFFF) && end >= 20
+        && tail.mid(end - 20, 4) == QByteArrayLiteral("PK\x06\x07")) {
+        const QByteArray record = bytesAt(fd, qint64(little(tail, end - 20 + 8, 8)), 56);
+        if (record.size() < 56 || !record.startsWith(QByteArrayLiteral("PK\x06\x06")))
+            return false;
+        size = little(record, 40, 8);
+        offset = little(record, 48, 8);
+    }
+    constexpr quint64 kMaxDirectory = 64 * 1024 * 1024;
+    if (size > kMaxDirectory || offset + size > quint64(st.st_size))
+        return false;
+    const QByteArray directory = bytesAt(fd, qint64(offset), qint64(size));
+    const QByteArray wanted = QByteArrayLiteral("xl/workbook.xml");
+    for (qsizetype at = 0; at + 46 <= directory.size();) {
+        if (!directory.mid(at, 4).startsWith(QByteArrayLiteral("PK\x01\x02")))
+            return false;
+        const auto nameLength = qsizetype(little(directory, at + 28, 2));
+        const auto rest = qsizetype(little(directory, at + 30, 2) + little(directory, at + 32, 2));
+        if (directory.mid(at + 46, nameLength) == wanted)
+            return true;
+        at += 46 + nameLength + rest;
+    }
+    return false;
 }
 
 // What stands at path, when something does (lstat: a link is itself).
@@ -55,7 +121,8 @@ const OutputFormat &pdfFormat()
 
 const OutputFormat &xlsxFormat()
 {
-    static const OutputFormat format{QByteArrayLiteral("PK\x03\x04"), QStringLiteral("XLSX")};
+    static const OutputFormat format{
+        QByteArrayLiteral("PK\x03\x04"), QStringLiteral("XLSX"), isWorkbookArchive};
     return format;
 }
 
@@ -76,8 +143,7 @@ void checkOutputTarget(const QString &path, const OutputFormat &format)
         throw OutputError(
             QStringLiteral("%1 não é um arquivo comum (um dispositivo, FIFO ou soquete); nada foi gravado")
                 .arg(path));
-    if (st->st_size > 0
-        && !leadingBytes(QFile::encodeName(path), format.signature.size()).startsWith(format.signature))
+    if (st->st_size > 0 && !isOfFormat(path, format))
         throw OutputError(
             QStringLiteral("%1 já existe e não é um arquivo %2; para não perder o que ele guarda, "
                            "nada foi gravado")

@@ -38,6 +38,51 @@ void writeFile(const QString &path, const QByteArray &bytes)
     f.write(bytes);
 }
 
+void append16(QByteArray &b, unsigned v)
+{
+    b += char(v & 0xFF);
+    b += char(v >> 8);
+}
+
+void append32(QByteArray &b, unsigned v)
+{
+    append16(b, v & 0xFFFF);
+    append16(b, v >> 16);
+}
+
+// A zip archive of empty stored entries, its central directory at its end.
+QByteArray zipOf(const QList<QByteArray> &names)
+{
+    QByteArray out, directory;
+    for (const QByteArray &name : names) {
+        const auto offset = unsigned(out.size());
+        out += "PK\x03\x04";
+        append16(out, 10);
+        out.append(22, '\0');  // flags, method, time, date, CRC, sizes
+        append16(out, unsigned(name.size()));
+        append16(out, 0);
+        out += name;
+        directory += "PK\x01\x02";
+        append16(directory, 20);
+        append16(directory, 10);
+        directory.append(24, '\0');
+        append16(directory, unsigned(name.size()));
+        directory.append(12, '\0');  // extra, comment, disk, attributes
+        append32(directory, offset);
+        directory += name;
+    }
+    const auto at = unsigned(out.size());
+    out += directory;
+    out += "PK\x05\x06";
+    out.append(4, '\0');
+    append16(out, unsigned(names.size()));
+    append16(out, unsigned(names.size()));
+    append32(out, unsigned(directory.size()));
+    append32(out, at);
+    append16(out, 0);
+    return out;
+}
+
 class WorkbookTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -136,6 +181,60 @@ TEST_F(WorkbookTest, CellsKeepTheirKindAndFormat)
     }
 }
 
+// Texts as people and other systems hand them in: what XML cannot carry is
+// written as U+FFFD, a text past a cell's limit is cut with an ellipsis, both
+// counted in a warning each; numbers are the decimals the report prints.
+TEST_F(WorkbookTest, AnyTextOrNumberGivesAWorkbookAReaderOpens)
+{
+    const QString longText = QString(40000, u'x');
+    struct Case {
+        const char *name;
+        CellType type;
+        QVariant value;
+        QVariant read;
+    };
+    const Case cases[] = {
+        {"noncharacter U+FFFF", CellType::Text, QStringLiteral("CORTE\uFFFF DIANTEIRO"),
+            QStringLiteral("CORTE\uFFFD DIANTEIRO")},
+        {"noncharacter U+FFFE", CellType::Text, QStringLiteral("\uFFFEMI"), QStringLiteral("\uFFFDMI")},
+        {"control characters", CellType::Text, QStringLiteral("A\u0001B\u001FC\tD"),
+            QStringLiteral("A\uFFFDB\uFFFDC\tD")},
+        {"lone surrogate", CellType::Text, QString(QChar(0xD800)) + u'Z', QStringLiteral("\uFFFDZ")},
+        {"emoji", CellType::Text, QStringLiteral("BOI 😀"), QStringLiteral("BOI 😀")},
+        {"text past a cell's limit", CellType::Text, longText, QString(32766, u'x') + QChar(0x2026)},
+        {"weight with binary noise", CellType::Weight, 437.7020000000001, 437.702},
+        {"weight of four decimals", CellType::Weight, 2.0006, 2.001},
+        {"count with binary noise", CellType::Count, 1520.0000000002, 1520},
+    };
+    QStringList warnings;
+    {
+        Workbook book(path());
+        std::vector<report::WorkbookColumn> columns;
+        for (const Case &c : cases)
+            columns.push_back({QString::fromLatin1(c.name), c.type});
+        book.addSheet(QStringLiteral("Dados\uFFFF"), columns);
+        QList<QVariant> row;
+        for (const Case &c : cases)
+            row << c.value;
+        book.addRow(row);
+        book.commit();
+        warnings = book.warnings();
+    }
+    const auto sheets = readWorkbook(path());
+    ASSERT_EQ(sheets.size(), 1u);
+    EXPECT_EQ(sheets[0].name, QStringLiteral("Dados\uFFFD"));
+    ASSERT_EQ(sheets[0].rows.size(), 2u);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        const auto &cell = sheets[0].rows[1][i];
+        ASSERT_TRUE(cell.has_value());
+        EXPECT_EQ(cell->value, cases[i].read) << cell->value.toString().left(80).toStdString();
+    }
+    ASSERT_EQ(warnings.size(), 2) << warnings.join(u'\n').toStdString();
+    EXPECT_TRUE(warnings[0].startsWith(QStringLiteral("5 caractere(s)"))) << warnings[0].toStdString();
+    EXPECT_TRUE(warnings[1].startsWith(QStringLiteral("1 texto(s)"))) << warnings[1].toStdString();
+}
+
 TEST_F(WorkbookTest, SheetNamesTheFormatRefusesAreCleanedAndKeptApart)
 {
     {
@@ -169,6 +268,10 @@ TEST_F(WorkbookTest, OnlyAnEarlierWorkbookIsReplaced)
         {"PDF", QByteArrayLiteral("%PDF-1.4\n..."), false},
         {"plant database", QByteArrayLiteral("SQLite format 3\0..."), false},
         {"settings text", QByteArrayLiteral("SERVER NAME=planta\n"), false},
+        // Zip archives that are not workbooks: a document, a Java archive.
+        {"text document", zipOf({"[Content_Types].xml", "word/document.xml"}), false},
+        {"Java archive", zipOf({"META-INF/MANIFEST.MF", "x/Main.class"}), false},
+        {"a workbook's name inside a file", zipOf({"docs/xl/workbook.xml"}) + "xl/workbook.xml", false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

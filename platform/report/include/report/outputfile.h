@@ -32,10 +32,14 @@ private:
 struct OutputFormat {
     QByteArray signature;  // the first bytes of every file of the format ("%PDF-")
     QString name;          // as the messages name it ("PDF")
+    // For a format whose signature others share (a zip archive): whether the
+    // open file (a descriptor) truly is one of the format. None: the signature says.
+    bool (*recognises)(int fd) = nullptr;
 };
 
 const OutputFormat &pdfFormat();
-// An Office Open XML workbook: a zip archive, so "PK\3\4" first.
+// An Office Open XML workbook: a zip archive, so "PK\3\4" first, whose
+// directory holds xl/workbook.xml (a document or a Java archive does not).
 const OutputFormat &xlsxFormat();
 
 // Throws OutputError when path may not receive an output of this format.

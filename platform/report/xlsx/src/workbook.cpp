@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <clocale>
 #include <cstring>
@@ -25,6 +26,67 @@ namespace {
 constexpr int kTypes = 7;
 constexpr double kMaxWidth = 80;
 constexpr int kMaxSheetName = 31;
+// The most characters (UTF-16 units) a cell holds.
+constexpr qsizetype kMaxCellText = 32767;
+
+// Characters XML 1.0 allows: tab, line feed, carriage return and the rest
+// above the controls, but the surrogates and U+FFFE, U+FFFF.
+bool xmlAllows(char32_t c)
+{
+    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD)
+        || (c >= 0x10000 && c <= 0x10FFFF);
+}
+
+// A text a cell can hold: characters the format's XML cannot carry become
+// U+FFFD (counted), and a text past the cell's limit is cut with an ellipsis.
+QString cellText(const QString &text, long long &replaced, long long &cut)
+{
+    QString out;
+    out.reserve(std::min(text.size(), kMaxCellText));
+    for (qsizetype at = 0; at < text.size(); ++at) {
+        const QChar c = text[at];
+        if (c.isHighSurrogate() && at + 1 < text.size() && text[at + 1].isLowSurrogate()) {
+            if (xmlAllows(QChar::surrogateToUcs4(c, text[at + 1]))) {
+                out += c;
+                out += text[++at];
+                continue;
+            }
+            ++at;
+        } else if (!c.isSurrogate() && xmlAllows(c.unicode())) {
+            out += c;
+            continue;
+        }
+        out += QChar(QChar::ReplacementCharacter);
+        ++replaced;
+    }
+    if (out.size() > kMaxCellText) {
+        qsizetype keep = kMaxCellText - 1;
+        if (out[keep - 1].isHighSurrogate())
+            --keep;
+        out.truncate(keep);
+        out += QChar(0x2026);
+        ++cut;
+    }
+    return out;
+}
+
+// The value the report prints, as a decimal written through the C form: a
+// weight of three decimals is 437.702 in the file, never 437.7020000000001.
+double printedValue(double value, CellType type)
+{
+    const int decimals = type == CellType::Weight           ? 3
+        : type == CellType::Count || type == CellType::Code ? 0
+                                                            : -1;
+    if (decimals < 0 || !std::isfinite(value))
+        return value;
+    char buffer[400];
+    const auto written
+        = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+    double rounded = value;
+    if (written.ec != std::errc() || std::from_chars(buffer, written.ptr, rounded).ec != std::errc())
+        return value;
+    return rounded == 0 ? 0 : rounded;  // never a negative zero
+}
 
 const char *numberFormat(CellType type)
 {
@@ -123,7 +185,8 @@ private:
 // Sheet names: at most 31 characters, none of []:*?/\ and no apostrophe at either end.
 QString sheetName(const QString &wanted, QSet<QString> &used)
 {
-    QString name = wanted;
+    long long ignored = 0;
+    QString name = cellText(wanted, ignored, ignored);
     for (QChar &c : name)
         if (QStringView(u"[]:*?/\\").contains(c))
             c = u'-';
@@ -162,6 +225,8 @@ struct Workbook::Impl {
     std::vector<int> widths;
     lxw_row_t row = 0;
     int writeError = 0;  // the first write the system refused
+    long long replacedCharacters = 0;
+    long long cutTexts = 0;
 
     void noteWriteFailure()
     {
@@ -218,8 +283,9 @@ void Workbook::Impl::finishSheet()
 
 void Workbook::Impl::writeText(lxw_col_t col, const QString &text, lxw_format *format)
 {
-    check(worksheet_write_string(sheet, row, col, text.toUtf8().constData(), format));
-    widths[col] = std::max(widths[col], int(text.size()));
+    const QString held = cellText(text, replacedCharacters, cutTexts);
+    check(worksheet_write_string(sheet, row, col, held.toUtf8().constData(), format));
+    widths[col] = std::max(widths[col], int(std::min<qsizetype>(held.size(), 1000)));
 }
 
 void Workbook::Impl::writeCell(lxw_col_t col, const QVariant &value, bool emphasis)
@@ -248,7 +314,7 @@ void Workbook::Impl::writeCell(lxw_col_t col, const QVariant &value, bool emphas
         return;
     }
     if (type != CellType::Text && isNumber(value)) {
-        const double number = value.toDouble();
+        const double number = printedValue(value.toDouble(), type);
         check(worksheet_write_number(sheet, row, col, number, format));
         widths[col] = std::max(widths[col], shownLength(number, type));
         return;
@@ -320,6 +386,21 @@ void Workbook::commit()
     if (error != LXW_NO_ERROR)
         d->libraryFailed(error);
     d->out.commit();
+}
+
+QStringList Workbook::warnings() const
+{
+    QStringList out;
+    if (d->replacedCharacters > 0)
+        out << QStringLiteral("%1 caractere(s) que uma planilha não pode guardar (controles, U+FFFE, U+FFFF) "
+                              "trocado(s) por U+FFFD na planilha")
+                   .arg(d->replacedCharacters);
+    if (d->cutTexts > 0)
+        out << QStringLiteral("%1 texto(s) com mais de %2 caracteres, o limite de uma célula, "
+                              "cortado(s) com “…” na planilha")
+                   .arg(d->cutTexts)
+                   .arg(kMaxCellText);
+    return out;
 }
 
 }  // namespace report

@@ -8,6 +8,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <memory>
@@ -50,6 +51,11 @@ public:
     void addRow(const QList<QVariant> &values, bool emphasis = false);
     // Writes the workbook and gives it its name; throws OutputError.
     void commit();
+    // What the user should know of the texts written, one line each: characters
+    // the format cannot hold (controls, U+FFFE, U+FFFF, lone surrogates) are
+    // written as U+FFFD, and a text past a cell's 32,767 characters is cut
+    // with "…"; each kind is counted in one warning.
+    QStringList warnings() const;
 
 private:
     struct Impl;
