@@ -29,6 +29,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sqlite3.h>
 #include <stdlib.h>
 #include <functional>
 #include <sys/stat.h>
@@ -689,6 +690,120 @@ TEST_F(R20Report, HelpIsPrinted)
     EXPECT_EQ(full.exitCode, 5);
     EXPECT_TRUE(full.err.contains(QStringLiteral("não foi possível escrever a ajuda")))
         << full.err.toStdString();
+}
+
+// A copy of the tiny demo plant whose product descriptions a test changes;
+// r20-report reads it through its own settings file.
+class OwnPlant {
+public:
+    explicit OwnPlant(const QString &settings) : settings_(settings)
+    {
+        plant_.usaConfiguracao();
+        QFile f(settings_);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(plant_.textoConexao());
+        f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+    ~OwnPlant() { PlantaTeste::compartilhada().usaConfiguracao(); }
+    OwnPlant(const OwnPlant &) = delete;
+    OwnPlant &operator=(const OwnPlant &) = delete;
+
+    void describeEveryProduct(const QString &description) const
+    {
+        sqlite3 *db = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(plant_.banco()).constData(), &db), SQLITE_OK);
+        const auto close = qScopeGuard([db] { sqlite3_close(db); });
+        sqlite3_stmt *st = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(db, "UPDATE quelm_ven__produto SET DESCRICAO = ?1", -1, &st, nullptr),
+            SQLITE_OK)
+            << sqlite3_errmsg(db);
+        const QByteArray text = description.toUtf8();
+        sqlite3_bind_text(st, 1, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+        EXPECT_EQ(sqlite3_step(st), SQLITE_DONE) << sqlite3_errmsg(db);
+        sqlite3_finalize(st);
+    }
+    const QString &settings() const { return settings_; }
+
+private:
+    PlantaTeste plant_;
+    QString settings_;
+};
+
+// A product description in a script no installed face has, or with an
+// emoji, prints as its faces' missing-glyph boxes and reads back as typed;
+// Ghostscript reads the file without a word.
+TEST_F(R20Report, AProductDescriptionInAnyScriptPrintsAndReadsBack)
+{
+    ASSERT_TRUE(testutil::haveGhostscript()) << testutil::kGhostscriptMissing;
+    const OwnPlant plant(dir.filePath(QStringLiteral("own.txt")));
+    struct Case {
+        const char *name;
+        QString description;
+    };
+    const Case cases[] = {
+        {"a Devanagari digit", QStringLiteral("PICANHA \u0966")},
+        {"a Khmer word", QStringLiteral("COSTELA ផ្ទះ")},
+        {"an emoji", QStringLiteral("FRALDINHA 😀")},
+    };
+    const QString pdf = dir.filePath(QStringLiteral("r20.pdf"));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        plant.describeEveryProduct(c.description);
+        const Result r = r20Report({"--settings", plant.settings(), "--output", pdf, "--quiet"});
+        ASSERT_EQ(r.code, 0) << r.err.toStdString();
+        EXPECT_TRUE(pageText(pdf, 1).contains(c.description)) << pageText(pdf, 1).toStdString();
+        EXPECT_EQ(testutil::ghostscriptComplaints(pdf), QString());
+    }
+}
+
+// Texts a workbook cannot hold as they are: U+FFFF becomes U+FFFD and a text
+// past a cell's limit is cut with "…", each told in one warning; the weights
+// are the report's three decimals; a zip archive that is no workbook (a
+// document) stands where it was, exit 5.
+TEST_F(R20Report, AWorkbookOfAnyTextOpensWithItsTextsMended)
+{
+    ASSERT_TRUE(testutil::haveOpenpyxl()) << testutil::kOpenpyxlMissing;
+    const OwnPlant plant(dir.filePath(QStringLiteral("own.txt")));
+    plant.describeEveryProduct(QStringLiteral("CORTE\uFFFF ") + QString(40000, u'x'));
+    const QString xlsx = dir.filePath(QStringLiteral("r20.xlsx"));
+    const Result r = r20Report({"--settings", plant.settings(), "--xlsx", xlsx, "--quiet"});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("trocado(s) por U+FFFD"))) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("cortado(s) com “…”"))) << r.err.toStdString();
+    const auto sheets = testutil::readWorkbook(xlsx);
+    ASSERT_FALSE(sheets.empty());
+    const testutil::XlsxSheet &exits = sheets.front();
+    ASSERT_GT(exits.rows.size(), 1u);
+    int descriptions = 0, weights = 0;
+    for (std::size_t row = 1; row < exits.rows.size(); ++row) {
+        const auto &cells = exits.rows[row];
+        if (cells.size() > 6 && cells[6] && !cells[6]->bold) {
+            const QString d = cells[6]->value.toString();
+            EXPECT_EQ(d.size(), 32767);
+            EXPECT_TRUE(d.startsWith(QStringLiteral("CORTE\uFFFD x")));
+            EXPECT_TRUE(d.endsWith(QStringLiteral("x…")));
+            ++descriptions;
+        }
+        if (cells.size() > 11 && cells[11] && cells[11]->kind == QStringLiteral("n")) {
+            const double weight = cells[11]->value.toDouble();
+            EXPECT_EQ(QString::number(weight, 'f', 3).toDouble(), weight) << "row " << row;
+            ++weights;
+        }
+    }
+    EXPECT_GT(descriptions, 0);
+    EXPECT_GT(weights, descriptions);
+
+    const QString document = dir.filePath(QStringLiteral("x.docx"));
+    const QByteArray docx = QByteArrayLiteral("PK\x03\x04") + QByteArray(26, '\0') + "word/document.xml";
+    QFile f(document);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(docx);
+    f.close();
+    const Result refused = r20Report({"--settings", plant.settings(), "--xlsx", document, "--quiet"});
+    EXPECT_EQ(refused.code, 5) << refused.err.toStdString();
+    EXPECT_TRUE(refused.err.contains(QStringLiteral("não é um arquivo XLSX"))) << refused.err.toStdString();
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), docx);
 }
 
 }  // namespace

@@ -75,6 +75,14 @@ void ProgressLine::pagesMade(int pages)
     update(false);
 }
 
+void ProgressLine::rowsWritten(int done, int total)
+{
+    changed_ = changed_ || done != rowsDone_ || total != rowsTotal_;
+    rowsDone_ = done;
+    rowsTotal_ = total;
+    update(false);
+}
+
 void ProgressLine::finish()
 {
     if (quiet_)
@@ -91,6 +99,8 @@ QString ProgressLine::status() const
                        .arg(pages_);
     if (ordersTotal_ > 0)
         text += QStringLiteral(" (%1%)").arg(100 * ordersDone_ / ordersTotal_);
+    if (rowsTotal_ > 0)
+        text += QStringLiteral(", lotes na planilha: %1 de %2 linhas").arg(rowsDone_).arg(rowsTotal_);
     return text + QStringLiteral(", %1").arg(elapsedText(clock_() - start_));
 }
 

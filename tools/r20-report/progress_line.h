@@ -30,6 +30,8 @@ public:
     void warn(const QString &text);
     void ordersQueried(int done, int total);
     void pagesMade(int pages);
+    // The workbook's lots sheet: exits rows whose lots are written.
+    void rowsWritten(int done, int total);
     // Ends the status: its latest state is written once more, as a line.
     void finish();
 
@@ -54,6 +56,8 @@ private:
     int ordersDone_ = 0;
     int ordersTotal_ = 0;
     int pages_ = 0;
+    int rowsDone_ = 0;
+    int rowsTotal_ = 0;
 };
 
 }  // namespace r20report

@@ -137,7 +137,11 @@ std::chrono::nanoseconds writeWorkbook(
     progress.say(QStringLiteral("gravando a planilha"));
     QElapsedTimer writing;
     writing.start();
-    r20::writeReportWorkbook(run, options.xlsx, options.xlsxLots ? &connection : nullptr);
+    const QStringList warnings
+        = r20::writeReportWorkbook(run, options.xlsx, options.xlsxLots ? &connection : nullptr,
+            [&progress](int done, int total) { progress.rowsWritten(done, total); });
+    for (const QString &warning : warnings)
+        progress.warn(QStringLiteral("aviso: ") + warning);
     const auto spent = std::chrono::nanoseconds(writing.nsecsElapsed());
     progress.say(QStringLiteral("planilha gravada em %1").arg(options.xlsx));
     return spent;

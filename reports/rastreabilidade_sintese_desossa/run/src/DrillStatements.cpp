@@ -8,6 +8,10 @@
 #include "db/connection.h"
 #include "db/query.h"
 
+#include <QDateTime>
+#include <QHash>
+
+#include <algorithm>
 #include <stdexcept>
 #include <utility>
 
@@ -82,12 +86,24 @@ QList<std::pair<QString, QString>> entriesKeys(bool byCertification)
     return keys;
 }
 
-QStringList buildLotsStatement()
+// The lots of one exits row (its keys bound) or, `everyRow`, of all rows of
+// the run with the keys of each in front (the first columns, in kExitsKeys' order).
+QStringList buildLotsStatement(bool everyRow)
 {
     QStringList s = {
         QStringLiteral("SELECT X.LOTE, X.DATA_PRODUCAO, X.DATA_ABATE, X.CODIGO_RASTREABILIDADE,"),
         QStringLiteral("       X.LOTE_SEPARACAO, X.PECAS, X.VOLUME, X.PESO"),
         QStringLiteral("  FROM ("),
+    };
+    if (everyRow) {
+        QStringList keys;
+        for (const auto &[column, key] : kExitsKeys)
+            keys << column;
+        s.first() = QStringLiteral("SELECT %1,").arg(keys.join(QStringLiteral(", ")));
+        s.insert(
+            1, QStringLiteral("       X.LOTE, X.DATA_PRODUCAO, X.DATA_ABATE, X.CODIGO_RASTREABILIDADE,"));
+    }
+    s << QStringList{
         QStringLiteral("        SELECT L.id_lote_entrada lote,"),
         QStringLiteral("               L.data_producao data_producao,"),
         QStringLiteral("               L.data_abate data_abate,"),
@@ -124,7 +140,8 @@ QStringList buildLotsStatement()
     s << linesBetween(kQ_Relatorio, QStringLiteral("FROM quelm_pec.destino_abate D"),
         QStringLiteral("GROUP BY emp.sif"), true);
     s << QStringLiteral("       ) X");
-    s << whereKeys(kExitsKeys);
+    if (!everyRow)
+        s << whereKeys(kExitsKeys);
     s << QStringLiteral(" ORDER BY X.DATA_PRODUCAO, X.LOTE, X.LOTE_SEPARACAO");
     return s;
 }
@@ -210,6 +227,40 @@ void bindKey(db::Params &p, const QString &name, const QVariant &value)
     p.set(name, db::TaggedValue::fromVariant(value));
 }
 
+// One key value as the statement's DECODE compares it: nulls alike, numbers
+// by value, days by their date (and time), texts as they are.
+QString keyText(const QVariant &v)
+{
+    if (v.isNull())
+        return QStringLiteral("\x01");
+    switch (v.typeId()) {
+    case QMetaType::QDate:
+        return v.toDate().toString(Qt::ISODate);
+    case QMetaType::QDateTime: {
+        const QDateTime at = v.toDateTime();
+        return at.time() == QTime(0, 0) ? at.date().toString(Qt::ISODate) : at.toString(Qt::ISODateWithMs);
+    }
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return QString::number(v.toDouble(), 'g', 17);
+    default:
+        return QStringLiteral("\x02") + v.toString();
+    }
+}
+
+// The keys of one exits row (in kExitsKeys' order) as one text.
+QString exitsKeyText(const QList<QVariant> &keys)
+{
+    QString text;
+    for (const QVariant &v : keys)
+        text += keyText(v) + QChar(0x1F);
+    return text;
+}
+
 QVariant valueOf(const db::ClientDataset &cds, int row, const QString &name)
 {
     const int column = cds.fieldIndex(name);
@@ -220,6 +271,12 @@ QVariant valueOf(const db::ClientDataset &cds, int row, const QString &name)
 }
 
 }  // namespace
+
+QList<QVariant> ExitsRowKey::values() const
+{
+    return {op, dataProducao, codigoProduto, descricaoProduto, sif, codigoRastreabilidade,
+        referenciaRastreabilidade, conservacao, habilitacao, destino, idLoteSeparacao};
+}
 
 ExitsRowKey ExitsRowKey::fromRow(const db::ClientDataset &cds, int row)
 {
@@ -296,7 +353,13 @@ double DrillRows::sum(const QString &name) const
 
 const QStringList &drillLotsStatement()
 {
-    static const QStringList statement = buildLotsStatement();
+    static const QStringList statement = buildLotsStatement(false);
+    return statement;
+}
+
+const QStringList &drillAllLotsStatement()
+{
+    static const QStringList statement = buildLotsStatement(true);
     return statement;
 }
 
@@ -331,6 +394,34 @@ DrillRows lotsBehind(db::Connection &connection, const ReportParameters &paramet
     bindKey(p, QStringLiteral("K_DESTINO"), key.destino);
     bindKey(p, QStringLiteral("K_ID_LOTE_SEPARACAO"), key.idLoteSeparacao);
     return readAll(query, kLotColumns);
+}
+
+LotsOfRows lotsBehindEveryRow(db::Connection &connection, const ReportParameters &parameters,
+    const RunFilters &filters, const db::ClientDataset &cds_Relatorio)
+{
+    LotsOfRows out;
+    out.columns = kLotColumns;
+    out.rows.resize(std::size_t(std::max(cds_Relatorio.recordCount(), 0)));
+    // Rows by their keys (rows of equal keys share their lots, as each row's own statement finds them).
+    QHash<QString, std::vector<std::size_t>> rowsByKey;
+    for (int row = 0; row < cds_Relatorio.recordCount(); ++row)
+        rowsByKey[exitsKeyText(ExitsRowKey::fromRow(cds_Relatorio, row).values())].push_back(
+            std::size_t(row));
+    db::Query query(connection);
+    query.setSql(drillAllLotsStatement());
+    bindFilters(query.params(), parameters, filters);
+    const auto keyCount = kExitsKeys.size();
+    query.open();
+    while (!query.eof()) {
+        const QList<QVariant> values = query.currentRow();
+        const auto found = rowsByKey.constFind(exitsKeyText(values.first(keyCount)));
+        if (found != rowsByKey.constEnd())
+            for (const std::size_t row : *found)
+                out.rows[row].append(values.mid(keyCount));
+        query.next();
+    }
+    query.close();
+    return out;
 }
 
 DrillRows weighingsBehind(db::Connection &connection, const ReportParameters &parameters,

@@ -210,39 +210,39 @@ CellType cellType(DrillRows::Kind kind)
     return CellType::Text;
 }
 
-// Every exits row's stock lots, each under the row's keys and product.
-void lotsSheet(Workbook &book, ReportRun &run, db::Connection &connection)
+// Every exits row's stock lots, each under the row's keys and product; the
+// lots of all rows are read at once (a statement per row would read the
+// month's exits again for each).
+void lotsSheet(Workbook &book, ReportRun &run, db::Connection &connection, const WorkbookProgress &progress)
 {
     const db::ClientDataset &exits = run.data().cds_Relatorio();
+    if (progress)
+        progress(0, exits.recordCount());
+    const LotsOfRows lots = lotsBehindEveryRow(connection, run.parameters(), run.filters(), exits);
     const Fields keys(
         exits, {"OP", "HABILITACAO", "ID_LOTE_SEPARACAO", "DESTINO", "CODIGO_PRODUTO", "DESCRICAO_PRODUTO"});
     std::vector<report::WorkbookColumn> columns{{QStringLiteral("O.P."), CellType::Code},
         {QStringLiteral("Habilitação"), CellType::Text}, {QStringLiteral("Lote EUA"), CellType::Code},
         {QStringLiteral("Destino"), CellType::Text}, {QStringLiteral("Produto"), CellType::Code},
         {QStringLiteral("Descrição"), CellType::Text}};
-    bool headed = false;
+    for (const DrillRows::Column &c : lots.columns)
+        columns.push_back({c.caption, cellType(c.kind)});
+    book.addSheet(sheets::kLots, std::move(columns));
     for (int row = 0; row < exits.recordCount(); ++row) {
-        const DrillRows lots
-            = lotsBehind(connection, run.parameters(), run.filters(), ExitsRowKey::fromRow(exits, row));
-        if (!headed) {
-            for (const DrillRows::Column &c : lots.columns)
-                columns.push_back({c.caption, cellType(c.kind)});
-            book.addSheet(sheets::kLots, std::move(columns));
-            headed = true;
-        }
         QList<QVariant> prefix;
         for (std::size_t k = 0; k < 6; ++k)
             prefix << keys.at(row, k);
-        for (const QList<QVariant> &lot : lots.rows)
+        for (const QList<QVariant> &lot : lots.rows[std::size_t(row)])
             book.addRow(prefix + lot);
+        if (progress)
+            progress(row + 1, exits.recordCount());
     }
-    if (!headed)
-        book.addSheet(sheets::kLots, std::move(columns));
 }
 
 }  // namespace
 
-void writeReportWorkbook(ReportRun &run, const QString &path, db::Connection *lotsOn)
+QStringList writeReportWorkbook(
+    ReportRun &run, const QString &path, db::Connection *lotsOn, const WorkbookProgress &lotsProgress)
 {
     Workbook book(path);
     const TotalLabels labels = totalLabels();
@@ -250,8 +250,9 @@ void writeReportWorkbook(ReportRun &run, const QString &path, db::Connection *lo
     entriesSheet(book, run, labels);
     filtersSheet(book, run);
     if (lotsOn)
-        lotsSheet(book, run, *lotsOn);
+        lotsSheet(book, run, *lotsOn, lotsProgress);
     book.commit();
+    return book.warnings();
 }
 
 }  // namespace r20

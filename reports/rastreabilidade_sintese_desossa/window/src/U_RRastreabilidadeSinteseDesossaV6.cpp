@@ -584,7 +584,8 @@ void TF_RRastreabilidadeSinteseDesossaV6::saveWorkbook(QWidget *preview, const r
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
-    r20::writeReportWorkbook(*m_run, name);
+    for (const QString &warning : r20::writeReportWorkbook(*m_run, name))
+        qWarning().noquote() << warning;
 }
 
 void TF_RRastreabilidadeSinteseDesossaV6::wireDrillDown(TCF_Preview7 &preview)

@@ -94,6 +94,29 @@ TEST_P(Drill, RowLeadsToItsOwnLots)
     EXPECT_EQ(columnOf(rows, QStringLiteral("PESO")), c.weights);
 }
 
+// The lots of every row read at once are, row by row, those each row's own
+// statement finds: with and without the lot break, on every row (one with no lots).
+TEST_F(Drill, EveryRowsLotsReadAtOnceAreEachRowsOwn)
+{
+    for (const bool lotBreak : {false, true}) {
+        SCOPED_TRACE(lotBreak ? "lot break" : "no lot break");
+        p_.lotBreak = lotBreak;
+        const r20::RunFilters filters = data_->prepare(p_);
+        const db::ClientDataset &exits = data_->cds_Relatorio();
+        ASSERT_GE(exits.recordCount(), 3);
+        const r20::LotsOfRows all = r20::lotsBehindEveryRow(sessao_->con(), p_, filters, exits);
+        ASSERT_EQ(all.rows.size(), std::size_t(exits.recordCount()));
+        std::size_t lots = 0;
+        for (int row = 0; row < exits.recordCount(); ++row) {
+            const r20::DrillRows own
+                = r20::lotsBehind(sessao_->con(), p_, filters, r20::ExitsRowKey::fromRow(exits, row));
+            EXPECT_EQ(all.rows[std::size_t(row)], own.rows) << "row " << row;
+            lots += own.rows.size();
+        }
+        EXPECT_GE(lots, 3u);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, Drill, ::testing::ValuesIn(kDrillCases),
     [](const auto &info) { return std::string(info.param.name); });
 

@@ -15,6 +15,7 @@
 #include <QVariant>
 
 #include <optional>
+#include <vector>
 
 namespace db {
 class ClientDataset;
@@ -39,6 +40,8 @@ struct ExitsRowKey {
 
     // Row 0-based of a dataset opened on kQ_Relatorio.
     static ExitsRowKey fromRow(const db::ClientDataset &cds_Relatorio, int row);
+    // The keys in the order above.
+    QList<QVariant> values() const;
 };
 
 // The group keys of one entries row: a row of cds_RelEntradas or, when the
@@ -93,6 +96,17 @@ struct DrillRows {
 DrillRows lotsBehind(db::Connection &connection, const ReportParameters &parameters,
     const RunFilters &filters, const ExitsRowKey &key);
 
+// The stock lots of every exits row of the run at once, read in one
+// statement and grouped by the rows' keys: `rows` holds, per row of
+// cds_Relatorio (0-based), its lots as lotsBehind() gives them. Throws the
+// database's error.
+struct LotsOfRows {
+    QList<DrillRows::Column> columns;
+    std::vector<QList<QList<QVariant>>> rows;
+};
+LotsOfRows lotsBehindEveryRow(db::Connection &connection, const ReportParameters &parameters,
+    const RunFilters &filters, const db::ClientDataset &cds_Relatorio);
+
 // The entries row's deboning weighings: PESAGEM, DATA_HORA, PRODUTO,
 // REGISTRO_ABATE, LOTE_ABATE, RECEPCAO, PECAS, PESO. Their PECAS and PESO
 // sum to the row's TOTAL and PESO. Throws the database's error.
@@ -101,6 +115,7 @@ DrillRows weighingsBehind(db::Connection &connection, const ReportParameters &pa
 
 // The statements' texts, line by line.
 const QStringList &drillLotsStatement();
+const QStringList &drillAllLotsStatement();
 const QStringList &drillWeighingsStatement();
 const QStringList &drillWeighingsByCertificationStatement();
 

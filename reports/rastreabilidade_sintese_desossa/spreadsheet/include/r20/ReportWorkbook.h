@@ -6,6 +6,9 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+
+#include <functional>
 
 namespace db {
 class Connection;
@@ -30,7 +33,11 @@ inline const QString kLots = QStringLiteral("Lotes");
 // under a temporary name and put in place when complete; throws
 // report::OutputError (the file) or the database's error (the entries).
 // With `lotsOn` (the run's connection) a last sheet lists the stock lots
-// behind every exits row, under that row's keys.
-void writeReportWorkbook(ReportRun &run, const QString &path, db::Connection *lotsOn = nullptr);
+// behind every exits row, under that row's keys; `lotsProgress` hears how
+// many exits rows of how many have their lots written. Returns the warnings
+// of the texts written (Workbook::warnings()).
+using WorkbookProgress = std::function<void(int done, int total)>;
+QStringList writeReportWorkbook(ReportRun &run, const QString &path, db::Connection *lotsOn = nullptr,
+    const WorkbookProgress &lotsProgress = {});
 
 }  // namespace r20
