@@ -4,7 +4,10 @@
 #include "pdf_read_back.h"
 #include "sample_report.h"
 
+#include "report/pagemodel.h"
 #include "report/printing.h"
+#include "report/render.h"
+#include "report/textlayout.h"
 
 #include <QFileInfo>
 #include <QPrinter>
@@ -52,6 +55,29 @@ TEST(PrinterDevice, ReportSentToAGivenPrinterPrintsEveryPage)
     ASSERT_TRUE(QFileInfo::exists(dir.filePath("impresso.pdf")));
     ASSERT_TRUE(havePoppler()) << kPopplerMissing;
     EXPECT_EQ(pageCount(dir.filePath("impresso.pdf")), s->report->pages()->pageCount());
+}
+
+// A text no installed face covers, with an emoji, prints on a printer as on
+// the screen and in the PDF writer: its faces' missing-glyph boxes, no crash.
+TEST(PrinterDevice, ATextNoFaceCoversPrintsItsBoxes)
+{
+    PageModel m;
+    m.addPage();
+    TextRun t;
+    t.objectName = QStringLiteral("texto");
+    t.text = QStringLiteral("Costela ផ្ទះ \u0966 😀");
+    t.font = m.internFont(resolveFont(FontSpec{QStringLiteral("Arial"), 12.0, false, false}));
+    t.rect = QRectF(20, 30, 170, 6);
+    m.add(0, t);
+    QTemporaryDir dir;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath("caixas.pdf"));
+    EXPECT_EQ(printPages(m, printer), 1);
+    ASSERT_TRUE(havePoppler()) << kPopplerMissing;
+    EXPECT_EQ(pageCount(dir.filePath("caixas.pdf")), 1);
+    writePdf(m, dir.filePath("escrito.pdf"));
+    EXPECT_EQ(testutil::pageText(dir.filePath("escrito.pdf"), 1), t.text);
 }
 
 }  // namespace
