@@ -50,6 +50,24 @@ TEST(R20ReportProgress, ALogGetsALineEveryFewSecondsAndTheLast)
     EXPECT_FALSE(run.text.contains(u'\r'));
 }
 
+// The workbook's lots sheet, row after row, keeps the log's lines coming.
+TEST(R20ReportProgress, TheLotsSheetKeepsTheLogsLinesComing)
+{
+    Clocked run;
+    QTextStream stream(&run.text);
+    auto progress = progressTo(stream, run, ProgressLine::Output::Log, false);
+    month(*progress, run, 10, 10ms);
+    const qsizetype before = run.text.count(u'\n');
+    for (int row = 0; row <= 1200; ++row) {
+        progress->rowsWritten(row, 1200);
+        run.now += 10ms;  // 12 s of rows
+    }
+    const QStringList lines = run.text.split(u'\n', Qt::SkipEmptyParts).mid(before);
+    ASSERT_EQ(lines.size(), 2) << run.text.toStdString();
+    EXPECT_TRUE(lines.first().contains(QStringLiteral("lotes na planilha: 5"))) << run.text.toStdString();
+    EXPECT_TRUE(lines.last().contains(QStringLiteral("lotes na planilha: 10"))) << run.text.toStdString();
+}
+
 TEST(R20ReportProgress, AShortRunLogsOnlyHowItEnded)
 {
     Clocked run;
