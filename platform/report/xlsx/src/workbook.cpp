@@ -41,6 +41,13 @@ bool xmlAllows(char32_t c)
 // U+FFFD (counted), and a text past the cell's limit is cut with an ellipsis.
 QString cellText(const QString &text, long long &replaced, long long &cut)
 {
+    // Most texts hold nothing to mend: they go as they are, uncopied.
+    const bool plain = text.size() <= kMaxCellText && std::none_of(text.begin(), text.end(), [](QChar c) {
+        const char16_t u = c.unicode();
+        return (u < 0x20 && u != 0x9 && u != 0xA && u != 0xD) || (u >= 0xD800 && u <= 0xDFFF) || u >= 0xFFFE;
+    });
+    if (plain)
+        return text;
     QString out;
     out.reserve(std::min(text.size(), kMaxCellText));
     for (qsizetype at = 0; at < text.size(); ++at) {
