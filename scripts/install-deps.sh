@@ -30,9 +30,10 @@ if [ "${#missing[@]}" -gt 0 ]; then
   $SUDO apt-get update -qq
   $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
-# The plants' workstations run in Brazilian Portuguese; the tests run there too, and under
-# en_US to show that a chosen locale is followed.
-for loc in pt_BR.UTF-8 en_US.UTF-8; do
+# The plants' workstations run in Brazilian Portuguese; the tests run there too, under
+# en_US to show that a chosen locale is followed, and under tr_TR, whose case rules ("i"
+# upper-cases to "İ") no identifier may follow.
+for loc in pt_BR.UTF-8 en_US.UTF-8 tr_TR.UTF-8; do
   if ! locale -a 2>/dev/null | grep -qix "${loc/UTF-8/utf8}"; then
     $SUDO sed -i "s/^# *\(${loc} UTF-8\)/\1/" /etc/locale.gen
     grep -qx "${loc} UTF-8" /etc/locale.gen || echo "${loc} UTF-8" | $SUDO tee -a /etc/locale.gen >/dev/null

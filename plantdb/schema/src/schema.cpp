@@ -1,8 +1,9 @@
 #include "plantdb/schema.h"
 
+#include "db/ascii_case.h"
+
 #include <sqlite3.h>
 
-#include <cctype>
 #include <stdexcept>
 #include <string>
 
@@ -39,10 +40,7 @@ void exec(sqlite3 *db, const std::string &sql)
 
 std::string lower(std::string_view s)
 {
-    std::string out(s);
-    for (char &c : out)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
+    return db::asciiLower(s);
 }
 
 }  // namespace

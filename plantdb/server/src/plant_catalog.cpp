@@ -2,10 +2,11 @@
 
 #include "plantdb/schema.h"
 
+#include "db/ascii_case.h"
+
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <cctype>
 #include <memory>
 #include <stdexcept>
 
@@ -13,12 +14,10 @@ namespace plantdb {
 
 namespace {
 
+// Oracle's names: ASCII upper case, whatever the locale.
 std::string upper(std::string_view s)
 {
-    std::string out(s);
-    for (char &c : out)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return out;
+    return db::asciiUpper(s);
 }
 
 struct StmtDeleter {

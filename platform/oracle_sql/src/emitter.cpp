@@ -365,6 +365,12 @@ std::string Engine::emitCoerced(const Expr &e, ValueType wanted)
         // (ORA-01722 when it is none); SQLite would compare them as texts.
         if (typeOf(e) == ValueType::Text)
             return "ORA_TO_NUMBER(" + emitExpr(e) + ")";
+    } else if (wanted == ValueType::Text && e.kind == ExprKind::Bind && typeOf(e) != ValueType::Number) {
+        // A text parameter met by a text is compared as a text, which SQLite
+        // does anyway; the cast also keeps SQLite from putting the parameter
+        // in the column's place in the block's other terms (its constant
+        // propagation), where a column read as a number would read it as one.
+        return "CAST(" + emitBind(e.text) + " AS TEXT)";
     }
     return emitExpr(e);
 }

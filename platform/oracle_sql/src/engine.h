@@ -59,6 +59,13 @@ public:
     {}
 
     void translate(Statement &st);
+    // The parameters bound to numbers on this run: they are numbers wherever
+    // they stand, before anything they are compared with says otherwise.
+    void bindNumbers(const std::vector<std::string> &names)
+    {
+        for (const std::string &name : names)
+            bindTypes_[name] = ValueType::Number;
+    }
 
     // Exposed for the reference tests of the join planner.
     static JoinPlan planJoins(const Select &s);

@@ -4,15 +4,6 @@
 
 namespace oracle_sql {
 
-std::string asciiUpper(std::string_view s)
-{
-    std::string out(s);
-    for (char &c : out)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    return out;
-}
-
 namespace {
 
 // Words that end an expression or a list: never taken as an alias.

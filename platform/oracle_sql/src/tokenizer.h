@@ -3,6 +3,8 @@
 // reports it there.
 #pragma once
 
+#include "db/ascii_case.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,6 +44,6 @@ std::vector<Token> tokenize(std::string_view text);
 bool isReservedWord(std::string_view upperWord);
 
 // Upper-cases ASCII letters only (Oracle folds unquoted identifiers that way).
-std::string asciiUpper(std::string_view s);
+using db::asciiUpper;
 
 }  // namespace oracle_sql

@@ -3,6 +3,7 @@
 #include "engine.h"
 #include "parser.h"
 
+#include <algorithm>
 #include <unordered_map>
 
 namespace oracle_sql {
@@ -90,19 +91,28 @@ Translator::Translator(const Catalog &catalog) : impl_(std::make_unique<Impl>(Im
 
 Translator::~Translator() = default;
 
-std::shared_ptr<const Translation> Translator::translate(std::string_view oracleText)
+std::shared_ptr<const Translation> Translator::translate(
+    std::string_view oracleText, const std::vector<std::string> &numberBinds)
 {
     {
         auto t = std::make_shared<Translation>();
         if (parseSetRole(oracleText, *t))
             return t;
     }
+    // The same text with other parameters bound to numbers is another translation.
+    std::vector<std::string> numbers = numberBinds;
+    std::sort(numbers.begin(), numbers.end());
+    numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
     std::string key(oracleText);
+    for (const std::string &name : numbers)
+        key += '\0' + name;
     if (auto it = impl_->cache.find(key); it != impl_->cache.end())
         return it->second;
     Statement st = parseStatement(oracleText);
     auto t = std::make_shared<Translation>();
-    Engine(impl_->catalog, *t).translate(st);
+    Engine engine(impl_->catalog, *t);
+    engine.bindNumbers(numbers);
+    engine.translate(st);
     if (impl_->cache.size() >= kMaxCached)
         impl_->cache.clear();
     impl_->cache.emplace(std::move(key), t);

@@ -2,7 +2,8 @@
 
 #include <oracle_sql/translator.h>
 
-#include <cctype>
+#include "db/ascii_case.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -483,8 +484,7 @@ DateTime parseDate(std::string_view text, std::string_view format, const DateTim
             // Punctuation in the format matches any punctuation in the text.
             if (fc == ' ') {
                 skipBlanks();
-            } else if (text[ti] == fc
-                || (!std::isalnum(static_cast<unsigned char>(text[ti])) && text[ti] != ' ')) {
+            } else if (text[ti] == fc || (!db::isAsciiAlnum(text[ti]) && text[ti] != ' ')) {
                 ++ti;
             } else {
                 dateError(1861, "literal does not match format string");
@@ -598,7 +598,7 @@ std::string formatDate(const DateTime &d, std::string_view format)
         }
         std::string el = nextElement(format, fi);
         if (el.empty()) {
-            if (std::isalnum(static_cast<unsigned char>(fc)))
+            if (db::isAsciiAlnum(fc))
                 throw OracleError(1821, "ORA-01821: date format not recognized");
             out += fc;
             ++fi;

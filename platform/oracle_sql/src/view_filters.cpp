@@ -22,6 +22,7 @@
 #include "engine.h"
 
 #include <algorithm>
+#include <functional>
 #include <map>
 
 namespace oracle_sql {
@@ -171,9 +172,12 @@ bool isConstant(const Expr &e)
 }
 
 // The own table columns that the block's top-level equalities tie to a
-// constant, each with its constant.
-std::map<std::pair<const Source *, int>, const Expr *> constantColumns(
-    const Select &s, const std::vector<const Expr *> &where)
+// constant, each with its constant. A tie carries the constant only between
+// columns of one type: between a number and a text column Oracle reads the
+// text as a number, and the constant compared with the text (a text bind)
+// would be read as a number too, failing where the block compares texts.
+std::map<std::pair<const Source *, int>, const Expr *> constantColumns(const Select &s,
+    const std::vector<const Expr *> &where, const std::function<bool(const Expr &, const Expr &)> &sameType)
 {
     std::map<std::pair<const Source *, int>, const Expr *> known;
     auto own = [&](const Expr &e) {
@@ -193,7 +197,7 @@ std::map<std::pair<const Source *, int>, const Expr *> constantColumns(
                 const Expr *k = nullptr;
                 if (isConstant(b))
                     k = &b;
-                else if (own(b))
+                else if (own(b) && sameType(a, b))
                     if (auto it = known.find({b.source, b.column}); it != known.end())
                         k = it->second;
                 if (k) {
@@ -211,7 +215,8 @@ std::map<std::pair<const Source *, int>, const Expr *> constantColumns(
 std::vector<InFilter> Engine::planInFilters(const Select &s, const JoinPlan &plan)
 {
     std::vector<InFilter> filters;
-    const auto known = constantColumns(s, plan.where);
+    const auto known = constantColumns(
+        s, plan.where, [this](const Expr &a, const Expr &b) { return typeOf(a) == typeOf(b); });
     for (const Expr *t : plan.where) {
         if (t->kind != ExprKind::In || t->negated || !t->query || t->query->selects.size() != 1)
             continue;

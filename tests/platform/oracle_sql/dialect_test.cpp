@@ -51,6 +51,24 @@ const Case kCases[] = {
     {"CASE WHEN CARACTER = 12 THEN 1 ELSE 0 END", "ORA-01722: invalid number"},
     {"CASE WHEN SUBSTR(CARACTER, 3) >= NUMERO THEN 1 ELSE 0 END", "ORA-01722: invalid number"},
     {"CASE WHEN CARACTER = '12abc' THEN 1 ELSE 0 END", "1"},
+    // So is a VARCHAR2 column compared with a parameter bound to a number
+    // (SIGLA holds '01' and '2'); a text parameter compares as a text.
+    {"(SELECT COUNT(*) FROM QUELM_PEC.DESTINO_ABATE U WHERE U.SIGLA = :u)", "1"},
+    {"(SELECT COUNT(*) FROM QUELM_PEC.DESTINO_ABATE U WHERE U.SIGLA = 1)", "1"},
+    {"(SELECT COUNT(*) FROM QUELM_PEC.DESTINO_ABATE U WHERE :n = U.SIGLA)", "1"},
+    {"(SELECT COUNT(*) FROM QUELM_PEC.DESTINO_ABATE U WHERE U.SIGLA IN (:u, 7))", "1"},
+    {"(SELECT COUNT(*) FROM QUELM_PEC.DESTINO_ABATE U WHERE U.SIGLA = :w)", "0"},
+    {"CASE WHEN CARACTER = :n THEN 1 ELSE 0 END", "ORA-01722: invalid number"},
+    // A column tied to a text column, which meets a text parameter: the
+    // sub-select the tie keeps to the constant never reads the text as a number.
+    {"(SELECT COUNT(*) FROM QUELM_PEC.HISTORICO_ABERTURA_CAMARA_ITEM T, QUELM_PEC.DESTINO_ABATE U "
+     "WHERE T.BANDA = U.SIGLA AND U.SIGLA = :w AND T.BANDA IN "
+     "(SELECT B.BANDA FROM QUELM_PEC.HISTORICO_ABERTURA_CAMARA_ITEM B))",
+        "0"},
+    {"(SELECT COUNT(*) FROM QUELM_PEC.HISTORICO_ABERTURA_CAMARA_ITEM T, QUELM_PEC.DESTINO_ABATE U "
+     "WHERE T.BANDA = U.SIGLA AND U.SIGLA = :u AND T.BANDA IN "
+     "(SELECT B.BANDA FROM QUELM_PEC.HISTORICO_ABERTURA_CAMARA_ITEM B))",
+        "1"},
     // MINUS is Oracle's set difference, without repeats.
     {"(SELECT COUNT(*) FROM (SELECT NUMERO FROM QUELM.CLAUSULA_IN MINUS SELECT 5 FROM DUAL))", "0"},
     {"(SELECT COUNT(*) FROM (SELECT NUMERO FROM QUELM.CLAUSULA_IN C, DUAL MINUS SELECT 6 FROM DUAL))", "1"},
@@ -126,6 +144,9 @@ protected:
         db.execute("BEGIN QUELM.SET_NLS_PARAMETERS; END;");
         db.exec("INSERT INTO temp.quelm__clausula_in (CHAVE, NUMERO, CARACTER, DATA) VALUES (1, 5, '12abc', "
                 "'2025-01-02 12:00:00')");
+        db.exec("INSERT INTO quelm_pec__destino_abate (ID_DESTINO_ABATE, SIGLA) VALUES (1, '01'), (2, '2')");
+        db.exec("INSERT INTO quelm_pec__historico_abertura_camara_item (ID_HISTORICO_ABERTURA_CAMARA, BANDA) "
+                "VALUES (1, 1), (1, 2)");
     }
     FixtureCatalog catalog;
     FixtureDb db{catalog};
@@ -133,9 +154,9 @@ protected:
 
 TEST_F(DialectTest, DatesNumbersAndTextsAsOracleComputesThem)
 {
-    const Params params
-        = {{"D", std::string("2025-01-02 00:00:00")}, {"E", std::string("2024-12-25 00:00:00")},
-            {"S", std::string("2025-05-17 13:40:00")}, {"N", 2LL}, {"T", std::string("abc")}};
+    const Params params = {{"D", std::string("2025-01-02 00:00:00")},
+        {"E", std::string("2024-12-25 00:00:00")}, {"S", std::string("2025-05-17 13:40:00")}, {"N", 2LL},
+        {"T", std::string("abc")}, {"U", 1LL}, {"W", std::string("x")}};
     for (const Case &c : kCases) {
         std::string got;
         try {

@@ -239,17 +239,27 @@ std::vector<Value> bindsFor(const Translation &t, const Params &params)
     return binds;
 }
 
+// The parameters bound to numbers, as the data layer tells the translator.
+std::vector<std::string> numberBinds(const Params &params)
+{
+    std::vector<std::string> names;
+    for (const auto &[name, value] : params)
+        if (std::holds_alternative<long long>(value) || std::holds_alternative<double>(value))
+            names.push_back(name);
+    return names;
+}
+
 }  // namespace
 
 Rows FixtureDb::query(const std::string &oracle, const Params &params)
 {
-    auto t = translator_.translate(oracle);
+    auto t = translator_.translate(oracle, numberBinds(params));
     return runSql(db_, t->sql, bindsFor(*t, params));
 }
 
 int FixtureDb::execute(const std::string &oracle, const Params &params)
 {
-    auto t = translator_.translate(oracle);
+    auto t = translator_.translate(oracle, numberBinds(params));
     runSql(db_, t->sql, bindsFor(*t, params));
     return sqlite3_changes(db_);
 }

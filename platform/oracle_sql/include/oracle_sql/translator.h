@@ -80,8 +80,12 @@ public:
     Translator(const Translator &) = delete;
     Translator &operator=(const Translator &) = delete;
 
-    // Throws OracleError.
-    std::shared_ptr<const Translation> translate(std::string_view oracleText);
+    // numberBinds names the parameters (upper case, without ':') this run
+    // binds to numbers: a text compared with one of them is read as a number,
+    // as Oracle reads it; other parameters take their type from what they are
+    // compared with. Throws OracleError.
+    std::shared_ptr<const Translation> translate(
+        std::string_view oracleText, const std::vector<std::string> &numberBinds = {});
 
     // Drops cached translations (after the catalog changed).
     void clearCache();
