@@ -14,7 +14,10 @@ cd "$(dirname "$0")/.."
 export QT_QPA_PLATFORM=offscreen
 export LC_ALL=pt_BR.UTF-8 R20_TEST_LOCALE=pt_BR.UTF-8 TZ=America/Sao_Paulo
 # Qt wants a private runtime folder; CI runs as root without a login session.
-if [ -z "${XDG_RUNTIME_DIR:-}" ]; then export XDG_RUNTIME_DIR=$(mktemp -d /tmp/r20-runtime.XXXXXX); fi
+if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+  export XDG_RUNTIME_DIR=$(mktemp -d /tmp/r20-runtime.XXXXXX)
+  trap 'rm -rf "$XDG_RUNTIME_DIR"' EXIT
+fi
 # intercept_tls_get_addr=0: the sanitizer's tracking of dynamic thread-local blocks can hand the
 # leak checker a bogus block at exit of a Qt GUI program, and its tracer then crashes.
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:intercept_tls_get_addr=0
@@ -29,11 +32,14 @@ cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DR20_SANITIZE=ON -DR
   -DR20_WERROR=ON "${launcher[@]}" >/dev/null
 cmake --build build/asan -j"$(nproc)"
 ctest --test-dir build/asan --output-on-failure -j"$(nproc)" --timeout 900
-for other in C.UTF-8 en_US.UTF-8; do
+for other in C.UTF-8 en_US.UTF-8 tr_TR.UTF-8; do
   echo "== tests labelled locale under $other"
   LC_ALL=$other R20_TEST_LOCALE=$other TZ=UTC \
     ctest --test-dir build/asan --output-on-failure -j"$(nproc)" --timeout 900 -L locale
 done
+# The tools run from schedulers and services too, without a login session's runtime folder.
+echo "== tool tests without XDG_RUNTIME_DIR"
+env -u XDG_RUNTIME_DIR ctest --test-dir build/asan --output-on-failure -j"$(nproc)" --timeout 900 -L tools
 
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DR20_BUILD_TESTS=OFF \
   -DR20_BUILD_BENCH=OFF -DR20_WERROR=ON "${launcher[@]}" >/dev/null

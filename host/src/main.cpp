@@ -135,6 +135,11 @@ int main(int argc, char **argv)
                 cycles = wholeNumber(value(), "--cycles");
             else if (a == "-h" || a == "--help") {
                 usage(std::cout);
+                // A help text that did not reach its reader (a full disk) is no success.
+                if (!std::cout.flush()) {
+                    std::cerr << "r20-host: não foi possível escrever a ajuda\n";
+                    return 1;
+                }
                 return 0;
             } else if (!a.empty() && a[0] == '-')
                 throw std::invalid_argument("opção desconhecida: " + a);

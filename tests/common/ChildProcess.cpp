@@ -110,6 +110,12 @@ void ChildProcess::terminate()
     process_.terminate();
 }
 
+void ChildProcess::signal(int number)
+{
+    if (const qint64 pid = process_.processId(); pid > 0)
+        ::kill(pid_t(pid), number);
+}
+
 ChildResult ChildProcess::finish()
 {
     ChildResult r;

@@ -52,6 +52,8 @@ public:
     // Waits until the condition holds, the child ends or the deadline passes.
     bool waitUntil(const std::function<bool()> &condition);
     void terminate();
+    // Sends the signal to the running child.
+    void signal(int number);
     // Waits for the end; at the deadline kills it and fails the test.
     ChildResult finish();
     ChildResult run();

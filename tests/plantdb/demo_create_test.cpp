@@ -392,6 +392,51 @@ TEST(DemoCreate, AGroupMayReadThePlantWhenNamed)
     EXPECT_EQ(modeOf(result.configPath), 0600u);
 }
 
+// The folders a creation makes are private whatever the umask (readable by the
+// named group when there is one), and a refused creation makes none.
+TEST(DemoCreate, PlantFoldersArePrivateWhateverTheUmaskAndARefusalLeavesNone)
+{
+    struct group *own = ::getgrgid(::getegid());
+    ASSERT_NE(own, nullptr);
+    const QString ownGroup = QString::fromLocal8Bit(own->gr_name);
+    const struct {
+        const char *name;
+        mode_t umask;
+        QString group;
+        bool made;
+        mode_t mode;
+    } cases[] = {
+        {"umask 000", 0, {}, true, 0700},
+        {"umask 022", 022, {}, true, 0700},
+        {"umask 000 and a group", 0, ownGroup, true, 0750},
+        {"a group that does not exist", 022, QStringLiteral("no-such-group-r20"), false, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir root;
+        const QString above = root.filePath(QStringLiteral("above"));
+        const QString folder = above + QStringLiteral("/plant");
+        CreateRequest request{folder, std::nullopt, false, {}};
+        request.group = c.group;
+        const mode_t old = ::umask(c.umask);
+        bool made = true;
+        try {
+            plantdb::demo::createPlant(request);
+        } catch (const plantdb::demo::CreateError &) {
+            made = false;
+        }
+        ::umask(old);
+        EXPECT_EQ(made, c.made);
+        if (!c.made) {
+            EXPECT_FALSE(QFileInfo::exists(above));
+            continue;
+        }
+        EXPECT_EQ(modeOf(folder), c.mode);
+        EXPECT_EQ(modeOf(above), c.mode);
+        EXPECT_EQ(modeOf(folder + QStringLiteral("/plant.db")), c.group.isEmpty() ? 0600u : 0640u);
+    }
+}
+
 using ToolRun = testutil::ChildResult;
 
 ToolRun runTool(const QStringList &args)

@@ -2,7 +2,12 @@
 // defaults for every filter left out.
 #include "report_options.h"
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 namespace {
 
@@ -96,6 +101,43 @@ TEST(R20ReportOptions, BadOptionsAreRefusedByName)
             ADD_FAILURE() << "accepted: " << c.args.join(' ').toStdString();
         } catch (const UsageError &e) {
             EXPECT_TRUE(e.message().contains(c.message)) << e.message().toStdString();
+        }
+    }
+}
+
+// The PDF and the workbook naming one file, however it is spelt, would
+// replace one with the other: refused as an option; two files are not.
+TEST(R20ReportOptions, OnePathForThePdfAndTheWorkbookIsRefused)
+{
+    QTemporaryDir dir;
+    const QString x = dir.filePath(QStringLiteral("x"));
+    const QString linked = dir.filePath(QStringLiteral("linked"));
+    QFile made(x);
+    ASSERT_TRUE(made.open(QIODevice::WriteOnly));
+    made.close();
+    ASSERT_EQ(::link(QFile::encodeName(x).constData(), QFile::encodeName(linked).constData()), 0);
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("sub")));
+    const struct {
+        const char *name;
+        QString pdf, xlsx;
+        bool refused;
+    } cases[] = {
+        {"the same name", x, x, true},
+        {"the same name spelt otherwise", x, dir.path() + QStringLiteral("/./sub/../x"), true},
+        {"a hard link", x, linked, true},
+        {"a name still to be made", dir.filePath(QStringLiteral("new")),
+            dir.path() + QStringLiteral("/sub/../new"), true},
+        {"two files", x, dir.filePath(QStringLiteral("x.xlsx")), false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QStringList line{"r20-report", "--settings", "c.txt", "--output", c.pdf, "--xlsx", c.xlsx};
+        try {
+            parseArguments(line);
+            EXPECT_FALSE(c.refused);
+        } catch (const UsageError &e) {
+            EXPECT_TRUE(c.refused) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(QStringLiteral("o mesmo arquivo"))) << e.message().toStdString();
         }
     }
 }

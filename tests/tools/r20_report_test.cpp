@@ -24,14 +24,19 @@
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
+#include <QThread>
+#include <QDeadlineTimer>
+#include <csignal>
 
 #include <QScopeGuard>
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <stdlib.h>
 #include <functional>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -623,6 +628,200 @@ TEST_F(R20Report, ThePrintClientGetsNoSecretAndTheCopyNeverStays)
     ASSERT_TRUE(p.finish().finished);
     EXPECT_TRUE(QDir(tmp).isEmpty())
         << QDir(tmp).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).join(' ').toStdString();
+}
+
+// Under a file-size limit (ulimit -f) a write fails as on a full disk: the
+// output is not written (exit 5) and the message gives the system's reason;
+// nothing is left beside the target.
+TEST_F(R20Report, AFileSizeLimitIsAnOutputNotWritten)
+{
+    const QString out = dir.filePath(QStringLiteral("out"));
+    ASSERT_TRUE(QDir().mkpath(out));
+    const QString reason = QString::fromLocal8Bit(std::strerror(EFBIG));
+    const struct {
+        const char *name;
+        QStringList options;
+    } cases[] = {
+        {"the PDF", {"--output", out + "/r20.pdf"}},
+        {"the workbook", {"--xlsx", out + "/r20.xlsx"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const Result r = r20Report(QStringList{"--settings", settings, "--quiet"} + c.options, {}, [] {
+            // As a shell's ulimit leaves it: the limit, and the signal's default action.
+            const rlimit limit{4096, 4096};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            ::signal(SIGXFSZ, SIG_DFL);
+        });
+        EXPECT_EQ(r.code, 5) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(reason)) << r.err.toStdString();
+        EXPECT_TRUE(QDir(out).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
+            << QDir(out)
+                   .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
+                   .join(' ')
+                   .toStdString();
+    }
+}
+
+// The PDF and the workbook under one name: an option error before anything
+// is written, whatever stood there stays.
+TEST_F(R20Report, OneNameForThePdfAndTheWorkbookWritesNothing)
+{
+    const QString x = dir.filePath(QStringLiteral("x"));
+    const QString linked = dir.filePath(QStringLiteral("linked"));
+    QFile older(x);
+    ASSERT_TRUE(older.open(QIODevice::WriteOnly));
+    older.write("%PDF-1.4 older report");
+    older.close();
+    ASSERT_EQ(::link(QFile::encodeName(x).constData(), QFile::encodeName(linked).constData()), 0);
+    const struct {
+        const char *name;
+        QString pdf, xlsx;
+    } cases[] = {
+        {"one name", x, x},
+        {"./ before it", x, dir.path() + QStringLiteral("/./x")},
+        {"a hard link", x, linked},
+        {"a name still to be made", dir.filePath(QStringLiteral("new")),
+            dir.path() + QStringLiteral("/./new")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const Result r = r20Report({"--settings", settings, "--output", c.pdf, "--xlsx", c.xlsx});
+        EXPECT_EQ(r.code, 2) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QStringLiteral("o mesmo arquivo"))) << r.err.toStdString();
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+            QStringList({QStringLiteral("connection.txt"), QStringLiteral("linked"), QStringLiteral("x")}));
+        ASSERT_TRUE(older.open(QIODevice::ReadOnly));
+        EXPECT_EQ(older.readAll(), QByteArray("%PDF-1.4 older report"));
+        older.close();
+    }
+}
+
+// Whether a process still runs (a zombie counts as gone).
+bool running(const QString &pidFile)
+{
+    QFile f(pidFile);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray pid = f.readAll().trimmed();
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(QString::fromLatin1(pid)));
+    if (pid.isEmpty() || !stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray line = stat.readAll();
+    return line.mid(line.lastIndexOf(')') + 2, 1) != "Z";
+}
+
+// A signal that ends the program (a scheduler's SIGTERM, a closed terminal's
+// SIGHUP, Ctrl-C) leaves nothing: no temporary output beside the target, no
+// copy or runtime folder in the temporary folder (with or without a login
+// session's XDG_RUNTIME_DIR), no print client running.
+TEST_F(R20Report, ASignalLeavesNothingBehind)
+{
+    const QString bin = dir.filePath(QStringLiteral("bin"));
+    const QString tmp = dir.filePath(QStringLiteral("tmp"));
+    const QString out = dir.filePath(QStringLiteral("out"));
+    ASSERT_TRUE(QDir().mkpath(bin) && QDir().mkpath(tmp) && QDir().mkpath(out));
+    QFile lp(bin + QStringLiteral("/lp"));
+    ASSERT_TRUE(lp.open(QIODevice::WriteOnly));
+    // A print client that starts one of its own and waits to be stopped.
+    lp.write(QStringLiteral("#!/bin/sh\necho $$ > '%1/lp.pid'\nsleep 60 &\necho $! > '%1/lp.child'\n"
+                            "touch '%1/paused'\nwait\n")
+                 .arg(dir.path())
+                 .toUtf8());
+    lp.close();
+    lp.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const QString pdf = out + QStringLiteral("/r20.pdf");
+    const QString xlsx = out + QStringLiteral("/r20.xlsx");
+    struct Case {
+        const char *name;
+        QStringList options;
+        const char *pauseAt;  // where the shim holds the run; none: the print client holds it
+        int signal;
+        bool loginSession;  // XDG_RUNTIME_DIR set
+    };
+    const Case cases[] = {
+        {"SIGTERM in the workbook", {"--xlsx", xlsx}, ".r20.xlsx.", SIGTERM, false},
+        {"SIGHUP in the workbook after the PDF", {"--output", pdf, "--xlsx", xlsx}, ".r20.xlsx.", SIGHUP,
+            true},
+        {"SIGINT in the PDF", {"--output", pdf}, ".r20.pdf.", SIGINT, false},
+        {"SIGTERM while printing, no login session", {"--printer", "fila"}, nullptr, SIGTERM, false},
+        {"SIGTERM while printing", {"--printer", "fila"}, nullptr, SIGTERM, true},
+        {"SIGHUP while printing", {"--printer", "fila"}, nullptr, SIGHUP, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char *file : {"paused", "lp.pid", "lp.child"})
+            QFile::remove(dir.filePath(QString::fromLatin1(file)));
+        testutil::ChildProcess p(
+            QStringLiteral(R20_REPORT_BIN), QStringList{"--settings", settings} + c.options);
+        p.set("PATH", bin + ":" + qEnvironmentVariable("PATH")).set("TMPDIR", tmp).set("R20_CONFIG", "");
+        p.set("R20_ROLE_PASSWORD", PlantaTeste::compartilhada().senhaPapel());
+        if (!c.loginSession)
+            p.unset("XDG_RUNTIME_DIR");
+        if (c.pauseAt) {
+            p.set("LD_PRELOAD", R20_PAUSE_AT_RENAME_SHIM).set("R20_PAUSE_AT_RENAME", c.pauseAt);
+            p.set("R20_PAUSED_MARK", dir.filePath(QStringLiteral("paused")));
+            p.set("ASAN_OPTIONS", qEnvironmentVariable("ASAN_OPTIONS") + ":verify_asan_link_order=0");
+        }
+        const QString paused = dir.filePath(QStringLiteral("paused"));
+        ASSERT_TRUE(p.start());
+        ASSERT_TRUE(p.waitUntil([&] { return QFile::exists(paused); })) << p.finish().err.toStdString();
+        // Something of the run stands where it works at that moment.
+        EXPECT_FALSE(
+            QDir(c.pauseAt ? out : tmp).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+        p.signal(c.signal);
+        const testutil::ChildResult r = p.finish();
+        ASSERT_TRUE(r.finished);
+        EXPECT_EQ(r.exitStatus, QProcess::CrashExit) << r.err.toStdString();
+        const auto left = [](const QString &folder) {
+            return QDir(folder)
+                .entryList({QStringLiteral("*")}, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
+                .filter(QRegularExpression(QStringLiteral("^(?!r20\\.pdf$)")));
+        };
+        EXPECT_EQ(left(out), QStringList()) << "beside the outputs";
+        EXPECT_EQ(left(tmp), QStringList()) << "in the temporary folder";
+        const QString lpPid = dir.filePath(QStringLiteral("lp.pid"));
+        const QString lpChild = dir.filePath(QStringLiteral("lp.child"));
+        QDeadlineTimer stopping(std::chrono::seconds(10));
+        while ((running(lpPid) || running(lpChild)) && !stopping.hasExpired())
+            QThread::msleep(20);
+        EXPECT_FALSE(running(lpPid)) << "the print client";
+        EXPECT_FALSE(running(lpChild)) << "what the print client started";
+        QFile::remove(pdf);
+    }
+}
+
+// SIGKILL leaves the run no moment to clean: the temporary workbook of a run
+// killed a while ago goes with the next run to the same target, while one
+// that a running writer holds, or one just made, stays.
+TEST_F(R20Report, WhatAKilledRunLeftGoesWithTheNextRun)
+{
+    const QString out = dir.filePath(QStringLiteral("out"));
+    ASSERT_TRUE(QDir().mkpath(out));
+    const QString xlsx = out + QStringLiteral("/r20.xlsx");
+    const QString paused = dir.filePath(QStringLiteral("paused"));
+    testutil::ChildProcess killed(QStringLiteral(R20_REPORT_BIN), {"--settings", settings, "--xlsx", xlsx});
+    killed.set("LD_PRELOAD", R20_PAUSE_AT_RENAME_SHIM).set("R20_PAUSE_AT_RENAME", ".r20.xlsx.");
+    killed.set("R20_PAUSED_MARK", paused);
+    killed.set("ASAN_OPTIONS", qEnvironmentVariable("ASAN_OPTIONS") + ":verify_asan_link_order=0");
+    ASSERT_TRUE(killed.start());
+    ASSERT_TRUE(killed.waitUntil([&] { return QFile::exists(paused); })) << killed.finish().err.toStdString();
+    killed.signal(SIGKILL);
+    killed.finish();
+    const QStringList left = QDir(out).entryList(QDir::Files | QDir::Hidden);
+    ASSERT_EQ(left.size(), 1) << left.join(' ').toStdString();
+    // Another name of ours, just made: a run may be starting to write it.
+    const QString fresh = out + QStringLiteral("/.r20.xlsx.Fresh1");
+    QFile(fresh).open(QIODevice::WriteOnly);
+    // The killed run's file, as it stands a few minutes later.
+    const QByteArray old = QFile::encodeName(out + QLatin1Char('/') + left.first());
+    const timespec times[2] = {{::time(nullptr) - 300, 0}, {::time(nullptr) - 300, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, old.constData(), times, 0), 0);
+
+    const Result next = r20Report({"--settings", settings, "--xlsx", xlsx, "--quiet"});
+    EXPECT_EQ(next.code, 0) << next.err.toStdString();
+    EXPECT_EQ(QDir(out).entryList(QDir::Files | QDir::Hidden),
+        QStringList({QStringLiteral(".r20.xlsx.Fresh1"), QStringLiteral("r20.xlsx")}));
 }
 
 // Traceability records are kept for years: days in which São Paulo skipped a

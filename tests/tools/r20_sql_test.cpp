@@ -5,11 +5,14 @@
 #include "sql_command_line.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using db::TaggedValue;
 
@@ -26,6 +29,10 @@ TEST(R20Sql, ParameterValuesAreTypedByTheirForm)
         {"31/02/2026", TaggedValue::fromText("31/02/2026")},
         {"NULL", TaggedValue::null()},
         {"'12'", TaggedValue::fromText("12")},
+        {"'it''s'", TaggedValue::fromText("it's")},
+        {"''''", TaggedValue::fromText("'")},
+        {"'a''''b'", TaggedValue::fromText("a''b")},
+        {"''", TaggedValue::fromText("")},
         {"MI", TaggedValue::fromText("MI")},
         {"a=b", TaggedValue::fromText("a=b")},
         {"", TaggedValue::fromText("")},
@@ -363,6 +370,100 @@ TEST_F(R20SqlTool, DatabaseErrorsKeepTheirOraCode)
             {{"R20_CONFIG", file("r20.conf")}});
     EXPECT_NE(r.exitCode, 0);
     EXPECT_TRUE(r20test::isOra(942, "table or view does not exist", r.err));
+}
+
+// What SQLite itself refuses reaches the user as the Oracle error it is,
+// with what SQLite pointed at after it, never as SQLite's English text.
+TEST_F(R20SqlTool, SqlitesOwnRefusalsSpeakOracle)
+{
+    // A character SQLite's reader stops at, inside a text of a script.
+    const QString script = file("nul.sql");
+    QFile f(script);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray("SELECT 'a\0b' X FROM DUAL\n/\n", 27));
+    f.close();
+    const struct {
+        QStringList args;
+        int code;
+        const char *text;
+        const char *detail;
+    } cases[] = {
+        {{"DELETE FROM QUELM.EMPRESAS_PERMITIDAS"}, 1732,
+            "operação de manipulação de dados não permitida nesta view", "empresas_permitidas"},
+        {{"--script", script}, 911, "caractere inválido", "'a"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        const ToolRun r = run(R20_SQL_BIN, QStringList{"--settings", file("connection.txt")} + c.args,
+            {{"R20_CONFIG", file("r20.conf")}});
+        EXPECT_NE(r.exitCode, 0);
+        EXPECT_TRUE(r20test::isOra(c.code, c.text, r.err)) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.detail), Qt::CaseInsensitive)) << r.err.toStdString();
+        for (const char *english : {"because it is a view", "unrecognized token"})
+            EXPECT_FALSE(r.err.contains(QLatin1String(english))) << r.err.toStdString();
+    }
+}
+
+// A quoted parameter is a text in which a doubled quote is one quote, as in SQL.
+TEST_F(R20SqlTool, AQuotedParameterHoldsItsQuotes)
+{
+    const ToolRun r = run(R20_SQL_BIN,
+        {"--settings", file("connection.txt"), "--param", "X='it''s'", "select :X T from dual"},
+        {{"R20_CONFIG", file("r20.conf")}});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, "T\nit's\n");
+}
+
+// A plant in WAL mode on a read-only mount (a disc, a read-only share) is
+// read as any other; with writes still pending in its log, where only a
+// writer could read them, the message says so rather than blaming the file's
+// permissions. The mount is made in a private mount namespace, which needs
+// root (CI runs as root).
+TEST_F(R20SqlTool, AWalPlantOnAReadOnlyMountIsRead)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a read-only mount of its own needs root (unshare -m)";
+    const struct {
+        const char *name;
+        bool pending;       // a write left in the log, not checkpointed
+        bool sharedMemory;  // the log's shared-memory file beside it
+        int code;
+        const char *out;
+        const char *message;
+    } cases[] = {
+        {"nothing pending", false, false, 0, "N\n1\n", ""},
+        {"a write pending, with its shared memory", true, true, 0, "N\n1\n", ""},
+        {"a write pending, no shared memory", true, false, 1, "", "mídia somente leitura"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir media;
+        const QString plant = media.filePath(QStringLiteral("plant.db"));
+        ASSERT_TRUE(QFile::copy(file("plant.db"), plant));
+        sqlite3 *db = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(plant).constData(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr), SQLITE_OK);
+        if (c.pending) {
+            sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+            ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE r20_pending (x)", nullptr, nullptr, nullptr), SQLITE_OK);
+        }
+        ASSERT_EQ(sqlite3_close(db), SQLITE_OK);
+        ASSERT_EQ(QFileInfo(plant + QStringLiteral("-wal")).size() > 0, c.pending);
+        if (!c.sharedMemory)
+            QFile::remove(plant + QStringLiteral("-shm"));
+        const QString settings = settingsWith("SERVER NAME", plant);
+        const ToolRun r = run(QStringLiteral("unshare"),
+            {"-m", "sh", "-c",
+                "mount --make-rprivate / && mount --bind -o ro \"$1\" \"$1\" && exec \"$2\" --settings "
+                "\"$3\" "
+                "\"select count(*) N from QUELM_FIS.EMPRESA where CODIGO_EMPRESA = 1\"",
+                "sh", media.path(), R20_SQL_BIN, settings},
+            {{"R20_CONFIG", file("r20.conf")}});
+        EXPECT_EQ(r.exitCode, c.code) << r.err.toStdString();
+        EXPECT_EQ(r.out, QString::fromUtf8(c.out));
+        EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.message))) << r.err.toStdString();
+        EXPECT_FALSE(r.err.contains(QStringLiteral("Sem permissão"))) << r.err.toStdString();
+    }
 }
 #endif
 

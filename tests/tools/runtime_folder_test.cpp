@@ -33,4 +33,17 @@ TEST(ToolStartUp, WithoutARuntimeFolderStandardErrorStaysClean)
     }
 }
 
+// Help that did not reach its reader (a full device) is no success, in every tool.
+TEST(ToolStartUp, HelpToAFullDeviceFails)
+{
+    for (const char *program : {R20_REPORT_BIN, R20_SQL_BIN, R20_PLANTDB_BIN, R20_HOST_BIN}) {
+        SCOPED_TRACE(program);
+        testutil::ChildProcess tool(QString::fromUtf8(program), {QStringLiteral("--help")});
+        const testutil::ChildResult r = tool.outputTo(QStringLiteral("/dev/full")).run();
+        EXPECT_TRUE(r.finished);
+        EXPECT_NE(r.exitCode, 0);
+        EXPECT_FALSE(r.err.isEmpty());
+    }
+}
+
 }  // namespace

@@ -6,6 +6,7 @@
 //
 // See --help for the filters and the exit codes.
 
+#include "exit_cleanup.h"
 #include "report_job.h"
 #include "report_options.h"
 
@@ -13,12 +14,14 @@
 #include "session/RuntimeFolder.h"
 #include "session/Utf8Text.h"
 
+#include <QFile>
 #include <QGuiApplication>
 #include <QTextStream>
 
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 int main(int argc, char *argv[])
 {
@@ -28,7 +31,15 @@ int main(int argc, char *argv[])
     qputenv("QT_QPA_PLATFORM", "offscreen");
     // Progress to a reader that went away is no reason to lose the report.
     std::signal(SIGPIPE, SIG_IGN);
+    // A file-size limit (ulimit -f) makes a write fail (EFBIG) instead of
+    // killing the program without a word: an output not written, exit 5.
+    std::signal(SIGXFSZ, SIG_IGN);
+    r20report::installExitCleanup();
+    std::optional<r20report::RemovedOnSignal> runtimeGone;
     const session::RuntimeFolder runtime;
+    if (!runtime.made().isEmpty())
+        runtimeGone.emplace(QFile::decodeName(runtime.made()), r20report::RemovedOnSignal::Kind::Folder);
+    const r20report::OutputFilesOnSignal outputsGone;
     QGuiApplication app(argc, argv);
     session::applyRegionalSettings();
     const session::QtTranslations translations;

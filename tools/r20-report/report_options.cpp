@@ -1,6 +1,10 @@
 #include "report_options.h"
 
 #include <QCommandLineParser>
+#include <QFile>
+#include <QFileInfo>
+
+#include <sys/stat.h>
 
 namespace r20report {
 
@@ -23,6 +27,24 @@ QDate date(const QString &option, const QString &value, const QString &text)
     if (d.year() < 1900 || d.year() > 9999)
         throw UsageError(invalid(option, value, QStringLiteral("o ano vai de 1900 a 9999")));
     return d;
+}
+
+// The file a path names, as far as it can be told before anything is
+// written: one that stands is known by its device and inode (a hard link, a
+// link, ./X); one still to be made by its folder's real path and its name.
+bool sameFile(const QString &a, const QString &b)
+{
+    struct stat first {
+    }, second{};
+    if (::stat(QFile::encodeName(a).constData(), &first) == 0
+        && ::stat(QFile::encodeName(b).constData(), &second) == 0)
+        return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+    const auto where = [](const QString &path) {
+        const QFileInfo info(path);
+        const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+        return (folder.isEmpty() ? info.absolutePath() : folder) + QLatin1Char('/') + info.fileName();
+    };
+    return where(a) == where(b);
 }
 
 DateFilter dateFilter(const QString &option, const QString &value)
@@ -207,6 +229,10 @@ Options parseArguments(const QStringList &args)
     if (o.output.isEmpty() && o.printer.isEmpty() && o.xlsx.isEmpty())
         throw UsageError(
             QStringLiteral("informe --output ARQUIVO.pdf, --printer FILA ou --xlsx ARQUIVO.xlsx"));
+    // One output would replace the other: refused before either is written.
+    if (!o.output.isEmpty() && !o.xlsx.isEmpty() && sameFile(o.output, o.xlsx))
+        throw UsageError(
+            QStringLiteral("--output e --xlsx nomeiam o mesmo arquivo (%1); dê a cada um o seu").arg(o.xlsx));
     if (o.xlsxLots && o.xlsx.isEmpty())
         throw UsageError(QStringLiteral("--xlsx-lots pede --xlsx ARQUIVO.xlsx"));
     o.quiet = parser.p.isSet(parser.quiet);

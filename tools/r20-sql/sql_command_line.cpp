@@ -19,6 +19,7 @@ QString usageText()
         "                       DEFAULT COMPANY); a senha da role vem de R20_CONFIG ou R20_ROLE_PASSWORD\n"
         "  --param NOME=VALOR   parâmetro :NOME; o valor é tipado pela forma: 12 inteiro, 12.5 decimal,\n"
         "                       15/12/2026 data, null nulo, 'texto' ou qualquer outra coisa texto\n"
+        "                       ('' entre as aspas vale uma aspa: 'it''s')\n"
         "  --translate          mostra o texto da instrução em cada dialeto (oracle, sqlite), sem conectar\n"
         "  --script ARQUIVO     várias instruções numa só sessão, cada uma terminada por uma linha\n"
         "                       só com \"/\"; as linhas de cada consulta saem como CSV, separadas\n"
@@ -33,7 +34,9 @@ QString usageText()
 db::TaggedValue valueByForm(const QString &text)
 {
     if (text.size() >= 2 && text.startsWith(QLatin1Char('\'')) && text.endsWith(QLatin1Char('\'')))
-        return db::TaggedValue::fromText(text.mid(1, text.size() - 2));
+        // As in SQL, a doubled quote inside the quotes is one quote.
+        return db::TaggedValue::fromText(
+            text.mid(1, text.size() - 2).replace(QStringLiteral("''"), QStringLiteral("'")));
     const QString t = text.trimmed();
     if (t.compare(QLatin1String("null"), Qt::CaseInsensitive) == 0)
         return db::TaggedValue::null();

@@ -12,9 +12,12 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
+#include <cstring>
 #include <grp.h>
 #include <memory>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace plantdb::demo {
@@ -152,6 +155,41 @@ void checkTargets(const std::vector<QString> &paths, bool force)
     }
 }
 
+// The folders a creation makes, the plant's and any missing above it: private
+// (0700; 0750 and the plant's group when one is named, so its members reach
+// plant.db) whatever the umask. A creation that fails removes them again, so a
+// refusal leaves nothing behind; folders that stood before are never touched.
+class NewFolders {
+public:
+    NewFolders(const QString &path, gid_t group)
+    {
+        const mode_t mode = group == static_cast<gid_t>(-1) ? 0700 : 0750;
+        QStringList missing;
+        for (QFileInfo at(QFileInfo(path).absoluteFilePath()); !at.exists() && !at.isSymLink();
+             at = QFileInfo(at.absolutePath()))
+            missing.prepend(at.absoluteFilePath());
+        for (const QString &folder : missing) {
+            const std::string name = local(folder);
+            if (::mkdir(name.c_str(), 0700) != 0)
+                throw CreateError("não foi possível criar a pasta " + name + ": " + std::strerror(errno));
+            made_.push_back(name);
+            if (::chown(name.c_str(), static_cast<uid_t>(-1), group) != 0 || ::chmod(name.c_str(), mode) != 0)
+                throw CreateError("não foi possível ajustar a pasta " + name + ": " + std::strerror(errno));
+        }
+    }
+    ~NewFolders()
+    {
+        for (auto it = made_.rbegin(); it != made_.rend(); ++it)
+            ::rmdir(it->c_str());
+    }
+    NewFolders(const NewFolders &) = delete;
+    NewFolders &operator=(const NewFolders &) = delete;
+    void keep() { made_.clear(); }
+
+private:
+    std::vector<std::string> made_;
+};
+
 }  // namespace
 
 CreateResult createPlant(const CreateRequest &request)
@@ -164,10 +202,9 @@ CreateResult createPlant(const CreateRequest &request)
     const QFileInfo dirInfo(request.directory);
     if (dirInfo.exists() && !dirInfo.isDir())
         throw CreateError(local(request.directory) + " existe e não é uma pasta");
-    if (!QDir().mkpath(request.directory))
-        throw CreateError("não foi possível criar a pasta " + local(request.directory));
-    const QDir dir(QFileInfo(request.directory).absoluteFilePath());
     const gid_t group = groupId(request.group);
+    NewFolders folders(request.directory, group);
+    const QDir dir(QFileInfo(request.directory).absoluteFilePath());
 
     CreateResult result;
     result.databasePath = dir.filePath(QString::fromLatin1(kDatabaseName));
@@ -200,6 +237,7 @@ CreateResult createPlant(const CreateRequest &request)
     } catch (const StagingError &e) {
         throw CreateError(e.what());
     }
+    folders.keep();
     return result;
 }
 

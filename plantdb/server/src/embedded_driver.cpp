@@ -1,5 +1,6 @@
 #include "plantdb/embedded_driver.h"
 
+#include "db/ascii_case.h"
 #include "db/db_error.h"
 #include "db/type_rules.h"
 #include "oracle_sql/functions.h"
@@ -18,6 +19,7 @@
 #include <sqlite3.h>
 
 #include <cmath>
+#include <sys/statvfs.h>
 #include <future>
 #include <memory>
 #include <optional>
@@ -109,6 +111,22 @@ struct SessionState {
     }
 };
 
+// SQLite's refusals of a statement that Oracle names by a code of its own,
+// with what SQLite pointed at (the view, the token) after Oracle's words.
+std::optional<DbError> knownStatementError(const QString &message)
+{
+    static const QRegularExpression view(QStringLiteral("^cannot modify (.+) because it is a view$"));
+    static const QRegularExpression token(QStringLiteral("^unrecognized token: (.*)$"));
+    if (const auto m = view.match(message); m.hasMatch())
+        return DbError(
+            QStringLiteral("ORA-01732: operação de manipulação de dados não permitida nesta view: %1")
+                .arg(m.captured(1)),
+            1732);
+    if (const auto m = token.match(message); m.hasMatch())
+        return DbError(QStringLiteral("ORA-00911: caractere inválido: %1").arg(m.captured(1)), 911);
+    return std::nullopt;
+}
+
 // SQLite's own conditions in Oracle's terms, so that none reaches the user as
 // SQLite's raw English text. A message that already carries an ORA number
 // (the dialect's functions raise them) keeps it.
@@ -137,6 +155,8 @@ DbError sqliteError(int rc, const QString &message)
     for (const auto &m : byMessage)
         if (message.startsWith(QLatin1String(m.start), Qt::CaseInsensitive))
             return DbError(m.text, m.code);
+    if (std::optional<DbError> known = knownStatementError(message))
+        return *known;
     switch (rc & 0xff) {
     case SQLITE_READONLY:
         return DbError(QStringLiteral("ORA-16000: database open for read-only access"), 16000);
@@ -386,6 +406,14 @@ DbError noPermission(const QString &where)
 {
     return DbError(QStringLiteral("Sem permissão de leitura no banco de dados da planta: %1").arg(where));
 }
+DbError readOnlyMedia(const QString &where)
+{
+    return DbError(QStringLiteral(
+        "O banco de dados da planta está numa mídia somente leitura e tem gravações pendentes no "
+        "diário (%1-wal) que só se leem com permissão de escrita: %1. Copie a pasta da planta "
+        "para um disco gravável ou peça ao administrador que a abra uma vez com escrita.")
+                       .arg(where));
+}
 DbError unreadable(const QString &where, const QString &why)
 {
     return DbError(QStringLiteral("Não foi possível ler o banco de dados da planta %1: %2").arg(where, why));
@@ -396,7 +424,7 @@ DbError unreadable(const QString &where, const QString &why)
 // Reads the file's 100-byte header before SQLite does, to tell a file that is
 // no database at all from a database that is cut short or whose first page is
 // damaged (SQLite says "not a database" for both).
-void checkHeader(const QString &path, const QString &where)
+QByteArray checkHeader(const QString &path, const QString &where)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -429,6 +457,57 @@ void checkHeader(const QString &path, const QString &where)
     const qint64 pages = big(24, 4) == big(92, 4) ? qint64(big(28, 4)) : 0;
     if (size % pageSize != 0 || size < pages * pageSize)
         throw refusal::damaged(where, QStringLiteral("arquivo truncado"));
+    return header;
+}
+
+// How SQLite opens the plant: read-only. A database in WAL mode wants a
+// shared-memory file beside it, which nobody can make on a read-only file
+// system (a disc, a read-only share or mount). With no write-ahead log
+// pending there, nothing can change the file, so it is opened immutable;
+// with one pending, SQLite reads it only if its shared-memory file is there.
+struct PlantOpening {
+    QByteArray name;
+    int flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX;
+    bool walOnReadOnlyMedia = false;
+};
+
+PlantOpening plantOpening(const QString &path, const QByteArray &header)
+{
+    PlantOpening o;
+    o.name = QFile::encodeName(path);
+    struct statvfs fs {};
+    const bool wal = header.size() >= 20 && header[18] == 2 && header[19] == 2;
+    o.walOnReadOnlyMedia = wal && ::statvfs(o.name.constData(), &fs) == 0 && (fs.f_flag & ST_RDONLY) != 0;
+    if (!o.walOnReadOnlyMedia || QFileInfo(path + QStringLiteral("-wal")).size() > 0)
+        return o;
+    o.name = "file:" + QFile::encodeName(QFileInfo(path).absoluteFilePath()).toPercentEncoding("/")
+        + "?immutable=1";
+    o.flags |= SQLITE_OPEN_URI;
+    return o;
+}
+
+// Why the first read of the plant failed, in the plant user's words.
+DbError firstReadRefusal(int rc, const QString &where, const PlantOpening &opening, sqlite3 *db)
+{
+    switch (rc & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return refusal::locked(where);
+    case SQLITE_READONLY:  // a hot journal a read-only connection cannot roll back
+        return opening.walOnReadOnlyMedia ? refusal::readOnlyMedia(where) : refusal::needsRecovery(where);
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        return refusal::damaged(where, QStringLiteral("primeira página danificada"));
+    case SQLITE_CANTOPEN:
+        if (opening.walOnReadOnlyMedia)
+            return refusal::readOnlyMedia(where);
+        [[fallthrough]];
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+        return refusal::noPermission(where);
+    default:
+        return refusal::unreadable(where, QString::fromUtf8(sqlite3_errmsg(db)));
+    }
 }
 
 // SQLite counts every allocation under one process-wide mutex by default,
@@ -451,14 +530,12 @@ std::shared_ptr<SessionState> openPlantFile(const QString &path)
         throw DbError(QStringLiteral("%1 não é um banco de dados da planta (não é um arquivo)").arg(where));
     if (!info.isReadable())
         throw refusal::noPermission(where);
-    checkHeader(path, where);
+    const PlantOpening opening = plantOpening(path, checkHeader(path, where));
 
     auto s = std::make_shared<SessionState>();
     // Read-only: never creates the file, never writes it, so many
     // workstations can share one. The session's staging table lives in TEMP.
-    const QByteArray native = QFile::encodeName(path);
-    const int rc
-        = sqlite3_open_v2(native.constData(), &s->db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+    const int rc = sqlite3_open_v2(opening.name.constData(), &s->db, opening.flags, nullptr);
     if (rc != SQLITE_OK)
         throw refusal::unreadable(
             where, QString::fromUtf8(s->db ? sqlite3_errmsg(s->db) : sqlite3_errstr(rc)));
@@ -478,25 +555,8 @@ std::shared_ptr<SessionState> openPlantFile(const QString &path)
         if (prc == SQLITE_ROW)
             appId = sqlite3_column_int64(st.get(), 0);
     }
-    switch (prc & 0xff) {
-    case SQLITE_OK:
-    case SQLITE_ROW:
-        break;
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-        throw refusal::locked(where);
-    case SQLITE_READONLY:  // a hot journal a read-only connection cannot roll back
-        throw refusal::needsRecovery(where);
-    case SQLITE_CORRUPT:
-    case SQLITE_NOTADB:
-        throw refusal::damaged(where, QStringLiteral("primeira página danificada"));
-    case SQLITE_CANTOPEN:
-    case SQLITE_PERM:
-    case SQLITE_AUTH:
-        throw refusal::noPermission(where);
-    default:
-        throw refusal::unreadable(where, QString::fromUtf8(sqlite3_errmsg(s->db)));
-    }
+    if (prc != SQLITE_OK && prc != SQLITE_ROW)
+        throw firstReadRefusal(prc, where, opening, s->db);
     if (appId != schema::kApplicationId)
         throw refusal::notAPlant(where);
     return s;
@@ -582,10 +642,39 @@ void enableRole(SessionState &s, const std::string &roleName, const std::string 
 
 // ---- statements -------------------------------------------------------------
 
-std::shared_ptr<const oracle_sql::Translation> translate(SessionState &s, const QString &statement)
+// The parameters bound to numbers (they are bound as SQLite numbers): a text
+// compared with one is read as a number, as Oracle reads it.
+std::vector<std::string> numberBinds(const db::Params &params)
+{
+    std::vector<std::string> names;
+    using K = db::TaggedValue::Kind;
+    for (const QString &name : params.names()) {
+        switch (params.value(name).kind()) {
+        case K::Boolean:
+        case K::Int8:
+        case K::Int16:
+        case K::Int32:
+        case K::Int64:
+        case K::UInt8:
+        case K::UInt16:
+        case K::UInt32:
+        case K::Float32:
+        case K::Float64:
+        case K::Currency:
+            names.push_back(db::asciiUpper(name.toStdString()));
+            break;
+        default:
+            break;
+        }
+    }
+    return names;
+}
+
+std::shared_ptr<const oracle_sql::Translation> translate(
+    SessionState &s, const QString &statement, const db::Params &params = {})
 {
     try {
-        return s.translator->translate(statement.toStdString());
+        return s.translator->translate(statement.toStdString(), numberBinds(params));
     } catch (const oracle_sql::OracleError &e) {
         throw DbError(QString::fromStdString(e.what()), e.code());
     }
@@ -752,7 +841,7 @@ public:
 
     std::unique_ptr<db::DriverCursor> openCursor(const QString &statement, const db::Params &params) override
     {
-        auto t = translate(*state_, statement);
+        auto t = translate(*state_, statement, params);
         if (t->kind != oracle_sql::StatementKind::Query)
             throw DbError(QStringLiteral("A instrução não devolve linhas; execute-a em vez de abri-la"));
         if (state_->stagingChanged) {
@@ -765,7 +854,7 @@ public:
 
     qint64 execute(const QString &statement, const db::Params &params) override
     {
-        auto t = translate(*state_, statement);
+        auto t = translate(*state_, statement, params);
         if (t->kind == oracle_sql::StatementKind::SetRole) {
             enableRole(*state_, t->role, t->rolePassword);
             return 0;
@@ -785,7 +874,7 @@ public:
 
     qint64 executeBatch(const QString &statement, const std::vector<db::Params> &rows) override
     {
-        auto t = translate(*state_, statement);
+        auto t = translate(*state_, statement, rows.empty() ? db::Params() : rows.front());
         if (t->kind != oracle_sql::StatementKind::Dml || rows.empty())
             return db::DriverSession::executeBatch(statement, rows);
         // A savepoint rather than BEGIN: it nests in a transaction already open.

@@ -3,13 +3,17 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryFile>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <optional>
+#include <ctime>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -111,6 +115,36 @@ std::optional<struct stat> standing(const QString &path)
     return std::nullopt;
 }
 
+// A temporary file of an earlier run that was killed (SIGKILL, a power cut):
+// one of our own names beside the target, ours, that no writer holds (each
+// holds a lock on its file while it writes) and untouched for a while (a
+// writer takes its lock right after making the file).
+bool leftByAKilledRun(const QDir &folder, const QString &name)
+{
+    constexpr int kQuietSeconds = 60;
+    const QByteArray native = QFile::encodeName(folder.filePath(name));
+    struct stat st {};
+    if (::lstat(native.constData(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()
+        || st.st_mtime > ::time(nullptr) - kQuietSeconds)
+        return false;
+    const int fd = ::open(native.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
+    ::close(fd);
+    return !held;
+}
+
+void removeLeftTemporaries(const QFileInfo &target)
+{
+    static const QRegularExpression ours(QStringLiteral("^[A-Za-z0-9]{6}$"));
+    const QString prefix = QStringLiteral(".") + target.fileName() + QStringLiteral(".");
+    const QDir folder = target.absoluteDir();
+    for (const QString &name : folder.entryList({prefix + QStringLiteral("*")}, QDir::Files | QDir::Hidden))
+        if (ours.match(name.mid(prefix.size())).hasMatch() && leftByAKilledRun(folder, name))
+            QFile::remove(folder.filePath(name));
+}
+
 }  // namespace
 
 const OutputFormat &pdfFormat()
@@ -150,11 +184,21 @@ void checkOutputTarget(const QString &path, const OutputFormat &format)
                 .arg(path, format.name));
 }
 
+namespace {
+std::atomic<TemporaryFileWatch *> temporaryFileWatch{nullptr};
+}  // namespace
+
+void setTemporaryFileWatch(TemporaryFileWatch *watch)
+{
+    temporaryFileWatch.store(watch);
+}
+
 struct OutputFile::Impl {
     QString path;
     OutputFormat format;
     QTemporaryFile file;
     bool committed = false;
+    TemporaryFileWatch *watch = nullptr;  // told of the temporary file
 
     [[noreturn]] void fail(const QString &why) const
     {
@@ -171,11 +215,25 @@ OutputFile::OutputFile(const QString &path, const OutputFormat &format) : d(std:
     const QFileInfo info(path);
     d->file.setFileTemplate(
         info.absoluteDir().filePath(QStringLiteral(".") + info.fileName() + QStringLiteral(".XXXXXX")));
+    removeLeftTemporaries(info);
     if (!d->file.open())
         d->fail(d->file.errorString());
+    // Held while the file is written, so that no other run takes it for one left by a killed run.
+    ::flock(d->file.handle(), LOCK_EX | LOCK_NB);
+    d->watch = temporaryFileWatch.load();
+    if (d->watch)
+        d->watch->made(d->file.fileName());
 }
 
-OutputFile::~OutputFile() = default;
+OutputFile::~OutputFile()
+{
+    if (!d->watch || d->committed)
+        return;
+    // Removed before the watch forgets it, so no moment is left uncovered.
+    const QString name = d->file.fileName();
+    d->file.remove();
+    d->watch->gone(name);
+}
 
 QIODevice &OutputFile::device()
 {
@@ -215,6 +273,8 @@ void OutputFile::commit()
         d->fail(systemError(errno));
     d->file.setAutoRemove(false);
     d->committed = true;
+    if (d->watch)
+        d->watch->gone(QFile::decodeName(from));
 }
 
 }  // namespace report

@@ -17,6 +17,8 @@ public:
     ~RuntimeFolder();
     RuntimeFolder(const RuntimeFolder &) = delete;
     RuntimeFolder &operator=(const RuntimeFolder &) = delete;
+    // The folder made for this process; empty when the environment named one.
+    const QByteArray &made() const { return made_; }
 
 private:
     QByteArray made_;  // empty when the environment named one

@@ -45,6 +45,18 @@ const OutputFormat &xlsxFormat();
 // Throws OutputError when path may not receive an output of this format.
 void checkOutputTarget(const QString &path, const OutputFormat &format);
 
+// Told of each temporary file while it stands, for a program that removes
+// them when a signal ends it (the library itself installs no handler and
+// keeps no other process-wide state). Calls come from the thread writing.
+class TemporaryFileWatch {
+public:
+    virtual ~TemporaryFileWatch() = default;
+    virtual void made(const QString &path) = 0;  // the file exists from now
+    virtual void gone(const QString &path) = 0;  // renamed or removed
+};
+// nullptr: nobody is told. Set by a program's main, before any output.
+void setTemporaryFileWatch(TemporaryFileWatch *watch);
+
 class OutputFile {
 public:
     // Checks the target and opens the temporary file beside it.
