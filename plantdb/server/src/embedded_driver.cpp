@@ -510,14 +510,6 @@ DbError firstReadRefusal(int rc, const QString &where, const PlantOpening &openi
     }
 }
 
-// SQLite counts every allocation under one process-wide mutex by default,
-// which the read sessions of a long report, each on its own thread, fight
-// over at every row; nothing here reads the count. The setting only takes
-// before SQLite starts (the catalog's first in-memory database), so it is
-// made as the program loads.
-[[maybe_unused]] const bool kSqliteCountsNoAllocation
-    = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
-
 std::shared_ptr<SessionState> openPlantFile(const QString &path)
 {
     const QString where = QDir::toNativeSeparators(path);
