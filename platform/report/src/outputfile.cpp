@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <cstring>
 #include <fcntl.h>
 #include <optional>
@@ -145,6 +146,29 @@ void removeLeftTemporaries(const QFileInfo &target)
             QFile::remove(folder.filePath(name));
 }
 
+// The process's file-creation mask, read without changing it: umask() can
+// only be read by setting it, a race with every other thread of the process
+// that creates a file. Where /proc cannot tell, the strictest mask (files for
+// their owner only) is assumed.
+mode_t currentUmask()
+{
+    constexpr mode_t strictest = 077;
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return strictest;
+    for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine()) {
+        if (!line.startsWith("Umask:"))
+            continue;
+        const QByteArray digits = line.mid(6).trimmed();
+        unsigned value = 0;
+        const auto [end, error] = std::from_chars(digits.constBegin(), digits.constEnd(), value, 8);
+        if (error == std::errc() && end == digits.constEnd() && value <= 0777)
+            return mode_t(value);
+        break;
+    }
+    return strictest;
+}
+
 }  // namespace
 
 const OutputFormat &pdfFormat()
@@ -259,9 +283,7 @@ void OutputFile::commit()
     if (const std::optional<struct stat> old = standing(d->path)) {
         mode = old->st_mode & 07777;
     } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
+        mode = 0666 & ~currentUmask();
     }
     if (!d->file.flush() || ::fsync(d->file.handle()) != 0)
         d->fail(d->file.errorString().isEmpty() ? systemError(errno) : d->file.errorString());
