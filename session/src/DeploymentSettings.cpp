@@ -21,26 +21,13 @@ QString DeploymentSettings::readFromFile(const QString &path, const QString &nam
     return SettingsText::fromBytes(readPrivateFile(path)).value(name);
 }
 
-namespace {
-
-// R20_ROLE_PASSWORD leaves the environment as soon as the settings are read,
-// and is kept here for the process: no child process (the print client)
-// inherits the secret. Set again, even empty, it replaces what is kept.
-QString passwordFromEnvironment()
-{
-    static QString kept;
-    if (qEnvironmentVariableIsSet("R20_ROLE_PASSWORD")) {
-        kept = qEnvironmentVariable("R20_ROLE_PASSWORD");
-        qunsetenv("R20_ROLE_PASSWORD");
-    }
-    return kept;
-}
-
-}  // namespace
-
 QString DeploymentSettings::rolePassword()
 {
-    const QString fromEnvironment = passwordFromEnvironment();
+    // Read, never taken out of the environment: the environment is the host
+    // process's, shared with its other threads. Child processes that must
+    // not inherit the secret are started with an environment that lacks it
+    // (childEnvironment).
+    const QString fromEnvironment = qEnvironmentVariable(RolePasswordVariable);
     const QString configured = qEnvironmentVariable("R20_CONFIG");
     if (!configured.isEmpty()) {
         const QString fromFile = readFromFile(configured, RolePasswordKey);
@@ -65,6 +52,13 @@ QString DeploymentSettings::rolePassword()
         "A configuração \"%1\" não foi encontrada: indique o arquivo de configuração em R20_CONFIG, "
         "defina R20_ROLE_PASSWORD ou crie %2 (legível só pelo dono).")
                          .arg(RolePasswordKey, fallback));
+}
+
+QProcessEnvironment DeploymentSettings::childEnvironment()
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QString::fromLatin1(RolePasswordVariable));
+    return environment;
 }
 
 QString DeploymentSettings::sqlDialect()

@@ -113,14 +113,19 @@ TEST_F(Ambiente, FileWithoutTheKeyIsAnError)
     EXPECT_TRUE(erro().contains(QStringLiteral("ROLE PASSWORD")));
 }
 
-// The secret leaves the environment once read, so no child process inherits
-// it, and serves the process from then on.
-TEST_F(Ambiente, TheEnvironmentsPasswordLeavesTheEnvironmentOnceRead)
+// The environment is the host's: the secret is read and left there, as often
+// as asked; a child process is given an environment without it.
+TEST_F(Ambiente, TheEnvironmentsPasswordStaysAndNoChildGetsIt)
 {
     qputenv("R20_ROLE_PASSWORD", kSegredo.toUtf8());
+    qputenv("R20_OUTRA", "fica");
     EXPECT_EQ(DeploymentSettings::rolePassword(), kSegredo);
-    EXPECT_FALSE(qEnvironmentVariableIsSet("R20_ROLE_PASSWORD"));
+    EXPECT_EQ(qgetenv("R20_ROLE_PASSWORD"), kSegredo.toUtf8());
     EXPECT_EQ(DeploymentSettings::rolePassword(), kSegredo);
+    const QProcessEnvironment child = DeploymentSettings::childEnvironment();
+    EXPECT_FALSE(child.contains(QStringLiteral("R20_ROLE_PASSWORD")));
+    EXPECT_EQ(child.value(QStringLiteral("R20_OUTRA")), QStringLiteral("fica"));
+    qunsetenv("R20_OUTRA");
 }
 
 TEST_F(Ambiente, WithoutTheEnvironmentTheDefaultFile)

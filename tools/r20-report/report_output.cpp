@@ -4,6 +4,7 @@
 
 #include "report/pagemodel.h"
 #include "report/render.h"
+#include "session/DeploymentSettings.h"
 
 #include <QFile>
 #include <QProcess>
@@ -42,6 +43,7 @@ void printToQueue(const report::PageModel &pages, const QString &queue, const QS
     // A group of its own, so that a signal that stops the program stops the
     // client and whatever it started, and nothing else.
     lp.setChildProcessModifier([] { ::setpgid(0, 0); });
+    lp.setProcessEnvironment(session::DeploymentSettings::childEnvironment());
     lp.start(QStringLiteral("lp"),
         {QStringLiteral("-d"), queue, QStringLiteral("-t"), jobTitle, QStringLiteral("--"), pdf});
     if (!lp.waitForStarted())

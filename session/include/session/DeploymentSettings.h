@@ -4,8 +4,8 @@
 //
 // Where it comes from, first match wins:
 //   1. the file named by R20_CONFIG (it must exist);
-//   2. the environment variable R20_ROLE_PASSWORD, which leaves the environment
-//      at the first read (kept by the process, inherited by no child process);
+//   2. the environment variable R20_ROLE_PASSWORD, read and left in place (a
+//      child process is started with childEnvironment(), which lacks it);
 //   3. $XDG_CONFIG_HOME/r20/r20.conf (else ~/.config/r20/r20.conf), when it exists.
 // A settings file holds name=value lines read by SettingsText (a "# comment"
 // line names nothing asked for). It is read with readPrivateFile: a regular
@@ -17,6 +17,7 @@
 
 #include "session/InputError.h"
 
+#include <QProcessEnvironment>
 #include <QString>
 
 namespace session {
@@ -28,6 +29,13 @@ public:
     // Reads ROLE PASSWORD from the sources above. Throws InputError
     // when no source gives it, or when the file named is unsafe or unreadable.
     static QString rolePassword();
+
+    // The environment variable that may hold the role password.
+    static constexpr char RolePasswordVariable[] = "R20_ROLE_PASSWORD";
+
+    // The process's environment without R20_ROLE_PASSWORD: the one to give
+    // a child process (the print client), which must not inherit the secret.
+    static QProcessEnvironment childEnvironment();
 
     static inline const QString SqlDialectKey = QStringLiteral("SQL DIALECT");
 
