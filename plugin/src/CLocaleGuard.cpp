@@ -11,6 +11,9 @@ CLocaleGuard::CLocaleGuard()
 
 CLocaleGuard::~CLocaleGuard()
 {
-    if (!saved_.empty())
+    // Writing the locale races with the host's other threads that read it:
+    // it is put back only when the call changed it.
+    const char *current = std::setlocale(LC_ALL, nullptr);
+    if (!saved_.empty() && (current == nullptr || saved_ != current))
         std::setlocale(LC_ALL, saved_.c_str());
 }

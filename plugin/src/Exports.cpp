@@ -1,11 +1,14 @@
 // The C boundary with the host. No exception crosses it: every export turns a
 // failure into a result code and keeps its message for R20_UltimoErro. And
-// no export changes the host: its C locale is the same after each call.
+// no export changes the host: its C locale is the same after each call, and
+// nothing of the process (environment, umask, exit handlers that touch the
+// library) is left changed.
 
 #include "r20/r20_rastreabilidade.h"
 
 #include "CLocaleGuard.h"
 #include "Library.h"
+#include "LibraryApplication.h"
 
 #include "session/Failure.h"
 #include "session/RotinasBanco.h"
@@ -14,102 +17,105 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
-#include <cstring>
+#include <atomic>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
-#include <memory>
-#include <new>
+#include <string>
 #include <thread>
 
 #define R20_EXPORT extern "C" __attribute__((visibility("default")))
 
-extern "C" int __cxa_atexit(void (*)(void *), void *, void *);
-
 namespace {
 
-// Whether the process is exiting rather than unloading the library. At exit
-// the process's exit handlers take Qt's global objects away before the
-// library's own objects go: tearing the library's windows and application
-// down after them crashes the host and loses its unflushed output. An exit
-// handler of the process (the library's own would run at dlclose too) marks
-// the exit by taking a variable out of the environment: unsetenv lives in
-// the C library, which stays loaded when this library goes. Each load
-// registers it again, after the load's own static objects, so at exit it
-// runs before their destructors.
-const char kLoadedMark[] = "R20_RASTREABILIDADE_CARREGADA";
-const char kMarkName[] = "R20_RASTREABILIDADE_MARCA";
+// The library's state between its start and LibExit. Once started, the
+// library is pinned in memory (dlclose never unmaps it), so this state lives
+// for the rest of the process and a later load finds it. It is made on the
+// heap and never destroyed: nothing of the library runs at the process's
+// exit, when Qt's own globals are already gone, and an export that a host
+// calls from its own exit handler finds the state intact.
+enum class Phase { Unstarted, Running, StartFailed, ShutDown };
 
-void watchForExit()
-{
-    ::setenv(kLoadedMark, "1", 1);
-    // The handler's argument, the name, must outlive this library's mapping:
-    // the C library keeps every value a variable was given, so the name
-    // travels as the value of a second variable.
-    ::setenv(kMarkName, kLoadedMark, 1);
-    using Handler = void (*)(void *);
-    __cxa_atexit(reinterpret_cast<Handler>(reinterpret_cast<void (*)()>(&::unsetenv)), std::getenv(kMarkName),
-        nullptr);
-}
-
-bool processIsExiting()
-{
-    return std::getenv(kLoadedMark) == nullptr;
-}
-
-// What the process's exit leaves in place, still referenced.
-Library *g_leftAtExit = nullptr;
-
-// Unloading destroys what LibExit left: report windows, or everything when
-// the host never called LibExit. At the process's exit nothing is given back:
-// the host exits with its own status and flushes its own output.
-struct LibraryTeardown {
-    void operator()(Library *library) const noexcept
-    {
-        if (processIsExiting()) {
-            g_leftAtExit = library;
-            return;
-        }
-        const CLocaleGuard hostLocale;
-        delete library;
-    }
+struct State {
+    Library *library = nullptr;  // owned; deleted by LibExit only
+    Phase phase = Phase::Unstarted;
+    std::string startUpError;
+    // The last failure's message; written and read by the owning thread only.
+    std::string lastError;
 };
 
-// The one owner of the library object.
-std::unique_ptr<Library, LibraryTeardown> g_library;
-std::string g_startUpError;
-bool g_started = false;
-std::string g_lastError;
-std::thread::id g_thread;
-
-int fail(int code, const QString &message)
+State &state()
 {
-    g_lastError = message.toStdString();
+    static State *const s = new State;
+    return *s;
+}
+
+// The thread that owns the library's Qt objects: the first to call, until
+// LibExit gives the library up.
+std::atomic<std::thread::id> g_owner{};
+// Set by the process's exit, once exit handlers registered after the
+// library's start (Qt's own global objects among them) have run.
+std::atomic<bool> g_exiting{false};
+// Whether this thread's last call was refused for being the wrong thread.
+// Trivially destructible: nothing runs for it when a thread or the process ends.
+thread_local bool t_refusedHere = false;
+
+constexpr char kWrongThread[]
+    = "A biblioteca só pode ser chamada pela thread que a iniciou (a de interface do hospedeiro).";
+constexpr char kExiting[] = "O processo está terminando: a biblioteca não atende mais chamadas.";
+
+extern "C" void noteProcessExit()
+{
+    g_exiting.store(true);
+}
+
+int fail(int code, std::string message)
+{
+    state().lastError = std::move(message);
     return code;
 }
 
-// Library start-up runs once, on the first call into the library: an ELF
+// Library start-up runs on the first call into the library: an ELF
 // constructor would run before the static initializers of the libraries linked
 // into the plug-in, and start-up uses them. Nothing of the library can be seen
 // by the host before its first call, so the order of events is the same.
+void start(State &s)
+{
+    // Pinned before anything is registered with the process: the code of the
+    // library's objects and handlers stays mapped whatever the host unloads.
+    keepLoaded(reinterpret_cast<const void *>(&noteProcessExit));
+    // Registered once, after the host's exit handlers of that time: at exit,
+    // an export the host calls from one of them learns that Qt is gone.
+    static const bool exitNoted = std::atexit(noteProcessExit) == 0;
+    (void)exitNoted;
+    try {
+        s.library = new Library();
+        s.phase = Phase::Running;
+    } catch (const std::exception &e) {
+        s.startUpError = e.what();
+        s.phase = Phase::StartFailed;
+    } catch (...) {
+        s.startUpError = "erro desconhecido";
+        s.phase = Phase::StartFailed;
+    }
+}
+
 Library &library()
 {
-    if (!g_library && !g_started) {
-        g_started = true;
-        g_thread = std::this_thread::get_id();
-        try {
-            watchForExit();
-            g_library.reset(new Library());
-        } catch (const std::exception &e) {
-            g_startUpError = e.what();
-        } catch (...) {
-            g_startUpError = "erro desconhecido";
-        }
+    State &s = state();
+    if (s.phase == Phase::Unstarted)
+        start(s);
+    switch (s.phase) {
+    case Phase::Running:
+        return *s.library;
+    case Phase::ShutDown:
+        throw StateError("A biblioteca já foi encerrada (LibExit); só resta descarregá-la.");
+    case Phase::StartFailed:
+    case Phase::Unstarted:
+        break;
     }
-    if (!g_library) {
-        throw StateError(g_startUpError.empty() ? std::string("A biblioteca não foi iniciada.")
-                                                : "A biblioteca não pôde ser iniciada: " + g_startUpError);
-    }
-    return *g_library;
+    throw StateError(s.startUpError.empty() ? std::string("A biblioteca não foi iniciada.")
+                                            : "A biblioteca não pôde ser iniciada: " + s.startUpError);
 }
 
 // Each kind of failure has its code (session/Failure.h tells the kinds);
@@ -129,31 +135,36 @@ int failureCode(session::FailureKind kind)
     return R20_ERRO_BIBLIOTECA;
 }
 
+// Whether the calling thread owns the library, claiming it when nobody does.
+bool callerOwnsLibrary()
+{
+    const std::thread::id self = std::this_thread::get_id();
+    std::thread::id current{};
+    return g_owner.compare_exchange_strong(current, self) || current == self;
+}
+
 template <class Action> int guarded(Action &&action) noexcept
 {
-    // The library's Qt objects belong to the thread that started it.
-    if (g_started && std::this_thread::get_id() != g_thread)
-        return fail(R20_ERRO_ESTADO,
-            QStringLiteral("A biblioteca só pode ser chamada pela thread que a iniciou (a de interface do "
-                           "hospedeiro)."));
+    // The library's Qt objects belong to the thread that started it. A call
+    // from another one is refused without touching anything shared.
+    t_refusedHere = !callerOwnsLibrary();
+    if (t_refusedHere)
+        return R20_ERRO_ESTADO;
+    if (g_exiting.load())
+        return fail(R20_ERRO_ESTADO, kExiting);
     const CLocaleGuard hostLocale;
-    g_lastError.clear();
+    state().lastError.clear();
     try {
         action();
         return R20_OK;
     } catch (const StateError &e) {
-        return fail(R20_ERRO_ESTADO, QString::fromUtf8(e.what()));
+        return fail(R20_ERRO_ESTADO, e.what());
     } catch (const NoDisplayError &e) {
-        return fail(R20_ERRO_BIBLIOTECA, QString::fromUtf8(e.what()));
+        return fail(R20_ERRO_BIBLIOTECA, e.what());
     } catch (...) {
         const session::Failure failure = session::classifyFailure(std::current_exception());
-        return fail(failureCode(failure.kind), failure.message);
+        return fail(failureCode(failure.kind), failure.message.toStdString());
     }
-}
-
-__attribute__((destructor)) void unloadLibrary()
-{
-    g_library.reset();
 }
 
 }  // namespace
@@ -161,14 +172,12 @@ __attribute__((destructor)) void unloadLibrary()
 R20_EXPORT int DBSyncXE(int32_t, int32_t, const char *settings)
 {
     return guarded([&] {
-        // The loader may keep the library mapped after dlclose (it does so
-        // while any thread_local object of the library awaits destruction);
-        // then a host that loads it again finds it shut down. DBSyncXE is the
-        // first call of a new load, so it starts the library afresh.
-        if (g_library && g_library->isShutDown()) {
-            g_library.reset();
-            g_started = false;
-        }
+        // The library stays mapped after dlclose, so a host that loads it
+        // again after LibExit finds it shut down. DBSyncXE is the first call
+        // of a new load: it starts the library afresh.
+        State &s = state();
+        if (s.phase == Phase::ShutDown)
+            s.phase = Phase::Unstarted;
         library().DBSyncXE(settings);
     });
 }
@@ -185,12 +194,32 @@ R20_EXPORT int Ex_F_RRastreabilidadeSinteseDesossaV6(int32_t, uint8_t modal)
 
 R20_EXPORT int LibExit(void)
 {
-    return guarded([&] { library().LibExit(); });
+    // Called from an exit handler of the host after Qt's globals went: the
+    // process ends with the library as it stands; tearing it down would
+    // touch what is gone.
+    if (g_exiting.load())
+        return R20_OK;
+    const int result = guarded([&] {
+        State &s = state();
+        library().LibExit();
+        Library *const ending = s.library;
+        s.library = nullptr;
+        s.phase = Phase::ShutDown;
+        delete ending;
+    });
+    // With the library shut down, any thread may start it again.
+    if (result == R20_OK)
+        g_owner.store(std::thread::id{});
+    return result;
 }
 
 R20_EXPORT const char *R20_UltimoErro(void)
 {
-    return g_lastError.c_str();
+    if (t_refusedHere)
+        return kWrongThread;
+    if (g_owner.load() != std::this_thread::get_id())
+        return "";
+    return state().lastError.c_str();
 }
 
 R20_EXPORT int R20_EmpresaAtual(int32_t *company)

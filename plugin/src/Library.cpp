@@ -135,14 +135,4 @@ void Library::LibExit()
 {
     dataModule();
     destroyObjects();
-    shutDown_ = true;
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    // Deferred finalisation: with no report window left, the hidden owner and
-    // the library's own Qt application go now, while Qt is whole. Waiting for
-    // the unload is not safe: a library the loader keeps resident is only
-    // destroyed at process exit, after Qt's own static objects are gone.
-    if (owner_ && owner_->findChildren<QWidget *>(Qt::FindDirectChildrenOnly).isEmpty()) {
-        owner_.reset();
-        application_.end();
-    }
 }

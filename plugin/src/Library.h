@@ -28,18 +28,16 @@ public:
     // F_PesquisaGlobal7 and F_PesquisaGlobal7Report, then the short date
     // format. Nothing touches the database.
     Library();
-    // Unloading: whatever LibExit left (report windows, or everything when the
-    // host never called it) is destroyed, the Qt application last.
+    // The end of LibExit: what LibExit() left (report windows, the hidden
+    // owner window) is destroyed, then the Qt application the library made.
     ~Library();
     Library(const Library &) = delete;
     Library &operator=(const Library &) = delete;
 
-    // Whether LibExit has run.
-    bool isShutDown() const noexcept { return shutDown_; }
-
     void DBSyncXE(const char *settingsText);
     void SetEmpresa(double empresa);
     void AbreRelatorio(bool modal);
+    // The search dialogs, then the session data module; only destruction follows.
     void LibExit();
 
     TGlobal_Library &dataModule();
@@ -55,6 +53,5 @@ private:
     LibraryApplication application_;
     std::unique_ptr<QWidget> owner_;
     std::unique_ptr<TGlobal_Library> dataModule_;
-    bool shutDown_ = false;
     bool configured_ = false;
 };

@@ -11,9 +11,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-namespace {
-
-void keepResident(const void *symbol)
+void keepLoaded(const void *symbol)
 {
     Dl_info info{};
     if (dladdr(symbol, &info) == 0 || info.dli_fname == nullptr)
@@ -23,6 +21,8 @@ void keepResident(const void *symbol)
     if (void *h = dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE))
         dlclose(h);
 }
+
+namespace {
 
 bool socketAccepts(const QByteArray &path, bool abstract)
 {
@@ -129,9 +129,9 @@ PlatformChoice choosePlatform()
 
 LibraryApplication::LibraryApplication()
 {
-    keepResident(reinterpret_cast<const void *>(&qVersion));
-    keepResident(reinterpret_cast<const void *>(&QGuiApplication::platformName));
-    keepResident(reinterpret_cast<const void *>(&QApplication::style));
+    keepLoaded(reinterpret_cast<const void *>(&qVersion));
+    keepLoaded(reinterpret_cast<const void *>(&QGuiApplication::platformName));
+    keepLoaded(reinterpret_cast<const void *>(&QApplication::style));
 
     if (QCoreApplication *existing = QCoreApplication::instance()) {
         if (!qobject_cast<QApplication *>(existing)) {

@@ -21,6 +21,11 @@ struct PlatformChoice {
 };
 PlatformChoice choosePlatform();
 
+// Keeps the shared library that holds symbol loaded for the rest of the
+// process (RTLD_NODELETE): dlclose no longer unmaps it or runs its static
+// destructors. Harmless when symbol lies in the program itself.
+void keepLoaded(const void *symbol);
+
 class LibraryApplication {
 public:
     // Uses the host's QApplication when there is one; otherwise creates one,

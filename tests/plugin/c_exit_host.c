@@ -8,8 +8,9 @@
  *
  * MODE: "connected" (DBSyncXE, then return), "libexit" (DBSyncXE and LibExit,
  * then return), "window" (a modeless report window left open, then return),
- * "exit" (DBSyncXE, then exit()), "thread" (an export from a second thread
- * is refused with R20_ERRO_ESTADO, the same on the first thread runs).
+ * "exit" (DBSyncXE, then exit()), "thread" (exports from a second thread,
+ * while the first one calls its own, are refused with R20_ERRO_ESTADO and
+ * their message; the first thread's calls run and keep their own message).
  * Exits with status 7 after printing "linha 1" ... "linha 1000".
  */
 #include "r20/r20_rastreabilidade.h"
@@ -22,12 +23,19 @@
 #include <string.h>
 
 static R20_Relatorio_fn g_report;
+static R20_UltimoErro_fn g_lastError;
 static int g_threadResult = -1;
+static char g_threadMessage[256];
 
+/* Calls from a second thread while the first one works: each is refused, and
+ * the refusal's message is the second thread's own. */
 static void *reportFromAnotherThread(void *unused)
 {
+    int i;
     (void)unused;
-    g_threadResult = g_report(0, 0);
+    for (i = 0; i < 50; ++i)
+        g_threadResult = g_report(0, 0);
+    snprintf(g_threadMessage, sizeof g_threadMessage, "%s", g_lastError());
     return NULL;
 }
 
@@ -45,6 +53,7 @@ int main(int argc, char **argv)
     if (!plugin)
         return 4;
     g_report = (R20_Relatorio_fn)dlsym(plugin, "Ex_F_RRastreabilidadeSinteseDesossaV6");
+    g_lastError = (R20_UltimoErro_fn)dlsym(plugin, "R20_UltimoErro");
     if (((R20_DBSyncXE_fn)dlsym(plugin, "DBSyncXE"))(0, 0, settings) != R20_OK)
         return 5;
     free(settings);
@@ -54,12 +63,20 @@ int main(int argc, char **argv)
         return 5;
     if (strcmp(mode, "thread") == 0) {
         pthread_t other;
-        if (pthread_create(&other, NULL, reportFromAnotherThread, NULL) != 0
-            || pthread_join(other, NULL) != 0)
+        R20_SetEmpresa_fn setCompany = (R20_SetEmpresa_fn)dlsym(plugin, "SetEmpresa");
+        int firstResult = R20_OK;
+        char firstMessage[256] = "";
+        if (pthread_create(&other, NULL, reportFromAnotherThread, NULL) != 0)
             return 6;
-        printf(
-            "second thread %d: %s\n", g_threadResult, ((R20_UltimoErro_fn)dlsym(plugin, "R20_UltimoErro"))());
-        printf("first thread %d\n", g_report(0, 0));
+        for (i = 0; i < 20; ++i) {
+            firstResult |= setCompany(2.0);
+            if (g_lastError()[0] != '\0')
+                snprintf(firstMessage, sizeof firstMessage, "%s", g_lastError());
+        }
+        if (pthread_join(other, NULL) != 0)
+            return 6;
+        printf("second thread %d: %s\n", g_threadResult, g_threadMessage);
+        printf("first thread %d (%s)\n", firstResult | g_report(0, 0), firstMessage);
     }
     for (i = 1; i <= 1000; ++i)
         printf("linha %d\n", i);

@@ -2,13 +2,15 @@
  * A host written in C, as the suite's host is: no Qt, and a C locale it never
  * changed. It loads the plug-in with dlopen, runs every export, and after each
  * one checks that the process is as it was: the C locale's name, strtod("1.5")
- * and printf of 1.5.
+ * and printf of 1.5; and that exports after the first never write the locale.
  *
  *   r20_c_host PLUGIN SETTINGS_FILE
  *
  * Prints one line per export ("DBSyncXE 0 message") and "locale changed after
  * X" when the locale moved; exits 0 when the locale never moved.
  */
+#define _GNU_SOURCE /* RTLD_NEXT */
+
 #include "r20/r20_rastreabilidade.h"
 #include "read_all.h"
 
@@ -22,6 +24,20 @@
 static char g_locale[1024];
 static int g_changed = 0;
 static R20_UltimoErro_fn g_lastError = NULL;
+static int g_exports = 0;
+static int g_localeWrites = 0;
+
+/* Every write of the C locale in the process, the plug-in's and Qt's included:
+ * the program's own definition comes first in the dynamic linker's lookup. */
+char *setlocale(int category, const char *locale)
+{
+    static char *(*next)(int, const char *) = NULL;
+    if (!next)
+        next = (char *(*)(int, const char *))dlsym(RTLD_NEXT, "setlocale");
+    if (locale)
+        ++g_localeWrites;
+    return next(category, locale);
+}
 
 static void checkLocale(const char *after)
 {
@@ -40,6 +56,14 @@ static void report(const char *name, int result)
     printf("%s %d %s\n", name, result, g_lastError ? g_lastError() : "");
     fflush(stdout);
     checkLocale(name);
+    /* The first export starts Qt, which sets the locale, and puts it back; no
+     * later one has anything to put back, and writing it races with the host's
+     * other threads. */
+    if (g_exports++ > 0 && g_localeWrites > 0) {
+        printf("locale written %d times by %s\n", g_localeWrites, name);
+        g_changed = 1;
+    }
+    g_localeWrites = 0;
 }
 
 int main(int argc, char **argv)

@@ -15,6 +15,7 @@
 #include <QtGlobal>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fcntl.h>
@@ -286,7 +287,9 @@ TEST_F(Exports, TheLibraryBringsItsOwnQtApplicationAndTakesItAway)
     EXPECT_EQ(QCoreApplication::instance(), nullptr);
 }
 
-TEST_F(Exports, AModelessWindowKeepsTheLibrarysApplicationUntilUnload)
+// The library stays loaded after dlclose, so LibExit is where everything
+// goes: modeless windows still open, then the library's application.
+TEST_F(Exports, LibExitTakesModelessWindowsAndTheLibrarysApplicationAway)
 {
     ASSERT_EQ(QCoreApplication::instance(), nullptr);
     {
@@ -294,9 +297,15 @@ TEST_F(Exports, AModelessWindowKeepsTheLibrarysApplicationUntilUnload)
         ASSERT_EQ(plugin.DBSyncXE(0, 0, texto(padrao()).constData()), R20_OK) << plugin.UltimoErro();
         ASSERT_EQ(plugin.Relatorio(0, 0), R20_OK) << plugin.UltimoErro();
         EXPECT_EQ(plugin.Relatorio(0, 0), R20_OK) << plugin.UltimoErro();
+        const auto reportWindows = [] {
+            const QWidgetList all = QApplication::topLevelWidgets();
+            return std::count_if(all.cbegin(), all.cend(), [](const QWidget *w) {
+                return w->objectName() == QLatin1String("F_RRastreabilidadeSinteseDesossaV6");
+            });
+        };
+        EXPECT_EQ(reportWindows(), 2);
         EXPECT_EQ(plugin.LibExit(), R20_OK);
-        // The windows still use the library's application; the unload takes both away.
-        EXPECT_NE(QCoreApplication::instance(), nullptr);
+        EXPECT_EQ(QCoreApplication::instance(), nullptr);
     }
     EXPECT_EQ(QCoreApplication::instance(), nullptr);
 }
@@ -315,14 +324,17 @@ TEST_F(Exports, QtsOwnTextsArePortugueseInTheLibrarysApplication)
             window = w;
     ASSERT_NE(window, nullptr);
 
-    QMessageBox box(QMessageBox::Question, QStringLiteral("R20"), QStringLiteral("Continuar?"),
-        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, window);
-    EXPECT_EQ(box.button(QMessageBox::Cancel)->text(), QStringLiteral("Cancelar"));
-    EXPECT_EQ(box.button(QMessageBox::Yes)->text().remove(u'&'), QStringLiteral("Sim"));
-    EXPECT_EQ(box.button(QMessageBox::No)->text().remove(u'&'), QStringLiteral("Não"));
-    QPrinter printer;
-    QPrintDialog print(&printer, window);
-    EXPECT_EQ(print.windowTitle(), QStringLiteral("Imprimir"));
+    {
+        // Gone before LibExit destroys the window that parents them.
+        QMessageBox box(QMessageBox::Question, QStringLiteral("R20"), QStringLiteral("Continuar?"),
+            QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, window);
+        EXPECT_EQ(box.button(QMessageBox::Cancel)->text(), QStringLiteral("Cancelar"));
+        EXPECT_EQ(box.button(QMessageBox::Yes)->text().remove(u'&'), QStringLiteral("Sim"));
+        EXPECT_EQ(box.button(QMessageBox::No)->text().remove(u'&'), QStringLiteral("Não"));
+        QPrinter printer;
+        QPrintDialog print(&printer, window);
+        EXPECT_EQ(print.windowTitle(), QStringLiteral("Imprimir"));
+    }
 
     const bool chosen = QLocale::system().language() != QLocale::C;
     EXPECT_EQ(window->locale().toString(1520.654, 'f', 3),

@@ -89,6 +89,7 @@ TEST_F(HostileHost, WithoutADisplayEveryExportAnswersAndTheLocaleStays)
         ASSERT_TRUE(r.finished);
         EXPECT_EQ(r.exitCode, 0) << r.out.toStdString();
         EXPECT_FALSE(r.out.contains(QStringLiteral("locale changed"))) << r.out.toStdString();
+        EXPECT_FALSE(r.out.contains(QStringLiteral("locale written"))) << r.out.toStdString();
         EXPECT_TRUE(r.out.contains(QStringLiteral("DBSyncXE 0 \n"))) << r.out.toStdString();
         EXPECT_TRUE(r.out.contains(QStringLiteral("SetEmpresa 0 \n")));
         EXPECT_TRUE(r.out.contains(
@@ -106,8 +107,8 @@ TEST_F(HostileHost, WithoutADisplayEveryExportAnswersAndTheLocaleStays)
 
 // A host that returns from main or calls exit with the plug-in still loaded,
 // after an export, after LibExit or with a window open, exits with its own
-// status and its whole unflushed output; an export from a second thread is
-// refused, and the host goes on.
+// status and its whole unflushed output; exports from a second thread are
+// refused while the first thread works, and the host goes on.
 TEST_F(HostileHost, AHostThatExitsWithThePluginLoadedExitsInPeace)
 {
     for (const char *mode : {"connected", "libexit", "window", "exit", "thread"}) {
@@ -126,8 +127,53 @@ TEST_F(HostileHost, AHostThatExitsWithThePluginLoadedExitsInPeace)
             EXPECT_TRUE(
                 out.contains(QStringLiteral("second thread 3: A biblioteca só pode ser chamada pela thread")))
                 << out.left(300).toStdString();
-            EXPECT_TRUE(out.contains(QStringLiteral("first thread 0"))) << out.left(300).toStdString();
+            EXPECT_TRUE(out.contains(QStringLiteral("first thread 0 ()"))) << out.left(300).toStdString();
         }
+    }
+}
+
+// What the host owns stays the host's: SQLite's process-wide configuration,
+// its exit, its environment. Each case is a C host of its own kind.
+TEST_F(HostileHost, TheHostKeepsWhatItOwns)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    struct Case {
+        const char *mode;
+        QMap<QString, QString> env;
+        const char *says;  // a line the host prints once all held
+    };
+    const Case cases[] = {
+        // Its first SQLite call after the plug-in was loaded and used.
+        {"sqlite", {}, "LibExit 0 \n"},
+        // Its exit handler, registered before the first export, calls LibExit and dlclose.
+        {"atexit", {}, "linha 1000\nLibExit 0 \nhandler done\n"},
+        // The role password in the environment only: every load connects.
+        {"cycles",
+            {{"R20_CONFIG", ""}, {"XDG_CONFIG_HOME", ""}, {"HOME", home.path()},
+                {"R20_ROLE_PASSWORD", PlantaTeste::compartilhada().senhaPapel()}},
+            "cycle 3\nDBSyncXE 0 \nLibExit 0 \n"},
+        {"environment", {}, "LibExit 0 \n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.mode);
+        testutil::ChildProcess p(QStringLiteral(R20_C_GUEST_HOST),
+            {QStringLiteral(R20_PLUGIN_PATH), settings_, QString::fromLatin1(c.mode)});
+        p.set(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        for (auto it = c.env.begin(); it != c.env.end(); ++it) {
+            if (it.value().isEmpty())
+                p.unset(it.key());
+            else
+                p.set(it.key(), it.value());
+        }
+        const HostRun r = p.run();
+        ASSERT_TRUE(r.finished);
+        EXPECT_EQ(r.exitStatus, QProcess::NormalExit) << r.err.toStdString();
+        EXPECT_EQ(r.exitCode, 0) << r.out.toStdString() << r.err.toStdString();
+        EXPECT_TRUE(r.out.contains(QString::fromUtf8(c.says))) << r.out.toStdString();
+        EXPECT_FALSE(r.out.contains(QStringLiteral(" lost"))) << r.out.toStdString();
+        EXPECT_FALSE(r.out.contains(QStringLiteral("environment changed"))) << r.out.toStdString();
+        EXPECT_FALSE(r.out.contains(QStringLiteral("a child started after"))) << r.out.toStdString();
     }
 }
 

@@ -158,7 +158,7 @@ TEST_F(Relatorio, ModelessWindowsReturnAtOnceAndCloseForGood)
     EXPECT_EQ(plugin.LibExit(), R20_OK);
 }
 
-TEST_F(Relatorio, UnloadingWithModelessWindowsOpenDestroysThem)
+TEST_F(Relatorio, LibExitDestroysModelessWindowsStillOpen)
 {
     {
         PluginCarregado plugin;
@@ -166,12 +166,11 @@ TEST_F(Relatorio, UnloadingWithModelessWindowsOpenDestroysThem)
         ASSERT_EQ(plugin.Relatorio(0, 0), R20_OK) << plugin.UltimoErro();
         ASSERT_EQ(plugin.Relatorio(0, 0), R20_OK) << plugin.UltimoErro();
         ASSERT_EQ(janelasDoRelatorio().size(), 2);
-        // LibExit leaves report windows alone; the unload destroys them.
+        // The library stays loaded after dlclose: LibExit is its whole teardown.
         EXPECT_EQ(plugin.LibExit(), R20_OK);
-        EXPECT_EQ(janelasDoRelatorio().size(), 2);
+        EXPECT_TRUE(janelasDoRelatorio().isEmpty());
+        EXPECT_TRUE(QApplication::topLevelWidgets().isEmpty());
     }
-    EXPECT_TRUE(janelasDoRelatorio().isEmpty());
-    EXPECT_TRUE(QApplication::topLevelWidgets().isEmpty());
     EXPECT_EQ(QCoreApplication::instance(), app_);
 }
 

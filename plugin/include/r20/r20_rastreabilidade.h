@@ -15,9 +15,10 @@
  * one gets one, owned by the library until it is unloaded), the session data
  * module and the two search dialogs are created and the short date format is
  * set to day/month/year. Nothing touches the database before DBSyncXE.
- * Qt's own libraries stay loaded after dlclose (Qt cannot be unloaded and
- * loaded again); the plug-in itself is unloaded, and a later dlopen starts
- * it afresh.
+ * Once started, the library stays loaded for the rest of the process, and so
+ * do Qt's own libraries (Qt cannot be unloaded and loaded again): dlclose
+ * leaves them mapped. LibExit does the whole teardown; a later load after
+ * LibExit starts afresh at its DBSyncXE.
  *
  * Errors: no C++ exception ever leaves these functions. Each export returns
  * R20_OK or an error code telling the kind of failure, and the message of the
@@ -36,6 +37,11 @@
  * display can call every export; the report export then fails with
  * R20_ERRO_BIBLIOTECA and says so), none blocks on a file, and the C locale
  * (setlocale) is the same after every export, and after dlclose, as before it.
+ * No export sets, removes or leaves an environment variable, changes the
+ * umask or configures SQLite for the process; nothing of the library runs at
+ * the process's exit. A host may call LibExit and dlclose from its own exit
+ * handler: once Qt's global objects are gone, LibExit returns R20_OK and
+ * leaves everything in place for the process to end.
  */
 #ifndef R20_RASTREABILIDADE_H
 #define R20_RASTREABILIDADE_H
@@ -90,16 +96,18 @@ int SetEmpresa(double company);
 int Ex_F_RRastreabilidadeSinteseDesossaV6(int32_t unused, uint8_t modal);
 
 /* Destroys the search dialogs and then the session data module (closing the
- * connection); with no report window left, also the library's hidden owner
- * window and the Qt application the library made. Only dlclose should follow;
- * report windows still open are destroyed at dlclose. Other exports called
- * after LibExit fail with R20_ERRO_ESTADO, except DBSyncXE: should the loader
- * have kept the library mapped across dlclose/dlopen, DBSyncXE is the first
- * call of the new load and starts the library afresh. */
+ * connection), then report windows still open, the library's hidden owner
+ * window and the Qt application the library made (a host's application is
+ * left alone). Only dlclose should follow. Other exports called after LibExit
+ * fail with R20_ERRO_ESTADO, except DBSyncXE: the library stays mapped across
+ * dlclose/dlopen, and DBSyncXE, the first call of a new load, starts it
+ * afresh. */
 int LibExit(void);
 
-/* The message of the last failed export, UTF-8, or "" when the last call
- * succeeded. Valid until the next call into the library. */
+/* The message of the calling thread's last failed export, UTF-8, or "" when
+ * that call succeeded. Valid until the thread's next call into the library.
+ * A call refused for coming from a thread other than the one that started the
+ * library leaves the starting thread's message untouched. */
 const char *R20_UltimoErro(void);
 
 /* Diagnostics for hosts and tests: the session's current company, and the
