@@ -13,6 +13,8 @@
 // the window has been drawn and saved).
 
 #include "plugin_host.h"
+#include "plugin_location.h"
+#include "r20/version.h"
 
 #include "session/RegionalSettings.h"
 #include "session/RuntimeFolder.h"
@@ -31,10 +33,6 @@
 #include <stdexcept>
 #include <string>
 
-#ifndef R20_DEFAULT_PLUGIN
-#define R20_DEFAULT_PLUGIN "libr20_rastreabilidade.so"
-#endif
-
 namespace {
 
 void usage(std::ostream &out)
@@ -42,11 +40,14 @@ void usage(std::ostream &out)
     out << "uso: r20-host [--plugin BIBLIOTECA] [--company N] [--report [--modeless [--screenshot PNG]]] "
            "[--cycles N]\n"
            "              ARQUIVO_DE_CONEXAO\n"
-           "  --plugin BIBLIOTECA  o plug-in a carregar (padrão: " R20_DEFAULT_PLUGIN ")\n"
+           "  --plugin BIBLIOTECA  o plug-in a carregar (padrão: "
+        << host::defaultPluginPath()
+        << ")\n"
            "  --company N          chama SetEmpresa(N) depois de conectar\n"
            "  --report             abre o relatório R20 (modal; --modeless para não modal)\n"
            "  --screenshot PNG     com --modeless: grava a janela do relatório em PNG e a fecha\n"
-           "  --cycles N           repete o ciclo inteiro (carregar ... descarregar) N vezes\n";
+           "  --cycles N           repete o ciclo inteiro (carregar ... descarregar) N vezes\n"
+           "  --version            mostra a versão\n";
 }
 
 // A number on the command line is data: read in the C form whatever the locale.
@@ -109,7 +110,7 @@ int main(int argc, char **argv)
 {
     const session::RuntimeFolder runtime;
     host::CycleOptions options;
-    options.plugin = R20_DEFAULT_PLUGIN;
+    options.plugin = host::defaultPluginPath();
     long cycles = 1;
     std::string settingsPath;
     std::string screenshot;
@@ -141,6 +142,9 @@ int main(int argc, char **argv)
                     return 1;
                 }
                 return 0;
+            } else if (a == "--version") {
+                std::cout << "r20-host " R20_VERSION "\n";
+                return std::cout.flush() ? 0 : 1;
             } else if (!a.empty() && a[0] == '-')
                 throw std::invalid_argument("opção desconhecida: " + a);
             else if (settingsPath.empty())

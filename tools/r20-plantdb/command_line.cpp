@@ -24,12 +24,16 @@ struct Options {
     QCommandLineOption demo{QStringLiteral("demo")};
     QCommandLineOption force{QStringLiteral("force")};
     QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")}};
+    QCommandLineOption version{QStringLiteral("version")};
     QCommandLineOption size{QStringLiteral("size"), {}, QStringLiteral("TAMANHO")};
     QCommandLineOption seed{QStringLiteral("seed"), {}, QStringLiteral("N")};
     QCommandLineOption lastDay{QStringLiteral("last-day"), {}, QStringLiteral("DIA")};
     QCommandLineOption group{QStringLiteral("group"), {}, QStringLiteral("GRUPO")};
 
-    QList<QCommandLineOption> all() const { return {empty, demo, force, help, size, seed, lastDay, group}; }
+    QList<QCommandLineOption> all() const
+    {
+        return {empty, demo, force, help, version, size, seed, lastDay, group};
+    }
     QList<QCommandLineOption> withValue() const { return {size, seed, lastDay, group}; }
 };
 
@@ -97,7 +101,8 @@ QString usageText()
         "  --last-day DIA   o último dia de produção, AAAA-MM-DD (padrão hoje)\n"
         "  --group GRUPO    plant.db legível também por esse grupo (senão só pelo dono)\n"
         "  --force          substitui os arquivos que já existirem\n"
-        "  -h, --help       mostra esta ajuda\n");
+        "  -h, --help       mostra esta ajuda\n"
+        "  --version        mostra a versão\n");
 }
 
 QStringList decodeArguments(int argc, const char *const *argv)
@@ -121,6 +126,10 @@ Command parseArguments(const QStringList &args, const QDate &today)
     Command command;
     if (parser.isSet(options.help)) {
         command.help = true;
+        return command;
+    }
+    if (parser.isSet(options.version)) {
+        command.version = true;
         return command;
     }
     const QStringList positional = parser.positionalArguments();

@@ -16,6 +16,7 @@ public:
 
 struct Command {
     bool help = false;
+    bool version = false;
     plantdb::demo::CreateRequest create;
 };
 

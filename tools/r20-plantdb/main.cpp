@@ -1,5 +1,6 @@
 // r20-plantdb: creates plant databases, empty or with a demo plant.
 #include "command_line.h"
+#include "r20/version.h"
 
 #include "session/RegionalSettings.h"
 #include "session/RuntimeFolder.h"
@@ -104,8 +105,8 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "r20-plantdb: %s\n%s", e.what(), r20plantdb::usageText().toUtf8().constData());
         return 2;
     }
-    if (command.help) {
-        out.text(r20plantdb::usageText());
+    if (command.help || command.version) {
+        out.text(command.help ? r20plantdb::usageText() : QStringLiteral("r20-plantdb " R20_VERSION "\n"));
         return out.finish() ? 0 : 1;
     }
 

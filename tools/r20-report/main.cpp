@@ -56,13 +56,13 @@ int main(int argc, char *argv[])
         err << "r20-report: " << e.message() << "\n";
         return r20report::kExitUsage;
     }
-    if (options.help) {
+    if (options.help || options.version) {
         QTextStream out(stdout);
-        out << r20report::helpText();
+        out << (options.help ? r20report::helpText() : r20report::versionText());
         out.flush();
         // A help text that did not reach its reader (a full disk) is no success.
         if (out.status() != QTextStream::Ok || std::fflush(stdout) != 0 || std::ferror(stdout)) {
-            err << "r20-report: não foi possível escrever a ajuda\n";
+            err << "r20-report: não foi possível escrever a saída\n";
             return r20report::kExitOutput;
         }
         return 0;

@@ -1,5 +1,7 @@
 #include "report_options.h"
 
+#include "r20/version.h"
+
 #include <QCommandLineParser>
 #include <QFile>
 #include <QFileInfo>
@@ -113,6 +115,7 @@ struct Parser {
     QCommandLineParser p;
     QCommandLineOption help{
         {QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Mostra esta ajuda.")};
+    QCommandLineOption version{QStringLiteral("version"), QStringLiteral("Mostra a versão.")};
     QCommandLineOption settings{QStringLiteral("settings"),
         QStringLiteral("Arquivo de conexão com o banco da planta (o texto de conexão do hospedeiro)."),
         QStringLiteral("ARQUIVO")};
@@ -176,7 +179,7 @@ struct Parser {
         p.setApplicationDescription(helpIntro());
         p.addOptions({help, settings, output, printer, xlsx, xlsxLots, company, line, production, slaughter,
             ordersOption, destinations, quartersOption, product, groupEntries, noSignatures, lotBreak, quiet,
-            timings});
+            timings, version});
     }
 
     static QString helpIntro()
@@ -198,6 +201,11 @@ struct Parser {
 
 }  // namespace
 
+QString versionText()
+{
+    return QStringLiteral("r20-report " R20_VERSION "\n");
+}
+
 QString helpText()
 {
     Parser parser;
@@ -212,6 +220,10 @@ Options parseArguments(const QStringList &args)
     Options o;
     if (parser.p.isSet(parser.help)) {
         o.help = true;
+        return o;
+    }
+    if (parser.p.isSet(parser.version)) {
+        o.version = true;
         return o;
     }
     if (!parser.p.positionalArguments().isEmpty())

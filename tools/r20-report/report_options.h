@@ -32,6 +32,7 @@ struct DateFilter {
 
 struct Options {
     bool help = false;
+    bool version = false;
     QString settingsFile;
     QString output;         // PDF file
     QString printer;        // print queue
@@ -56,6 +57,7 @@ struct Options {
 // args with the program name first. Throws UsageError.
 Options parseArguments(const QStringList &args);
 QString helpText();
+QString versionText();
 
 // The window's controls as the options fill them; serverToday gives the date
 // defaults, as the window's FormShow does. The line's and the product's shown

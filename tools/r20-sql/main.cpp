@@ -3,6 +3,7 @@
 // and the same session set-up), and prints each query's result as CSV.
 #include "csv_output.h"
 #include "sql_command_line.h"
+#include "r20/version.h"
 
 #include "session/ConnectionSettings.h"
 #include "session/InputError.h"
@@ -230,6 +231,8 @@ int main(int argc, char *argv[])
     try {
         if (command.help)
             out(r20sql::usageText());
+        else if (command.version)
+            out(QStringLiteral("r20-sql " R20_VERSION "\n"));
         else if (command.translate)
             translate(command.statement);
         else

@@ -27,6 +27,7 @@ QString usageText()
         "                       por \"/\") muda o parâmetro :NOME para as instruções seguintes\n"
         "  --                   o que segue é a instrução, mesmo se começar com \"-\"\n"
         "  -h, --help           mostra esta ajuda\n"
+        "  --version            mostra a versão\n"
         "Uma consulta é impressa como CSV com cabeçalho; erros vão para stderr.\n"
         "O arquivo de configurações deve ser legível só pelo dono (chmod 600).\n");
 }
@@ -150,13 +151,15 @@ SqlCommand parseArguments(const QStringList &args)
     const QCommandLineOption param(QStringLiteral("param"), QString(), QStringLiteral("NOME=VALOR"));
     const QCommandLineOption translate(QStringLiteral("translate"), QString());
     const QCommandLineOption script(QStringLiteral("script"), QString(), QStringLiteral("ARQUIVO"));
-    parser.addOptions({help, settings, param, translate, script});
+    const QCommandLineOption version(QStringLiteral("version"), QString());
+    parser.addOptions({help, settings, param, translate, script, version});
     if (!parser.parse(QStringList{QStringLiteral("r20-sql")} + args))
         throw UsageError(parserError(parser).toStdString());
 
     SqlCommand c;
     c.help = parser.isSet(help);
-    if (c.help)
+    c.version = parser.isSet(version);
+    if (c.help || c.version)
         return c;
     c.settingsPath = parser.value(settings);
     c.translate = parser.isSet(translate);

@@ -25,6 +25,7 @@ struct SqlCommand {
     QList<std::pair<QString, db::TaggedValue>> params;
     bool translate = false;
     bool help = false;
+    bool version = false;
     QString statement;
     QString scriptPath;  // --script: several statements in one session
 };
