@@ -21,6 +21,8 @@ PKGS=(
   unixodbc unixodbc-dev odbc-postgresql libsqliteodbc postgresql
   # the report's data as a spreadsheet, and the reader its tests check it with
   libxlsxwriter-dev python3-openpyxl
+  # the Debian package (scripts/package.sh), its checker, and what its check runs
+  debhelper lintian bash-completion man-db
 )
 missing=()
 for p in "${PKGS[@]}"; do
