@@ -840,7 +840,8 @@ TEST_F(R20Report, ADayWhoseLocalMidnightWasSkippedReports)
         QFile::remove(pdf);
         const Result r = r20Report({"--settings", dir.filePath(QStringLiteral("dst/connection.txt")),
                                        "--output", pdf, "--quiet", "--production", "04/11/2018:06/11/2018"},
-            {{"TZ", QString::fromLatin1(zone)},
+            // The dates read back as a Brazilian workstation writes them, whatever the suite's locale.
+            {{"TZ", QString::fromLatin1(zone)}, {"LC_ALL", "pt_BR.UTF-8"},
                 {"R20_CONFIG", dir.filePath(QStringLiteral("dst/r20.conf"))}});
         ASSERT_EQ(r.code, 0) << r.err.toStdString();
         // The caption, and the slaughter date of the orders of the 5th.

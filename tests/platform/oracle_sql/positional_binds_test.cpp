@@ -1,5 +1,6 @@
 // Named binds as ODBC's positional markers: only binds change, every other
 // byte of the statement reaches the server as written.
+#include "db/ascii_case.h"
 #include "oracle_sql/positional_binds.h"
 #include "shipped_statements.h"
 
@@ -92,10 +93,10 @@ std::string restore(const PositionalStatement &p)
     return out;
 }
 
-std::string upper(std::string s)
+// As the dialect folds names: ASCII only, whatever the locale.
+std::string upper(const std::string &s)
 {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::toupper(c)); });
-    return s;
+    return db::asciiUpper(s);
 }
 
 TEST(PositionalBindsSystemStatements, EveryShippedStatementKeepsItsText)
