@@ -253,12 +253,24 @@ void PageContent::invisibleText(const TextSpan &word, const PlacedLine &placed, 
 {
     double from = 0, to = 0, baseline = 0;
     bool any = false;
-    for (const auto &[left, right] : word.extents) {
-        if (!placed.shows(left, right - left))
-            continue;
-        from = any ? std::min<double>(from, left) : left;
-        to = any ? std::max<double>(to, right) : right;
+    const auto add = [&](double left, double right) {
+        from = any ? std::min(from, left) : left;
+        to = any ? std::max(to, right) : right;
         any = true;
+    };
+    for (const auto &[left, right] : word.extents)
+        if (placed.shows(left, right - left))
+            add(left, right);
+    // An unclipped line's words have no extents: the glyphs' own span serves.
+    for (const GlyphRunData &run : word.runs) {
+        if (!word.extents.empty())
+            break;
+        QList<quint32> indexes;
+        for (const ShapedGlyph &glyph : run.glyphs)
+            indexes << glyph.index;
+        const QList<QPointF> advances = run.font.advancesForGlyphIndexes(indexes, QRawFont::UseDesignMetrics);
+        for (std::size_t g = 0; g < run.glyphs.size(); ++g)
+            add(run.glyphs[g].x, run.glyphs[g].x + advances.value(qsizetype(g)).x());
     }
     for (const GlyphRunData &run : word.runs)
         if (!run.glyphs.empty())

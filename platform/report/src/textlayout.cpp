@@ -60,6 +60,7 @@ struct TextEngine::Shaped {
     int font;
     bool marks;
     std::optional<std::vector<TextSpan>> words;
+    bool extents = false;  // the words' extents are set
 };
 
 struct TextEngine::Impl {
@@ -294,18 +295,25 @@ GlyphRunData runData(const QGlyphRun &run, const QRawFont &missing, const QStrin
     return data;
 }
 
-// The characters [from, to) of the line: their glyphs and the span each takes.
+// The span each character of a word takes: asked for a clipped line only.
+void setExtents(const QTextLine &line, TextSpan &word)
+{
+    word.extents.clear();
+    for (qsizetype i = 0; i < word.text.size();) {
+        const qsizetype next = i + (word.text[i].isHighSurrogate() && i + 1 < word.text.size() ? 2 : 1);
+        const double a = line.cursorToX(word.start + int(i)), b = line.cursorToX(word.start + int(next));
+        word.extents.emplace_back(float(std::min(a, b)), float(std::max(a, b)));
+        i = next;
+    }
+}
+
+// The characters [from, to) of the line with their glyphs.
 TextSpan spanOf(
     const QTextLine &line, const QString &text, qsizetype from, qsizetype to, const QRawFont &missing)
 {
     TextSpan span;
     span.text = text.mid(from, to - from);
-    for (qsizetype i = from; i < to;) {
-        const qsizetype next = i + (text[i].isHighSurrogate() && i + 1 < to ? 2 : 1);
-        const double a = line.cursorToX(int(i)), b = line.cursorToX(int(next));
-        span.extents.emplace_back(float(std::min(a, b)), float(std::max(a, b)));
-        i = next;
-    }
+    span.start = int(from);
     for (const QGlyphRun &run : line.glyphRuns(int(from), int(to - from)))
         span.runs.push_back(runData(run, missing, span.text));
     return span;
@@ -484,6 +492,11 @@ PlacedLine TextEngine::place(
     if (!shaped.words)
         shaped.words = wordsOf(shaped.layout, impl().primary[static_cast<std::size_t>(shaped.font)]);
     PlacedLine placed = placement(shaped, box, align, clip);
+    if (placed.clipped && !shaped.extents) {
+        for (TextSpan &word : *shaped.words)
+            setExtents(shaped.layout.lineAt(0), word);
+        shaped.extents = true;
+    }
     placed.words = &*shaped.words;
     return placed;
 }

@@ -46,10 +46,12 @@ struct GlyphRunData {
 // One word of a shaped line (the characters between blanks) with the glyphs
 // shaping made of it, in one run per font: a writer gives readers the word as
 // stored whatever the glyphs are (a ligature, joined Arabic letters, marks, a
-// missing-glyph box). `extents` holds, per code point of `text`, the span of
-// the line (layout units from its origin) the character takes.
+// missing-glyph box). `start` is where `text` begins in the line; for a
+// clipped line, `extents` holds, per code point of `text`, the span of the
+// line (layout units from its origin) the character takes (empty otherwise).
 struct TextSpan {
     QString text;
+    int start = 0;
     std::vector<std::pair<float, float>> extents;
     std::vector<GlyphRunData> runs;
 };
