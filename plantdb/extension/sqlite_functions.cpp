@@ -11,12 +11,18 @@
 
 #include <QString>
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <exception>
+#include <iterator>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include <sqlite3.h>
+
+#include <dlfcn.h>
 
 namespace {
 
@@ -216,27 +222,103 @@ int fail(char **error, const std::string &message)
     return SQLITE_ERROR;
 }
 
+// Pragmas that change the connection only, never the file: the ones a
+// driver sets as it connects. Any other pragma given a value may write the
+// file (user_version, journal_mode, page_size).
+bool connectionPragma(const char *name)
+{
+    static constexpr std::string_view kLocal[] = {"busy_timeout", "cache_size", "case_sensitive_like",
+        "count_changes", "empty_result_callbacks", "foreign_keys", "full_column_names", "query_only",
+        "short_column_names", "synchronous", "temp_store"};
+    const std::string_view n = name ? name : "";
+    return std::any_of(std::begin(kLocal), std::end(kLocal), [&](std::string_view k) {
+        return n.size() == k.size() && std::equal(n.begin(), n.end(), k.begin(), [](char a, char b) {
+            return std::tolower(static_cast<unsigned char>(a)) == b;
+        });
+    });
+}
+
+// The plant file is read-only to the connection, as it is to the embedded
+// driver: a statement may read, and write only the session's staging table.
+int authorize(void *, int action, const char *a3, const char *a4, const char *dbName, const char *)
+{
+    const std::string_view table = a3 ? a3 : "";
+    const std::string_view database = dbName ? dbName : "";
+    switch (action) {
+    case SQLITE_SELECT:
+    case SQLITE_READ:
+    case SQLITE_FUNCTION:
+    case SQLITE_RECURSIVE:
+    case SQLITE_TRANSACTION:
+    case SQLITE_SAVEPOINT:
+        return SQLITE_OK;
+    case SQLITE_INSERT:
+    case SQLITE_UPDATE:
+    case SQLITE_DELETE:
+        // The staging table, and what ANALYZE of it writes in TEMP (its
+        // statistics table, made on the first count).
+        return database == "temp"
+                && (table == "quelm__clausula_in" || table == "sqlite_stat1" || table == "sqlite_master"
+                    || table == "sqlite_temp_master")
+            ? SQLITE_OK
+            : SQLITE_DENY;
+    case SQLITE_ANALYZE:  // the planner's count of the staged rows
+        return database == "temp" ? SQLITE_OK : SQLITE_DENY;
+    case SQLITE_CREATE_TABLE:  // where that count is kept
+        return database == "temp" && table == "sqlite_stat1" ? SQLITE_OK : SQLITE_DENY;
+    case SQLITE_PRAGMA:
+        return a4 == nullptr || connectionPragma(a3) ? SQLITE_OK : SQLITE_DENY;
+    default:
+        return SQLITE_DENY;
+    }
+}
+
+// Keeps this library mapped for the rest of the process: after a failed
+// start SQLite unloads it, and a function it registered must not outlive
+// its code.
+void pinLibrary()
+{
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<const void *>(&pinLibrary), &info) != 0 && info.dli_fname)
+        (void)dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+}
+
+// What reads the file comes first (the staging table and DUAL read its
+// schema). A file that is locked, cut short or no database leaves the
+// connection without a single function of the dialect, and the start is not
+// reported as failed: the SQLite ODBC driver would only print the reason and
+// lose it. The first statement that needs the extension finds no function,
+// and the file itself, asked again, tells why. Only running out of memory
+// fails the start, after functions were registered.
+int start(sqlite3 *db, char **error)
+{
+    if (sqlite3_exec(db, std::string(plantdb::schema::stagingTableDdl()).c_str(), nullptr, nullptr, nullptr)
+        != SQLITE_OK)
+        return SQLITE_OK;
+    const auto failed = [&](const std::string &why) {
+        pinLibrary();
+        return fail(error, why);
+    };
+    // GET_EMPRESA, the first, owns the state: freed with the connection, or at
+    // once when it cannot be registered.
+    auto *state = new ConnectionState;
+    if (installSessionRoutines(db, state) != SQLITE_OK)
+        return failed(sqlite3_errmsg(db));
+    try {
+        oracle_sql::installFunctions(db, &state->context);
+    } catch (const std::exception &e) {
+        return failed(e.what());
+    }
+    if (plantdb::installTraceabilityRoutines(db) != SQLITE_OK)
+        return failed(sqlite3_errmsg(db));
+    sqlite3_set_authorizer(db, authorize, nullptr);
+    return SQLITE_OK;
+}
+
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) int sqlite3_extension_init(
     sqlite3 *db, char **error, const sqlite3_api_routines *)
 {
-    auto *state = new ConnectionState;
-    if (installSessionRoutines(db, state) != SQLITE_OK)
-        return fail(error, sqlite3_errmsg(db));
-    try {
-        oracle_sql::installFunctions(db, &state->context);
-    } catch (const std::exception &e) {
-        return fail(error, e.what());
-    }
-    if (plantdb::installTraceabilityRoutines(db) != SQLITE_OK)
-        return fail(error, sqlite3_errmsg(db));
-    char *message = nullptr;
-    if (sqlite3_exec(db, std::string(plantdb::schema::stagingTableDdl()).c_str(), nullptr, nullptr, &message)
-        != SQLITE_OK) {
-        const std::string why = message ? message : sqlite3_errmsg(db);
-        sqlite3_free(message);
-        return fail(error, why);
-    }
-    return SQLITE_OK;
+    return start(db, error);
 }

@@ -31,10 +31,13 @@ void ConnectionSettings::applyTo(db::ConnectionParams &params) const
     params.set(db::ConnectionParams::UserName, userName);
     params.set(db::ConnectionParams::Password, password);
     // A server reached through ODBC takes statements in the deployment's dialect.
-    if (serverName.trimmed().startsWith(QLatin1String("odbc:"), Qt::CaseInsensitive))
+    if (serverName.trimmed().startsWith(QLatin1String("odbc:"), Qt::CaseInsensitive)) {
         params.set(db::ConnectionParams::SqlDialect, DeploymentSettings::sqlDialect());
-    else
+        params.set(db::ConnectionParams::OdbcTrace, DeploymentSettings::odbcTrace());
+    } else {
         params.remove(db::ConnectionParams::SqlDialect);
+        params.remove(db::ConnectionParams::OdbcTrace);
+    }
     if (defaultCompany.isEmpty())
         params.remove(DefaultCompanyKey);
     else

@@ -61,16 +61,32 @@ QProcessEnvironment DeploymentSettings::childEnvironment()
     return environment;
 }
 
-QString DeploymentSettings::sqlDialect()
+namespace {
+
+// A setting of the deployment file only (never of the environment): the
+// file named by R20_CONFIG, or else the default one when it exists.
+QString fileSetting(const QString &name)
 {
     const QString configured = qEnvironmentVariable("R20_CONFIG");
     if (!configured.isEmpty())
-        return readFromFile(configured, SqlDialectKey).trimmed();
-    const QString fallback = defaultFilePath();
+        return DeploymentSettings::readFromFile(configured, name).trimmed();
+    const QString fallback = DeploymentSettings::defaultFilePath();
     const QFileInfo fallbackInfo(fallback);
     if (fallbackInfo.exists() || fallbackInfo.isSymLink())
-        return readFromFile(fallback, SqlDialectKey).trimmed();
+        return DeploymentSettings::readFromFile(fallback, name).trimmed();
     return {};
+}
+
+}  // namespace
+
+QString DeploymentSettings::sqlDialect()
+{
+    return fileSetting(SqlDialectKey);
+}
+
+QString DeploymentSettings::odbcTrace()
+{
+    return fileSetting(OdbcTraceKey);
 }
 
 }  // namespace session

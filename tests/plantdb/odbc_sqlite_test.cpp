@@ -11,8 +11,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <functional>
+#include <future>
 
 #include <sqlite3.h>
 
@@ -170,6 +174,200 @@ TEST(SqliteDialectSession, AWrongPasswordIsRefused)
     } catch (const db::DbError &e) {
         EXPECT_EQ(e.oraCode(), 1017) << e.message().toStdString();
         EXPECT_FALSE(e.message().contains(odbc.password)) << "the password is shown";
+    }
+}
+
+// A connection through the SQLite ODBC driver to another file: the plant's
+// settings with the server name changed.
+void openOdbc(TGlobal_Library &library, const QString &serverName)
+{
+    session::ConnectionSettings odbc = plant().settings;
+    odbc.serverName = serverName;
+    odbc.applyTo(library.DBXConnection.params());
+    library.DBXConnection.open();
+}
+
+QString odbcServerNameFor(const QString &file)
+{
+    return QStringLiteral("odbc:Driver=%1;Database=%2").arg(QStringLiteral(R20_SQLITEODBC_DRIVER), file);
+}
+
+QByteArray checksum(const QString &file)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+TEST(SqliteDialectSession, ThePlantFileIsReadOnlyButTheStagingTable)
+{
+    const QByteArray before = checksum(plant().database);
+    TGlobal_Library library;
+    ASSERT_NO_THROW(openOdbc(library, plant().odbcServerName()));
+    for (const char *sql :
+        {"DELETE FROM QUELM_PCP.ORDEM_PRODUCAO", "UPDATE QUELM_VEN.PRODUTO SET DESCRICAO = 'x'",
+            "INSERT INTO QUELM_PCP.LINHA_PRODUCAO (ID_LINHA_PRODUCAO, DESCRICAO, ATIVA) VALUES (99, 'x', "
+            "1)"}) {
+        SCOPED_TRACE(sql);
+        try {
+            library.DBXConnection.session().execute(QString::fromUtf8(sql), {});
+            ADD_FAILURE() << "the plant file was written";
+        } catch (const db::DbError &e) {
+            EXPECT_EQ(e.oraCode(), 16000) << e.message().toStdString();
+        }
+    }
+    EXPECT_EQ(library.DBXConnection.session().execute(
+                  QStringLiteral("INSERT INTO QUELM.CLAUSULA_IN (CHAVE, NUMERO) VALUES (1, 2)"), {}),
+        1);
+    library.DBXConnection.close();
+    EXPECT_EQ(checksum(plant().database), before);
+}
+
+TEST(SqliteDialectSession, RoutinesWithoutBindsRunAndTheSessionSetUpTakes)
+{
+    TGlobal_Library embedded;
+    TGlobal_Library odbc;
+    session::ConnectionSettings settings = plant().settings;
+    settings.applyTo(embedded.DBXConnection.params());
+    ASSERT_NO_THROW(embedded.DBXConnection.open());
+    ASSERT_NO_THROW(openOdbc(odbc, plant().odbcServerName()));
+    // Dates as the session set-up's NLS settings write and read them.
+    const QString dates = QStringLiteral(
+        "select to_char(min(data_producao)) primeira, count(*) n from quelm_pcp.item_tabela_pcp "
+        "where data_producao >= '01/01/2026'");
+    EXPECT_EQ(rows(odbc.DBXConnection, dates), rows(embedded.DBXConnection, dates));
+    EXPECT_TRUE(rows(odbc.DBXConnection, dates).value(0).contains(QStringLiteral("/2026|N=")))
+        << rows(odbc.DBXConnection, dates).join(QLatin1Char('\n')).toStdString();
+    for (TGlobal_Library *library : {&embedded, &odbc})
+        library->DBXConnection.session().execute(
+            QStringLiteral("BEGIN QUELM.PKG_QUELM.SET_EMPRESA(2); END;"), {});
+    const QString current = QStringLiteral("select QUELM.PKG_QUELM.Get_Empresa EMPRESA from dual");
+    EXPECT_TRUE(rows(odbc.DBXConnection, current).value(0).endsWith(QStringLiteral(":2")))
+        << rows(odbc.DBXConnection, current).join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(rows(odbc.DBXConnection, current), rows(embedded.DBXConnection, current));
+}
+
+struct BrokenFileCase {
+    const char *name;
+    // Damages the copy; what it returns holds the damage (a writer's lock) until the test ends.
+    std::function<std::shared_ptr<void>(const QString &copy)> damage;
+    int oraCode;
+    const char *reason;
+};
+
+void PrintTo(const BrokenFileCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class SqliteDialectBrokenFile : public ::testing::TestWithParam<BrokenFileCase> {};
+
+// What the extension cannot start on is an ordinary connection error that
+// says why, never a crash: the driver goes on without the extension, whose
+// functions must not outlive it.
+TEST_P(SqliteDialectBrokenFile, IsAConnectionErrorWithTheReason)
+{
+    QTemporaryDir dir;
+    const QString copy = dir.filePath(QStringLiteral("plant.db"));
+    ASSERT_TRUE(QFile::copy(plant().database, copy));
+    const std::shared_ptr<void> held = GetParam().damage(copy);
+    TGlobal_Library library;
+    try {
+        openOdbc(library, odbcServerNameFor(copy));
+        FAIL() << "connected";
+    } catch (const db::DbError &e) {
+        EXPECT_EQ(e.oraCode(), GetParam().oraCode) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(QString::fromUtf8(GetParam().reason))) << e.message().toStdString();
+    }
+}
+
+// A writer that holds the file's exclusive lock until told to let go.
+class Writer {
+public:
+    explicit Writer(const QString &file)
+    {
+        sqlite3_open(QFile::encodeName(file).constData(), &db_);
+        sqlite3_exec(db_, "BEGIN EXCLUSIVE; PRAGMA user_version = 7;", nullptr, nullptr, nullptr);
+    }
+    ~Writer()
+    {
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(db_);
+    }
+
+private:
+    sqlite3 *db_ = nullptr;
+};
+
+INSTANTIATE_TEST_SUITE_P(DemoPlant, SqliteDialectBrokenFile,
+    ::testing::Values(BrokenFileCase{"Truncated",
+                          [](const QString &copy) {
+                              // Past the first pages, the schema's among them.
+                              (void)QFile(copy).resize(10000);
+                              return std::shared_ptr<void>();
+                          },
+                          1578, "danificado"},
+        BrokenFileCase{"NotADatabase",
+            [](const QString &copy) {
+                QFile f(copy);
+                if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                    f.write(QByteArray(8192, 'x'));
+                return std::shared_ptr<void>();
+            },
+            1578, "danificado"},
+        BrokenFileCase{"LockedByAWriter",
+            [](const QString &copy) { return std::shared_ptr<void>(std::make_shared<Writer>(copy)); }, 54,
+            "bloqueado"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(SqliteDialectSession, AMissingFileOrDriverIsToldAndNothingIsCreated)
+{
+    QTemporaryDir dir;
+    const QString missing = dir.filePath(QStringLiteral("planta-que-nao-existe.db"));
+    TGlobal_Library library;
+    try {
+        openOdbc(library, odbcServerNameFor(missing));
+        ADD_FAILURE() << "connected";
+    } catch (const db::DbError &e) {
+        EXPECT_EQ(e.oraCode(), 12154) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(QStringLiteral("não encontrado"))) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(missing)) << e.message().toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(missing));
+    try {
+        openOdbc(library, QStringLiteral("odbc:Driver=DriverQueNaoExiste;Database=%1").arg(plant().database));
+        ADD_FAILURE() << "connected";
+    } catch (const db::DbError &e) {
+        EXPECT_EQ(e.oraCode(), 12154) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(QStringLiteral("driver ODBC não encontrado")))
+            << e.message().toStdString();
+    }
+}
+
+// A cancel that lands while no statement runs stops the next one, until the
+// run clears it; on both drivers.
+TEST(SqliteDialectSession, ACancelBetweenStatementsStopsTheNextOne)
+{
+    TGlobal_Library embedded;
+    TGlobal_Library odbc;
+    plant().settings.applyTo(embedded.DBXConnection.params());
+    ASSERT_NO_THROW(embedded.DBXConnection.open());
+    ASSERT_NO_THROW(openOdbc(odbc, plant().odbcServerName()));
+    const QString sql = QStringLiteral("select count(*) n from quelm_pcp.ordem_producao");
+    for (TGlobal_Library *library : {&embedded, &odbc}) {
+        db::Connection &c = library->DBXConnection;
+        c.cancel();
+        try {
+            rows(c, sql);
+            ADD_FAILURE() << "the statement after the cancel ran";
+        } catch (const db::DbError &e) {
+            EXPECT_EQ(e.oraCode(), 1013) << e.message().toStdString();
+        }
+        EXPECT_THROW(
+            c.session().execute(QStringLiteral("BEGIN QUELM.SET_NLS_PARAMETERS; END;"), {}), db::DbError);
+        c.clearCancel();
+        EXPECT_EQ(rows(c, sql).size(), 1);
     }
 }
 

@@ -15,6 +15,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <limits>
 #include <mutex>
 #include <thread>
@@ -412,26 +413,23 @@ TEST(ServerSession, CancelStopsARunningStatementAndTheSessionGoesOn)
         finished = true;
         ended.notify_all();
     });
-    // A cancel that comes before the statement starts finds nothing to stop:
-    // ask again until the statement has ended.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    // One cancel, whether it lands before the statement starts or while it
+    // runs: it stands until cleared.
+    ana->cancel();
     bool stopped = false;
     {
         std::unique_lock guard(lock);
-        while (!stopped && std::chrono::steady_clock::now() < deadline) {
-            ana->cancel();
-            stopped = ended.wait_for(guard, std::chrono::milliseconds(20), [&] { return finished; });
-        }
+        stopped = ended.wait_for(guard, std::chrono::seconds(20), [&] { return finished; });
     }
-    while (!stopped) {  // never leave the thread running: stop it however long it takes
-        ana->cancel();
-        std::unique_lock guard(lock);
-        if (ended.wait_for(guard, std::chrono::milliseconds(20), [&] { return finished; }))
-            break;
+    if (!stopped) {
+        ADD_FAILURE() << "the statement went on after the cancel";
+        std::abort();  // a thread still running hours of work: nothing else can be told
     }
     running.join();
-    ASSERT_TRUE(stopped) << "the statement went on after the cancel";
     EXPECT_EQ(oraCode, 1013);
+    // The cancel stands for the next statement too, until the run clears it.
+    EXPECT_THROW(column(*ana, "SELECT COUNT(*) N FROM QUELM.CLAUSULA_IN WHERE CHAVE = 9", "N"), db::DbError);
+    ana->clearCancel();
     EXPECT_EQ(
         column(*ana, "SELECT COUNT(*) N FROM QUELM.CLAUSULA_IN WHERE CHAVE = 9", "N"), QStringList{"200"});
 }

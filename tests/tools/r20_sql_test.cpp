@@ -4,6 +4,7 @@
 #include "ExpectOra.h"
 #include "sql_command_line.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -272,6 +273,60 @@ TEST_F(R20SqlTool, FailuresGoToStderrWithANonZeroExit)
         EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.message))) << r.err.toStdString();
     }
 }
+#ifdef R20_SQLITEODBC_DRIVER
+// Through the SQLite ODBC driver the plant file is read-only as through the
+// embedded one, and a file the extension cannot start on is a clear failure,
+// never a crash.
+TEST_F(R20SqlTool, ThroughTheSqliteOdbcDriverTheFileIsReadOnlyAndABrokenOneSaysWhy)
+{
+    const QString conf = file("r20-odbc.conf");
+    {
+        QFile in(file("r20.conf"));
+        in.open(QIODevice::ReadOnly);
+        QFile out(conf);
+        out.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        out.write(in.readAll() + "\nSQL DIALECT=sqlite\n");
+        out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+    const auto odbcOn = [](const QString &database) {
+        return settingsWith("SERVER NAME",
+            QStringLiteral("odbc:Driver=%1;Database=%2")
+                .arg(QStringLiteral(R20_SQLITEODBC_DRIVER), database));
+    };
+    const auto sum = [](const QString &path) {
+        QFile f(path);
+        f.open(QIODevice::ReadOnly);
+        return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+    };
+    const QString plant = file("plant.db");
+    const QByteArray before = sum(plant);
+    for (const char *sql :
+        {"DELETE FROM QUELM_PCP.ORDEM_PRODUCAO", "UPDATE QUELM_VEN.PRODUTO SET DESCRICAO = 'x'"}) {
+        const ToolRun r = run(R20_SQL_BIN, {"--settings", odbcOn(plant), sql}, {{"R20_CONFIG", conf}});
+        EXPECT_EQ(r.exitCode, 1) << sql;
+        EXPECT_TRUE(r.err.contains("ORA-16000")) << r.err.toStdString();
+    }
+    EXPECT_EQ(sum(plant), before);
+
+    const QString broken = file("broken.db");
+    QFile::remove(broken);
+    QFile::copy(plant, broken);
+    (void)QFile(broken).resize(10000);
+    ToolRun r = run(R20_SQL_BIN, {"--settings", odbcOn(broken), query}, {{"R20_CONFIG", conf}});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains("danificado")) << r.err.toStdString();
+    QFile::remove(broken);
+    {
+        QFile f(broken);
+        f.open(QIODevice::WriteOnly);
+        f.write(QByteArray(8192, 'x'));
+    }
+    r = run(R20_SQL_BIN, {"--settings", odbcOn(broken), query}, {{"R20_CONFIG", conf}});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains("danificado")) << r.err.toStdString();
+}
+#endif
+
 TEST_F(R20SqlTool, AFailedWriteToStandardOutputIsAnError)
 {
     testutil::ChildProcess p(

@@ -18,6 +18,7 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
 #include <cmath>
 #include <sys/statvfs.h>
 #include <future>
@@ -74,6 +75,16 @@ struct SessionState {
     // and every production order; told that a few hundred orders are staged,
     // it starts from them and the month's query takes half the time.
     bool stagingChanged = false;
+    // Set by cancel(), cleared by clearCancel(): a cancel that lands between
+    // two statements stops the next one (sqlite3_interrupt stops only the
+    // statements running at that instant).
+    std::atomic<bool> cancelled{false};
+
+    void checkCancelled() const
+    {
+        if (cancelled)
+            throw DbError(QStringLiteral("ORA-01013: user requested cancel of current operation"), 1013);
+    }
 
     ~SessionState()
     {
@@ -726,6 +737,7 @@ void bindAll(SessionState &s, sqlite3_stmt *st, const oracle_sql::Translation &t
 
 Stmt prepareUser(SessionState &s, const oracle_sql::Translation &t, const db::Params &params)
 {
+    s.checkCancelled();
     s.denial.clear();
     s.denialCode = 0;
     Stmt st = s.takeIdle(t.sql);
@@ -803,6 +815,10 @@ public:
     {
         if (done_)
             return false;
+        if (state_->cancelled) {
+            done_ = failed_ = true;
+            state_->checkCancelled();
+        }
         const int rc = sqlite3_step(stmt_.get());
         if (rc == SQLITE_DONE) {
             done_ = true;
@@ -848,6 +864,7 @@ public:
     {
         auto t = translate(*state_, statement, params);
         if (t->kind == oracle_sql::StatementKind::SetRole) {
+            state_->checkCancelled();
             enableRole(*state_, t->role, t->rolePassword);
             return 0;
         }
@@ -909,7 +926,12 @@ public:
 
     // SQLite stops the statement at its next step; it fails with SQLITE_INTERRUPT
     // (ORA-01013) and the connection stays usable.
-    void cancel() override { sqlite3_interrupt(state_->db); }
+    void cancel() override
+    {
+        state_->cancelled = true;
+        sqlite3_interrupt(state_->db);
+    }
+    void clearCancel() override { state_->cancelled = false; }
 
 private:
     void runInternal(const char *sql)
@@ -984,6 +1006,11 @@ std::unique_ptr<db::DriverSession> EmbeddedDriver::connect(const db::ConnectionP
     }
     s->translator = std::make_unique<oracle_sql::Translator>(*s->catalog);
     sqlite3_set_authorizer(s->db, authorize, s.get());
+    // A cancel that lands just before a statement's first step, where
+    // sqlite3_interrupt finds nothing running, still stops it.
+    sqlite3_progress_handler(
+        s->db, 1000, [](void *state) { return static_cast<SessionState *>(state)->cancelled ? 1 : 0; },
+        s.get());
     return std::make_unique<EmbeddedSession>(std::move(s));
 }
 

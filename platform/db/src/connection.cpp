@@ -53,6 +53,12 @@ void Connection::cancel()
         s->cancel();
 }
 
+void Connection::clearCancel()
+{
+    if (DriverSession *s = session_.get())
+        s->clearCancel();
+}
+
 DriverSession &Connection::session()
 {
     if (!session_)

@@ -50,8 +50,9 @@ OdbcCursor::OdbcCursor(std::shared_ptr<SessionState> s, std::unique_ptr<Prepared
 
 OdbcCursor::~OdbcCursor()
 {
-    if (prepared_ && !done_)
-        SQLCloseCursor(prepared_->stmt.get());
+    // A statement that failed is not offered again.
+    if (prepared_ && !failed_)
+        state_->keepIdle(std::move(prepared_));
 }
 
 QList<db::FieldDef> OdbcCursor::fields() const
@@ -68,16 +69,17 @@ bool OdbcCursor::fetchBlock()
     SQLRETURN rc;
     {
         RunningStatement running(*state_, stmt);
-        rc = SQLFetch(stmt.get());
+        rc = state_->cancelled ? SQLRETURN(SQL_ERROR) : SQLFetch(stmt.get());
     }
     if (rc == SQL_NO_DATA) {
         done_ = true;
         return false;
     }
     try {
+        state_->checkCancelled();
         check(rc, stmt, state_->secrets);
     } catch (...) {
-        done_ = true;
+        done_ = failed_ = true;
         throw;
     }
     if (rowByRow_)

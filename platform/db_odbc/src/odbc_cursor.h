@@ -27,6 +27,7 @@ private:
     SQLULEN fetched_ = 0;
     SQLULEN next_ = 0;
     bool done_ = false;
+    bool failed_ = false;
 };
 
 }  // namespace db_odbc

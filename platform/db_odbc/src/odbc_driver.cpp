@@ -34,29 +34,93 @@ bool namesAttribute(const QString &connection, const char *attribute)
     return connection.contains(re);
 }
 
-// The connection string for the parameters. In the "sqlite" dialect the
-// connection loads the dialect's extension and steps through results (the
-// SQLite ODBC driver would otherwise read a whole result before the first
-// row). The login is not sent there: the SQLite driver would take PWD for a
-// file encryption key; the extension checks it against the plant file.
-QString connectionString(const db::ConnectionParams &params, const QString *sqliteExtension)
+// The value of attribute in an ODBC connection string, braces taken off;
+// empty when it is not there.
+QString attributeValue(const QString &connection, const char *attribute)
+{
+    const QRegularExpression re(
+        QStringLiteral("(?:^|;)\\s*%1\\s*=\\s*(\\{(?:[^}]|\\}\\})*\\}|[^;]*)").arg(QLatin1String(attribute)),
+        QRegularExpression::CaseInsensitiveOption);
+    const QString value = re.match(connection).captured(1).trimmed();
+    if (value.startsWith(QLatin1Char('{')) && value.endsWith(QLatin1Char('}')))
+        return value.mid(1, value.size() - 2).replace(QStringLiteral("}}"), QStringLiteral("}"));
+    return value;
+}
+
+// How long a SQLite file locked by a writer is waited for, as the embedded
+// driver waits, in the SQLite ODBC driver's Timeout (milliseconds).
+constexpr int kSqliteBusyTimeoutMs = 5000;
+
+QString odbcTarget(const db::ConnectionParams &params)
 {
     const QString target
         = params.value(db::ConnectionParams::Database).trimmed().mid(int(sizeof(kOdbcPrefix) - 1));
-    QString text = target.contains(QLatin1Char('=')) ? target : QStringLiteral("DSN=") + braced(target);
+    return target.contains(QLatin1Char('=')) ? target : QStringLiteral("DSN=") + braced(target);
+}
+
+// The connection string for the parameters. In the "sqlite" dialect the
+// connection loads the dialect's extension, steps through results (the
+// SQLite ODBC driver would otherwise read a whole result before the first
+// row), never creates the file, and waits for a writer's lock as the
+// embedded driver does. The login is not sent there: the SQLite driver would
+// take PWD for a file encryption key; the extension checks it against the
+// plant file. Elsewhere the password goes braced, whatever it holds: the
+// driver manager's trace masks a value up to its first ';' only.
+QString connectionString(const db::ConnectionParams &params, const QString *sqliteExtension)
+{
+    QString text = odbcTarget(params);
     if (sqliteExtension) {
         text += QStringLiteral(";LoadExt=") + braced(*sqliteExtension);
         if (!namesAttribute(text, "StepAPI"))
             text += QStringLiteral(";StepAPI=1");
+        if (!namesAttribute(text, "NoCreat"))
+            text += QStringLiteral(";NoCreat=1");
+        if (!namesAttribute(text, "Timeout"))
+            text += QStringLiteral(";Timeout=%1").arg(kSqliteBusyTimeoutMs);
         return text;
     }
     const QString user = params.value(db::ConnectionParams::UserName);
     const QString password = params.value(db::ConnectionParams::Password);
     if (!user.isEmpty())
         text += QStringLiteral(";UID=") + braced(user);
-    if (!password.isEmpty())
-        text += QStringLiteral(";PWD=") + braced(password);
+    if (!password.isEmpty()) {
+        QString p = password;
+        p.replace(QLatin1Char('}'), QStringLiteral("}}"));
+        text += QStringLiteral(";PWD={") + p + QLatin1Char('}');
+    }
     return text;
+}
+
+// A plant file named in the connection string that is not there is told as
+// such (and the driver, with NoCreat, never creates it).
+void checkSqliteFile(const db::ConnectionParams &params)
+{
+    const QString file = attributeValue(odbcTarget(params), "Database");
+    if (!file.isEmpty() && !QFileInfo::exists(file))
+        throw db::DbError(QStringLiteral("ORA-12154: banco de dados da planta não encontrado: %1; confira o "
+                                         "Database em SERVER NAME")
+                              .arg(QDir::toNativeSeparators(file)),
+            12154);
+}
+
+// The driver manager's trace writes every statement and bound text to a file
+// others may read. A connection is refused under it unless the deployment
+// allows it (ConnectionParams::OdbcTrace).
+void refuseTraced(const Handle &connection, const db::ConnectionParams &params)
+{
+    SQLUINTEGER trace = SQL_OPT_TRACE_OFF;
+    if (!SQL_SUCCEEDED(SQLGetConnectAttr(connection.get(), SQL_ATTR_TRACE, &trace, 0, nullptr))
+        || trace != SQL_OPT_TRACE_ON)
+        return;
+    if (params.value(db::ConnectionParams::OdbcTrace)
+            .trimmed()
+            .compare(QLatin1String("permitido"), Qt::CaseInsensitive)
+        == 0)
+        return;
+    throw db::DbError(QStringLiteral(
+        "O rastreamento (trace) do gerenciador de drivers ODBC está ligado: a conexão não foi aberta, para "
+        "que senhas e comandos não fiquem gravados no arquivo de rastreamento. Desligue Trace no "
+        "odbcinst.ini ou, se o rastreamento for mesmo preciso, defina ODBC TRACE=permitido no r20.conf."));
 }
 
 enum class Dialect { Oracle, Sqlite };
@@ -105,12 +169,16 @@ std::unique_ptr<db::DriverSession> OdbcDriver::connect(const db::ConnectionParam
 {
     const Dialect dialect = dialectOf(params);
     const QString extension = dialect == Dialect::Sqlite ? sqliteExtension(sqlite_) : QString();
+    if (dialect == Dialect::Sqlite)
+        checkSqliteFile(params);
     auto s = std::make_shared<SessionState>();
     s->secrets.password = params.value(db::ConnectionParams::Password);
+    s->secrets.sqliteFile = dialect == Dialect::Sqlite;
     s->environment = Handle(SQL_HANDLE_ENV, SQL_NULL_HANDLE);
     check(SQLSetEnvAttr(s->environment.get(), SQL_ATTR_ODBC_VERSION, SQLPOINTER(SQL_OV_ODBC3), 0),
         s->environment, s->secrets);
     s->connection = Handle(SQL_HANDLE_DBC, s->environment.get());
+    refuseTraced(s->connection, params);
     SQLSetConnectAttr(s->connection.get(), SQL_ATTR_LOGIN_TIMEOUT, SQLPOINTER(kLoginTimeoutSeconds), 0);
     QString text = connectionString(params, dialect == Dialect::Sqlite ? &extension : nullptr);
     const SQLRETURN rc
@@ -128,8 +196,16 @@ std::unique_ptr<db::DriverSession> OdbcDriver::connect(const db::ConnectionParam
     s->translator = std::make_unique<oracle_sql::Translator>(*s->catalog);
     s->enableRoleStatement = sqlite_.enableRole;
     auto session = std::make_unique<OdbcSession>(std::move(s));
-    session->runNative(sqlite_.logon,
-        {params.value(db::ConnectionParams::UserName), params.value(db::ConnectionParams::Password)});
+    try {
+        session->runNative(sqlite_.logon,
+            {params.value(db::ConnectionParams::UserName), params.value(db::ConnectionParams::Password)});
+    } catch (const db::DbError &e) {
+        // The driver goes on when the extension does not start, and tells why
+        // only on its standard error: the logon then finds no function.
+        if (e.message().contains(QLatin1String("no such function"), Qt::CaseInsensitive))
+            throw session->extensionFailure(extension);
+        throw;
+    }
     return session;
 }
 

@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 
 #include <array>
+#include <optional>
 
 namespace db_odbc {
 
@@ -32,6 +33,13 @@ QString maskRolePassword(const QString &statement)
 
 namespace {
 
+// SQLite's primary result codes, as the SQLite ODBC driver reports them.
+constexpr int kSqliteBusy = 5;
+constexpr int kSqliteLocked = 6;
+constexpr int kSqliteCorrupt = 11;
+constexpr int kSqliteAuth = 23;
+constexpr int kSqliteNotADatabase = 26;
+
 struct Diagnostic {
     QString state;
     SQLINTEGER native = 0;
@@ -55,10 +63,12 @@ Diagnostic firstDiagnostic(const Handle &h)
     return d;
 }
 
-QString masked(QString text, const Secrets &secrets)
+// A message that holds the password is not shown at all: masking it in
+// place would show where it stood, which tells it when it is a common word.
+QString masked(const QString &text, const Secrets &secrets)
 {
-    if (!secrets.password.isEmpty())
-        text.replace(secrets.password, QStringLiteral("********"));
+    if (!secrets.password.isEmpty() && text.contains(secrets.password))
+        return QStringLiteral("o driver respondeu com uma mensagem que contém a senha; ela não é mostrada");
     return maskRolePassword(text);
 }
 
@@ -75,6 +85,41 @@ int oraCodeIn(const QString &text)
     static const QRegularExpression ora(QStringLiteral("ORA-(\\d{5})"));
     const auto m = ora.match(text);
     return m.hasMatch() ? m.captured(1).toInt() : 0;
+}
+
+// A SQLite file's conditions as the embedded driver tells them; the driver
+// gives SQLite's result code as the native code.
+std::optional<db::DbError> sqliteFileError(const Diagnostic &d, const QString &detail, bool connecting)
+{
+    const int rc = d.native & 0xff;
+    if (rc == kSqliteBusy || rc == kSqliteLocked || mentions(d.text, {"database is locked"})) {
+        return db::DbError(
+            QStringLiteral("ORA-00054: o banco de dados da planta está bloqueado por outro processo que o "
+                           "está gravando; tente de novo em instantes (%1)")
+                .arg(detail),
+            54, d.state);
+    }
+    if (rc == kSqliteNotADatabase || rc == kSqliteCorrupt
+        || mentions(d.text, {"file is not a database", "disk image is malformed"})) {
+        return db::DbError(
+            QStringLiteral(
+                "ORA-01578: o banco de dados da planta está danificado ou não é um banco de dados; "
+                "restaure-o de uma cópia de segurança ou recrie-o (%1)")
+                .arg(detail),
+            1578, d.state);
+    }
+    if (rc == kSqliteAuth || mentions(d.text, {"not authorized"}))
+        return db::DbError(QStringLiteral("ORA-16000: database open for read-only access"), 16000, d.state);
+    // With the driver's NoCreat a file that is not there is not created: the
+    // connection fails with the driver's bare "connect failed".
+    if (connecting && mentions(d.text, {"connect failed"})) {
+        return db::DbError(
+            QStringLiteral("ORA-12154: banco de dados da planta não encontrado ou ilegível; confira o "
+                           "Database em SERVER NAME (%1)")
+                .arg(detail),
+            12154, d.state);
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -94,6 +139,17 @@ db::DbError diagnosticError(const Handle &h, const Secrets &secrets, bool connec
             QStringLiteral("ORA-01017: usuário ou senha recusados pelo servidor do banco de dados (%1)")
                 .arg(detail),
             1017, s);
+    }
+    if (mentions(d.text, {"Can't open lib"})) {
+        return db::DbError(
+            QStringLiteral("ORA-12154: driver ODBC não encontrado; confira o nome do driver em SERVER NAME "
+                           "e o odbcinst.ini (%1)")
+                .arg(detail),
+            12154, s);
+    }
+    if (secrets.sqliteFile) {
+        if (std::optional<db::DbError> e = sqliteFileError(d, detail, connecting))
+            return *e;
     }
     if (s == QLatin1String("IM002")) {
         return db::DbError(

@@ -41,10 +41,14 @@ private:
     SQLHANDLE h_ = SQL_NULL_HANDLE;
 };
 
-// What never leaves the driver in a message: the login's password. A role
-// password written in a statement (IDENTIFIED BY) is masked by its place.
+// What never leaves the driver in a message: the login's password (a message
+// that holds it is replaced whole). A role password written in a statement
+// (IDENTIFIED BY) is masked by its place. And how to read the messages: from
+// a SQLite file (the "sqlite" dialect), whose driver gives SQLite's result
+// codes as native codes.
 struct Secrets {
     QString password;
+    bool sqliteFile = false;
 };
 
 // The handle's first diagnostic record as a DbError: the server's SQLSTATE,

@@ -4,10 +4,14 @@
 
 #include "oracle_sql/positional_binds.h"
 
+#include <QDir>
+#include <QRegularExpression>
+
 namespace db_odbc {
 
 SessionState::~SessionState()
 {
+    idle.clear();  // every statement handle before its connection
     if (connection.get() != SQL_NULL_HANDLE)
         SQLDisconnect(connection.get());
     connection.reset();
@@ -16,9 +20,31 @@ SessionState::~SessionState()
 
 void SessionState::cancel()
 {
+    cancelled = true;
     const std::lock_guard lock(runningLock);
     if (running != SQL_NULL_HSTMT)
         SQLCancel(running);
+}
+
+void SessionState::checkCancelled() const
+{
+    if (cancelled)
+        throw db::DbError(QStringLiteral("ORA-01013: user requested cancel of current operation"), 1013);
+}
+
+void SessionState::keepIdle(std::unique_ptr<PreparedStatement> p)
+{
+    constexpr std::size_t kIdleKept = 32;
+    const SQLHSTMT h = p->stmt.get();
+    // Closed, unbound and back to one row per fetch: the next use binds anew.
+    const bool clean = SQL_SUCCEEDED(SQLFreeStmt(h, SQL_CLOSE)) && SQL_SUCCEEDED(SQLFreeStmt(h, SQL_UNBIND))
+        && SQL_SUCCEEDED(SQLFreeStmt(h, SQL_RESET_PARAMS))
+        && SQL_SUCCEEDED(SQLSetStmtAttr(h, SQL_ATTR_ROWS_FETCHED_PTR, nullptr, 0))
+        && SQL_SUCCEEDED(SQLSetStmtAttr(h, SQL_ATTR_ROW_ARRAY_SIZE, SQLPOINTER(1), 0));
+    // No copy of the values it ran with (a login's password) stays behind.
+    p->buffers.clear();
+    if (clean && idle.size() < kIdleKept && !idle.count(p->text))
+        idle.emplace(p->text, std::move(p));
 }
 
 RunningStatement::RunningStatement(SessionState &s, const Handle &stmt) : s_(s)
@@ -47,6 +73,16 @@ oracle_sql::PositionalStatement positionalOf(
     return oracle_sql::toPositionalBinds(statement.toStdString());
 }
 
+// A statement of Oracle's dialect after which the session sees other objects
+// under the same names, or other rights: its prepared statements go.
+bool changesWhatTheSessionSees(const QString &statement)
+{
+    static const QRegularExpression re(
+        QStringLiteral("^\\s*(SET\\s+ROLE\\b|ALTER\\s+SESSION\\s+SET\\s+CURRENT_SCHEMA\\b)"),
+        QRegularExpression::CaseInsensitiveOption);
+    return statement.contains(re);
+}
+
 }  // namespace
 
 std::shared_ptr<const oracle_sql::Translation> OdbcSession::translate(const QString &statement)
@@ -62,7 +98,13 @@ std::shared_ptr<const oracle_sql::Translation> OdbcSession::translate(const QStr
 
 std::unique_ptr<PreparedStatement> OdbcSession::prepareText(const std::string &text)
 {
+    if (const auto it = state_->idle.find(text); it != state_->idle.end()) {
+        auto p = std::move(it->second);
+        state_->idle.erase(it);
+        return p;
+    }
     auto p = std::make_unique<PreparedStatement>();
+    p->text = text;
     p->stmt = Handle(SQL_HANDLE_STMT, state_->connection.get());
     QString sql = QString::fromStdString(text);
     check(SQLPrepareW(p->stmt.get(), reinterpret_cast<SQLWCHAR *>(sql.data()), SQLINTEGER(sql.size())),
@@ -84,11 +126,27 @@ void OdbcSession::runNative(const QString &sql, const QStringList &values)
 {
     auto p = prepareText(sql.toStdString());
     db::Params params;
+    p->params.clear();
     for (qsizetype i = 0; i < values.size(); ++i) {
         p->params.push_back(std::to_string(i + 1));
         params.setText(QString::number(i + 1), values[i]);
     }
     run(*p, params);
+    drain(*p);
+    state_->keepIdle(std::move(p));
+}
+
+db::DbError OdbcSession::extensionFailure(const QString &extension)
+{
+    try {
+        // The start waited for the lock already: the file is asked at once.
+        runNative(QStringLiteral("PRAGMA busy_timeout = 0"), {});
+        runNative(QStringLiteral("SELECT count(*) FROM sqlite_schema"), {});
+    } catch (const db::DbError &e) {
+        return e;
+    }
+    return db::DbError(QStringLiteral("A extensão de funções SQL %1 não pôde ser iniciada nesta conexão")
+                           .arg(QDir::toNativeSeparators(extension)));
 }
 
 qint64 OdbcSession::run(PreparedStatement &p, const db::Params &params)
@@ -98,6 +156,7 @@ qint64 OdbcSession::run(PreparedStatement &p, const db::Params &params)
     SQLRETURN rc;
     {
         RunningStatement running(*state_, p.stmt);
+        state_->checkCancelled();
         rc = SQLExecute(p.stmt.get());
     }
     // A searched UPDATE or DELETE that meets no row answers SQL_NO_DATA.
@@ -108,17 +167,48 @@ qint64 OdbcSession::run(PreparedStatement &p, const db::Params &params)
     return std::max<qint64>(count, 0);
 }
 
+void OdbcSession::drain(PreparedStatement &p)
+{
+    SQLSMALLINT columns = 0;
+    check(SQLNumResultCols(p.stmt.get(), &columns), p.stmt, state_->secrets);
+    if (columns == 0)
+        return;
+    for (;;) {
+        SQLRETURN rc;
+        {
+            RunningStatement running(*state_, p.stmt);
+            state_->checkCancelled();
+            rc = SQLFetch(p.stmt.get());
+        }
+        if (rc == SQL_NO_DATA)
+            return;
+        check(rc, p.stmt, state_->secrets);
+    }
+}
+
+void OdbcSession::countStagedRows()
+{
+    if (!state_->stagingChanged)
+        return;
+    runNative(QStringLiteral("ANALYZE temp.quelm__clausula_in"), {});
+    state_->stagingChanged = false;
+}
+
 std::unique_ptr<db::DriverCursor> OdbcSession::openCursor(const QString &statement, const db::Params &params)
 {
     auto t = translate(statement);
     if (t && t->kind != StatementKind::Query)
         throw db::DbError(QStringLiteral("A instrução não devolve linhas; execute-a em vez de abri-la"));
+    if (t)
+        countStagedRows();
     auto p = prepare(statement, std::move(t));
     run(*p, params);
     SQLSMALLINT columns = 0;
     check(SQLNumResultCols(p->stmt.get(), &columns), p->stmt, state_->secrets);
-    if (columns == 0)
+    if (columns == 0) {
+        state_->keepIdle(std::move(p));
         throw db::DbError(QStringLiteral("A instrução não devolve linhas; execute-a em vez de abri-la"));
+    }
     return std::make_unique<OdbcCursor>(state_, std::move(p));
 }
 
@@ -126,14 +216,24 @@ qint64 OdbcSession::execute(const QString &statement, const db::Params &params)
 {
     auto t = translate(statement);
     if (t && t->kind == StatementKind::SetRole) {
+        state_->checkCancelled();
         runNative(state_->enableRoleStatement,
             {QString::fromStdString(t->role), QString::fromStdString(t->rolePassword)});
+        state_->idle.clear();
         return 0;
     }
-    const bool counts = !t || t->kind == StatementKind::Dml;
+    const StatementKind kind = t ? t->kind : StatementKind::Dml;
     auto p = prepare(statement, std::move(t));
     const qint64 affected = run(*p, params);
-    return counts ? affected : 0;
+    if (p->translation && kind == StatementKind::Call)
+        drain(*p);
+    state_->keepIdle(std::move(p));
+    if (!state_->translator && changesWhatTheSessionSees(statement))
+        state_->idle.clear();
+    if (kind != StatementKind::Dml)
+        return 0;
+    state_->stagingChanged = state_->stagingChanged || affected > 0;
+    return affected;
 }
 
 void OdbcSession::setAutoCommit(bool on)
@@ -153,10 +253,11 @@ qint64 OdbcSession::executeBatch(const QString &statement, const std::vector<db:
         qint64 affected = 0;
         for (const db::Params &row : rows)
             affected += run(*p, row);
-        p.reset();
+        state_->keepIdle(std::move(p));
         check(SQLEndTran(SQL_HANDLE_DBC, state_->connection.get(), SQL_COMMIT), state_->connection,
             state_->secrets);
         setAutoCommit(true);
+        state_->stagingChanged = state_->stagingChanged || affected > 0;
         return affected;
     } catch (...) {
         // The rows already run go with the failure: all or none.
@@ -178,6 +279,11 @@ QString OdbcSession::nativeSql(const QString &statement)
 void OdbcSession::cancel()
 {
     state_->cancel();
+}
+
+void OdbcSession::clearCancel()
+{
+    state_->cancelled = false;
 }
 
 }  // namespace db_odbc

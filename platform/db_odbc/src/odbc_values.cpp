@@ -11,6 +11,8 @@
 #include <cmath>
 #include <cstring>
 #include <string_view>
+#include <tuple>
+#include <utility>
 
 namespace db_odbc {
 
@@ -20,13 +22,28 @@ namespace {
 // in parts, one row at a time.
 constexpr SQLULEN kLongValue = 4000;
 
+// The shortest decimal that reads back as v, in fixed notation: a server
+// that honours a decimal's precision and scale reads 0.0001 and 1e15 as
+// written, never "1e-04" or "1e+15".
 QByteArray decimalText(double v)
 {
     if (!std::isfinite(v))
         throw db::DbError(QStringLiteral("ORA-01426: numeric overflow (valor não finito)"), 1426);
-    std::array<char, 32> buf{};
-    const auto r = std::to_chars(buf.data(), buf.data() + buf.size(), v);
+    std::array<char, 400> buf{};  // the largest double takes 309 digits
+    const auto r = std::to_chars(buf.data(), buf.data() + buf.size(), v, std::chars_format::fixed);
     return QByteArray(buf.data(), int(r.ptr - buf.data()));
+}
+
+// The precision and scale of a fixed-notation decimal text: its digits, and
+// those after the point ("-0.0001": 4 and 4; "1520.654": 7 and 3).
+std::pair<SQLULEN, SQLSMALLINT> precisionAndScale(const QByteArray &text)
+{
+    const qsizetype point = text.indexOf('.');
+    QByteArray whole = point < 0 ? text : text.left(point);
+    whole.replace('-', QByteArray());
+    const qsizetype fraction = point < 0 ? 0 : text.size() - point - 1;
+    const qsizetype wholeDigits = whole == "0" ? 0 : whole.size();
+    return {SQLULEN(std::max<qsizetype>(wholeDigits + fraction, 1)), SQLSMALLINT(fraction)};
 }
 
 // Units of 1/10000 as an exact decimal text: 12345 -> "1.2345".
@@ -57,6 +74,11 @@ struct ParamBuffers::Buffer {
 
 ParamBuffers::ParamBuffers() = default;
 ParamBuffers::~ParamBuffers() = default;
+
+void ParamBuffers::clear()
+{
+    buffers_.clear();
+}
 
 void ParamBuffers::bind(const Handle &stmt, const std::vector<std::string> &names, const db::Params &params,
     const Secrets &secrets, bool sqliteStorage)
@@ -107,10 +129,8 @@ void ParamBuffers::bind(const Handle &stmt, const std::vector<std::string> &name
             // An exact decimal text: the server reads the number as written,
             // with no binary fraction in between.
             b.bytes = v.kind() == K::Currency ? currencyText(v.currencyUnits()) : decimalText(v.toDouble());
-            const qsizetype point = b.bytes.indexOf('.');
             sqlType = SQL_DECIMAL;
-            size = SQLULEN(b.bytes.size());
-            digits = point < 0 || b.bytes.contains('e') ? 0 : SQLSMALLINT(b.bytes.size() - point - 1);
+            std::tie(size, digits) = precisionAndScale(b.bytes);
             value = b.bytes.data();
             b.indicator = length = SQLLEN(b.bytes.size());
             break;
@@ -337,10 +357,15 @@ QVariant numberOrText(const QString &text)
 void checkFits(const ColumnBuffer &column, SQLLEN ind)
 {
     const bool text = column.cType == SQL_C_CHAR || column.cType == SQL_C_WCHAR;
-    if (ind == SQL_NULL_DATA || (text ? ind < column.width : ind <= column.width))
+    if (ind == SQL_NULL_DATA || (ind >= 0 && (text ? ind < column.width : ind <= column.width)))
         return;
-    throw db::DbError(
-        QStringLiteral("O valor da coluna %1 é maior do que o servidor anunciou").arg(column.def.name));
+    // SQL_NO_TOTAL: longer than the buffer, by how much the driver cannot say.
+    if (ind >= 0 || ind == SQL_NO_TOTAL)
+        throw db::DbError(
+            QStringLiteral("O valor da coluna %1 é maior do que o servidor anunciou").arg(column.def.name));
+    throw db::DbError(QStringLiteral("O driver ODBC deu um comprimento inválido (%1) ao valor da coluna %2")
+                          .arg(ind)
+                          .arg(column.def.name));
 }
 
 QVariant columnValue(const ColumnBuffer &column, const char *p, SQLLEN ind)
@@ -419,6 +444,11 @@ QVariant readLongValue(
             return {};
         const bool more
             = rc == SQL_SUCCESS_WITH_INFO && (ind == SQL_NO_TOTAL || ind > SQLLEN(part.size()) - terminator);
+        if (!more && ind < 0)
+            throw db::DbError(
+                QStringLiteral("O driver ODBC deu um comprimento inválido (%1) ao valor da coluna %2")
+                    .arg(ind)
+                    .arg(column.def.name));
         whole.append(part.data(), more ? qsizetype(part.size() - terminator) : qsizetype(ind));
         if (!more)
             break;

@@ -31,6 +31,9 @@ public:
     // timestamp. Throws DbError (ORA-01008 for a name not bound).
     void bind(const Handle &stmt, const std::vector<std::string> &names, const db::Params &params,
         const Secrets &secrets, bool sqliteStorage = false);
+    // Frees the values of the last bind(); the statement's markers must be
+    // unbound first (SQL_RESET_PARAMS).
+    void clear();
 
 private:
     struct Buffer;

@@ -15,6 +15,7 @@
 #include <cctype>
 #include <cmath>
 #include <ctime>
+#include <iterator>
 #include <limits>
 #include <optional>
 #include <string>
@@ -812,22 +813,31 @@ void installFunctions(sqlite3 *db, SessionContext *sessionContext)
 {
     if (!db || !sessionContext)
         throw OracleError(0, "installFunctions: conexão ou sessão ausente");
-    for (const Registration &r : kFunctions) {
-        // Within one statement every other function gives the same result for the
-        // same arguments, so SQLite may evaluate ORA_NUMBER_ARG(?1) once, not per row.
-        const int flags = SQLITE_UTF8 | (r.changes ? 0 : SQLITE_DETERMINISTIC);
-        int rc = sqlite3_create_function_v2(
-            db, r.name, r.args, flags, sessionContext, r.fn, nullptr, nullptr, nullptr);
-        if (rc != SQLITE_OK)
-            throw OracleError(0, std::string("installFunctions: ") + sqlite3_errmsg(db));
-    }
+    // The view first: it reads the database's schema, which fails on a file
+    // that is locked or no database, and then no function is left behind.
     char *err = nullptr;
     int rc = sqlite3_exec(
         db, "CREATE TEMP VIEW IF NOT EXISTS dual AS SELECT 'X' AS DUMMY", nullptr, nullptr, &err);
     if (rc != SQLITE_OK) {
-        std::string msg = err ? err : "?";
+        std::string msg = err ? err : sqlite3_errmsg(db);
         sqlite3_free(err);
         throw OracleError(0, "installFunctions: " + msg);
+    }
+    for (std::size_t i = 0; i < std::size(kFunctions); ++i) {
+        const Registration &r = kFunctions[i];
+        // Within one statement every other function gives the same result for the
+        // same arguments, so SQLite may evaluate ORA_NUMBER_ARG(?1) once, not per row.
+        const int flags = SQLITE_UTF8 | (r.changes ? 0 : SQLITE_DETERMINISTIC);
+        rc = sqlite3_create_function_v2(
+            db, r.name, r.args, flags, sessionContext, r.fn, nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) {
+            const std::string msg = sqlite3_errmsg(db);
+            // None stays half installed: the caller may free the session.
+            for (std::size_t j = 0; j < i; ++j)
+                sqlite3_create_function_v2(db, kFunctions[j].name, kFunctions[j].args, SQLITE_UTF8, nullptr,
+                    nullptr, nullptr, nullptr, nullptr);
+            throw OracleError(0, "installFunctions: " + msg);
+        }
     }
 }
 

@@ -159,6 +159,15 @@ private:
             scanString(t);
             return;
         }
+        if ((c == 'N' || c == 'n') && (peek(1) == 'Q' || peek(1) == 'q') && peek(2) == '\'') {
+            advance();
+            scanAlternativeQuoted(t);
+            return;
+        }
+        if ((c == 'Q' || c == 'q') && peek(1) == '\'') {
+            scanAlternativeQuoted(t);
+            return;
+        }
         if (isIdentStart(c)) {
             while (i_ < s_.size() && isIdentPart(peek()))
                 advance();
@@ -251,6 +260,39 @@ private:
             text += s_[i_];
             advance();
         }
+    }
+
+    // Oracle's q'[...]' literal: the text between a delimiter after the
+    // quote and its closing match ('[' ']', '{' '}', '(' ')', '<' '>', or the
+    // same character) followed by a quote, quotes inside taken as written.
+    void scanAlternativeQuoted(Token &t)
+    {
+        advance();  // q
+        advance();  // opening quote
+        const char open = i_ < s_.size() ? s_[i_] : '\0';
+        const std::string_view pairs("[]{}()<>");
+        const std::size_t pair = pairs.find(open);
+        const char close = pair != std::string_view::npos && pair % 2 == 0 ? pairs[pair + 1] : open;
+        if (open == '\0' || open == ' ' || open == '\t' || open == '\n' || open == '\r') {
+            t.kind = TokenKind::Illegal;
+            t.text = "q'";
+            return;
+        }
+        advance();
+        std::string text;
+        while (i_ < s_.size()) {
+            if (s_[i_] == close && i_ + 1 < s_.size() && s_[i_ + 1] == '\'') {
+                advance();
+                advance();
+                t.kind = TokenKind::String;
+                t.text = std::move(text);
+                return;
+            }
+            text += s_[i_];
+            advance();
+        }
+        t.kind = TokenKind::Illegal;
+        t.text = "q'";
     }
 
     void scanString(Token &t)

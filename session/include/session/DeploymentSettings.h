@@ -46,6 +46,13 @@ public:
     // Throws InputError when the file named is unsafe or unreadable.
     static QString sqlDialect();
 
+    static inline const QString OdbcTraceKey = QStringLiteral("ODBC TRACE");
+
+    // Whether an ODBC connection may open while the driver manager's trace is
+    // on ("permitido"), from the same files as sqlDialect(); empty when none
+    // says it.
+    static QString odbcTrace();
+
     // The file used when R20_CONFIG is not set.
     static QString defaultFilePath();
 

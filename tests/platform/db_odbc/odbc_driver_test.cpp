@@ -389,15 +389,90 @@ TEST_F(OdbcServerTest, CancelStopsARunningStatementAndTheSessionGoesOn)
     EXPECT_EQ(q.field(0).asInt64(), 2);
 }
 
-TEST_F(OdbcServerTest, CancelWithNothingRunningDoesNothing)
+// A cancel that lands while nothing runs is not lost: the next statement, or
+// the next fetch of an open result, stops; once the run clears it, the
+// session goes on.
+TEST_F(OdbcServerTest, CancelBetweenStatementsStopsTheNextOne)
 {
     connect(conn);
     conn.open();
+    db::Query open(conn);
+    open.setSql(QStringLiteral("SELECT i FROM generate_series(1, 5000) i"));
+    open.open();
     conn.cancel();
+    EXPECT_TRUE(r20test::throwsOra(1013, QStringLiteral("cancel"), [&] {
+        while (!open.eof())
+            open.next();
+    }));
     db::Query q(conn);
     q.setSql(QStringLiteral("SELECT 3"));
+    EXPECT_TRUE(r20test::throwsOra(1013, QStringLiteral("cancel"), [&] { q.open(); }));
+    conn.clearCancel();
     q.open();
     EXPECT_EQ(q.field(0).asInt64(), 3);
+}
+
+// ---- decimals ---------------------------------------------------------------------
+
+// A decimal goes as the fixed-notation text of its digits, with their
+// precision and scale: the server reads back exactly what was bound.
+TEST_F(OdbcServerTest, DecimalsTravelAsFixedTextWithTheirScale)
+{
+    connect(conn);
+    const struct {
+        double value;
+        const char *text;
+    } cases[] = {{0.0001, "0.0001"}, {1e15, "1000000000000000"}, {123456789012.345, "123456789012.345"},
+        {-0.5, "-0.5"}, {1520.654, "1520.654"}};
+    db::Query q(conn);
+    q.setSql(QStringLiteral("SELECT CAST(:v AS numeric)::text T"));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        q.close();
+        q.params().setFloat(QStringLiteral("v"), c.value);
+        q.open();
+        EXPECT_EQ(q.field(0).asString(), QString::fromLatin1(c.text));
+    }
+}
+
+// ---- passwords in messages ----------------------------------------------------------
+
+// A message that holds the login's password is replaced whole: masked in
+// place, a password that is a common word shows where it stood.
+TEST_F(OdbcServerTest, AMessageHoldingThePasswordIsNotShown)
+{
+    connect(conn);
+    const struct {
+        const char *login;
+        const char *password;
+        const char *failing;  // a statement whose error holds the password
+    } cases[] = {{"r20_palavra", "syntax", "SELECT 1 FROM"},
+        {"r20_mesmo", "r20_mesmo", "SELECT * FROM r20_mesmo.tabela"},
+        {"r20_simbolos", "a;b}c{d=e", "SELECT * FROM \"a;b}c{d=e\""}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.login);
+        const QString password = QString::fromUtf8(c.password);
+        db::Query admin(conn);
+        admin.setSql(QStringLiteral("DROP ROLE IF EXISTS %1").arg(QLatin1String(c.login)));
+        admin.execSQL();
+        admin.setSql(
+            QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD '%2'").arg(QLatin1String(c.login), password));
+        admin.execSQL();
+        db::Connection user;
+        login(user, sharedServer(), password);
+        user.params().set(db::ConnectionParams::UserName, QString::fromUtf8(c.login));
+        ASSERT_NO_THROW(user.open());
+        db::Query q(user);
+        q.setSql(QString::fromUtf8(c.failing));
+        try {
+            q.open();
+            ADD_FAILURE() << "no error";
+        } catch (const db::DbError &e) {
+            EXPECT_FALSE(e.message().contains(password)) << e.message().toStdString();
+            EXPECT_FALSE(e.message().contains(QStringLiteral("****"))) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(QStringLiteral("senha"))) << e.message().toStdString();
+        }
+    }
 }
 
 // ---- concurrent sessions ------------------------------------------------------------

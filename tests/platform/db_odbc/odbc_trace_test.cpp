@@ -5,6 +5,7 @@
 // ODBC driver needs no server.
 #include "db/db.h"
 #include "db_odbc/odbc_driver.h"
+#include "odbc_values.h"
 #include "oracle_sql/positional_binds.h"
 #include "shipped_statements.h"
 
@@ -50,11 +51,10 @@ std::vector<std::string> systemStatements()
         S::relEntrTotalPorHabilit()};
 }
 
-TEST(OdbcOracleText, EverySystemStatementReachesTheDriverAsWritten)
+// Turns the driver manager's trace on for this process, into trace; the
+// SQLite ODBC driver registered as "R20 SQLite".
+void traceInto(const QTemporaryDir &dir, const QString &trace)
 {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString trace = dir.filePath(QStringLiteral("trace.log"));
     QFile ini(dir.filePath(QStringLiteral("odbcinst.ini")));
     ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
     ini.write(QStringLiteral("[ODBC]\nTrace=Yes\nTraceFile=%1\n\n[R20 SQLite]\nDriver=%2\n")
@@ -64,12 +64,57 @@ TEST(OdbcOracleText, EverySystemStatementReachesTheDriverAsWritten)
     // Before the process's first ODBC call: the driver manager reads them once.
     qputenv("ODBCSYSINI", QFile::encodeName(dir.path()));
     qputenv("ODBCINI", QFile::encodeName(dir.filePath(QStringLiteral("odbc.ini"))));
+}
+
+QByteArray readAll(const QString &file)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Under the trace, whose file others may read, the connection is refused
+// before the login or the role's statement is sent.
+TEST(OdbcTrace, AConnectionUnderTheTraceIsRefused)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString trace = dir.filePath(QStringLiteral("trace.log"));
+    traceInto(dir, trace);
+    db_odbc::registerOdbcDriver();
+    db::Connection connection;
+    connection.params().set(db::ConnectionParams::DriverID, QStringLiteral("Ora"));
+    connection.params().set(db::ConnectionParams::Database,
+        QStringLiteral("odbc:Driver={R20 SQLite};Database=%1").arg(dir.filePath(QStringLiteral("x.db"))));
+    connection.params().set(db::ConnectionParams::UserName, QStringLiteral("usuario"));
+    connection.params().set(db::ConnectionParams::Password, QStringLiteral("abc;SenhaDoLogin}{=x"));
+    try {
+        connection.open();
+        connection.session().execute(QStringLiteral("SET ROLE QUELM_USER IDENTIFIED BY SenhaDoPapel"), {});
+        ADD_FAILURE() << "connected under the trace";
+    } catch (const db::DbError &e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("ODBC TRACE=permitido")))
+            << e.message().toStdString();
+    }
+    connection.close();
+    const QByteArray traced = readAll(trace);
+    EXPECT_FALSE(traced.contains("SenhaDoLogin")) << traced.toStdString();
+    EXPECT_FALSE(traced.contains("SenhaDoPapel")) << traced.toStdString();
+}
+
+TEST(OdbcOracleText, EverySystemStatementReachesTheDriverAsWritten)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString trace = dir.filePath(QStringLiteral("trace.log"));
+    traceInto(dir, trace);
 
     db_odbc::registerOdbcDriver();
     db::Connection connection;
     connection.params().set(db::ConnectionParams::DriverID, QStringLiteral("Ora"));
     connection.params().set(db::ConnectionParams::Database,
         QStringLiteral("odbc:Driver={R20 SQLite};Database=%1").arg(dir.filePath(QStringLiteral("x.db"))));
+    // The deployment allows the trace: this test reads it.
+    connection.params().set(db::ConnectionParams::OdbcTrace, QStringLiteral("permitido"));
     ASSERT_NO_THROW(connection.open());
     const std::vector<std::string> statements = systemStatements();
     for (const std::string &statement : statements) {
@@ -94,6 +139,44 @@ TEST(OdbcOracleText, EverySystemStatementReachesTheDriverAsWritten)
             EXPECT_TRUE(expected.startsWith(t.text.chopped(3))) << t.text.toStdString();
         else
             EXPECT_EQ(t.text, expected);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A length the driver gives that is no byte count (SQL_NO_TOTAL, any other
+// negative) is an error that names the column, never a read out of bounds.
+TEST(OdbcColumnLengths, NoTotalAndNegativeLengthsAreErrors)
+{
+    db_odbc::ColumnBuffer raw;
+    raw.def.name = QStringLiteral("CODIGO");
+    raw.def.type = db::FieldType::Blob;
+    raw.cType = SQL_C_BINARY;
+    raw.width = 16;
+    db_odbc::ColumnBuffer text = raw;
+    text.def.type = db::FieldType::String;
+    text.cType = SQL_C_WCHAR;
+    text.width = 34;
+    const std::vector<char> data(64, 'x');
+    const struct {
+        const db_odbc::ColumnBuffer &column;
+        SQLLEN ind;
+        const char *says;  // empty: the value is read
+    } cases[] = {{raw, SQL_NO_TOTAL, "maior"}, {raw, -7, "inválido"}, {raw, 16, ""}, {raw, 17, "maior"},
+        {text, SQL_NO_TOTAL, "maior"}, {text, -2, "inválido"}, {text, 32, ""}, {raw, SQL_NULL_DATA, ""}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.ind);
+        try {
+            db_odbc::checkFits(c.column, c.ind);
+            (void)db_odbc::columnValue(c.column, data.data(), c.ind);
+            EXPECT_STREQ(c.says, "");
+        } catch (const db::DbError &e) {
+            EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.says)) && *c.says)
+                << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(QStringLiteral("CODIGO"))) << e.message().toStdString();
+        }
     }
 }
 

@@ -52,7 +52,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, PositionalBindsTest,
         MarkerCase{"UnterminatedTextHidesRest", "select :a, 'open :b", "select ?, 'open :b", {"A"}},
         MarkerCase{"UnterminatedCommentHidesRest", "select :a /* :b", "select ? /* :b", {"A"}},
         MarkerCase{"TimeInTextUntouched", "select to_date('01/01/2026 10:30:00') from dual",
-            "select to_date('01/01/2026 10:30:00') from dual", {}}),
+            "select to_date('01/01/2026 10:30:00') from dual", {}},
+        MarkerCase{"InsideQQuotedTextUntouched", "select q'[it's :x]' a, :y b from dual",
+            "select q'[it's :x]' a, ? b from dual", {"Y"}},
+        MarkerCase{"QQuotedWithOwnDelimiter", "select nq'!it's :x!', Q'{:z}', :w from dual",
+            "select nq'!it's :x!', Q'{:z}', ? from dual", {"W"}}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // A translation's numbered markers as plain ones, each bound by its name

@@ -12,8 +12,15 @@ namespace plantdb {
 // Registers both drivers. Call before the first connection opens.
 void registerPlantDrivers();
 
-// Where the SQL-functions extension is: beside the binary that holds this
-// code (the plug-in), else where the build put it.
+// The SQL-functions extension's file name.
+inline constexpr char kSqliteFunctionsFile[] = "r20_sqlite_functions.so";
+
+// Where the SQL-functions extension is looked for, and only there: beside
+// the binary that holds this code and the ODBC driver that loads it (the
+// plug-in, or a program of the system); for an installed program, in the
+// plug-in's folder, found from the program's own. Never a path fixed when
+// building, which anyone able to create that file would have this process
+// load.
 QString sqliteFunctionsPath();
 
 }  // namespace plantdb

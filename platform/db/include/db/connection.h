@@ -49,7 +49,11 @@ public:
     // Stops the statement running on the open session (DriverSession::cancel);
     // callable from another thread while the owner's thread waits on that
     // statement, not while it opens or closes the connection.
+    // The cancel stands until clearCancel(): statements started after it fail
+    // with ORA-01013 too.
     void cancel();
+    // Lets the open session run statements again after a cancel.
+    void clearCancel();
 
     // The open session, opening the connection first when it is closed.
     DriverSession &session();

@@ -19,6 +19,9 @@ public:
     // The dialect the server takes statements in, for a driver that serves
     // more than one ("oracle", "sqlite"); empty: the driver's own default.
     static inline const QString SqlDialect = QStringLiteral("SQL DIALECT");
+    // "permitido": an ODBC connection opens even while the driver manager's
+    // trace is on (which then records the statements); empty: it is refused.
+    static inline const QString OdbcTrace = QStringLiteral("ODBC TRACE");
     // The password of the role the session enables as soon as it is open,
     // given to the driver's connect only (Connection::setBeforeConnect): a
     // driver that checks role passwords itself may check it while it checks

@@ -49,8 +49,12 @@ public:
     // Asks the statement running on this session, from another thread, to
     // stop; it then fails with ORA-01013 and the session stays usable. Safe
     // to call while no statement runs. Drivers that cannot stop a statement
-    // leave it to finish.
+    // leave it to finish. The cancel stands until clearCancel(): a statement
+    // or fetch that starts after it fails with ORA-01013 too, so a cancel that
+    // lands between two statements is never lost.
     virtual void cancel() {}
+    // Lets statements run again after a cancel (the start of a new run).
+    virtual void clearCancel() {}
 };
 
 class Driver {

@@ -6,6 +6,7 @@
 #include <QDebug>
 
 #include <algorithm>
+#include <chrono>
 
 namespace r20 {
 
@@ -106,7 +107,8 @@ void EntriesLookAhead::store(int index, std::unique_ptr<OrderEntries> entries, s
     changed_.notify_all();
 }
 
-std::unique_ptr<OrderEntries> EntriesLookAhead::take(int index, const OrderKey &key)
+std::unique_ptr<OrderEntries> EntriesLookAhead::take(
+    int index, const OrderKey &key, const std::function<void()> &whileWaiting)
 {
     std::unique_lock lock(mutex_);
     if (index < taken_ || index >= int(keys_.size()) || !(keys_[std::size_t(index)] == key))
@@ -116,7 +118,15 @@ std::unique_ptr<OrderEntries> EntriesLookAhead::take(int index, const OrderKey &
     next_ = std::max(next_, index);
     ready_.erase(ready_.begin(), ready_.lower_bound(index));
     changed_.notify_all();
-    changed_.wait(lock, [&] { return ready_.count(index) || readersLeft_ == 0 || stopping_; });
+    const auto arrived = [&] { return ready_.count(index) || readersLeft_ == 0 || stopping_; };
+    constexpr auto kSlice = std::chrono::milliseconds(40);
+    while (!changed_.wait_for(lock, kSlice, arrived)) {
+        if (!whileWaiting)
+            continue;
+        lock.unlock();
+        whileWaiting();
+        lock.lock();
+    }
     const auto it = ready_.find(index);
     if (it == ready_.end())
         return nullptr;

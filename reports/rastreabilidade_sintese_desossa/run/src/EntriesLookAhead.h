@@ -61,11 +61,15 @@ public:
     // in hand. Null when they are not read ahead (asked again, out of turn,
     // or under another key, or no reader could open its session): the caller
     // reads them itself. A reader's error for this order is thrown here, where
-    // the caller's own query would have thrown it.
-    std::unique_ptr<OrderEntries> take(int index, const OrderKey &key);
+    // the caller's own query would have thrown it. While it waits it calls
+    // whileWaiting every few tens of milliseconds, outside its lock: a window
+    // answers its Cancel there, and what that throws ends the wait.
+    std::unique_ptr<OrderEntries> take(
+        int index, const OrderKey &key, const std::function<void()> &whileWaiting = {});
 
     // Cancels the statement each reader runs, all at once, and waits until no
-    // reader is left and every read session is closed.
+    // reader is left and every read session is closed. The cancel stands on
+    // each session, so a reader between two statements stops at the next.
     void stop();
     // Read sessions open now.
     int openSessions() const;

@@ -209,7 +209,8 @@ void ReportData::queryEntries(const ReportParameters &parameters, const RunFilte
     Q_RelEntrTotalPorHabilit.close();
     const OrderKey key = currentKey();
     if (lookAhead_) {
-        if (const std::unique_ptr<OrderEntries> ahead = lookAhead_->take(ordersBeforeCurrent(), key)) {
+        if (const std::unique_ptr<OrderEntries> ahead
+            = lookAhead_->take(ordersBeforeCurrent(), key, observer_.waiting)) {
             cds_RelEntradas_.takeRows(ahead->entradas);
             cds_RelEntrTotalPorHabilit_.takeRows(ahead->totalPorHabilit);
             ++ordersReadAhead_;

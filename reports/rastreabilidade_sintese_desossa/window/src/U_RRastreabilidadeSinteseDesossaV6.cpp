@@ -179,6 +179,11 @@ TF_RRastreabilidadeSinteseDesossaV6::TF_RRastreabilidadeSinteseDesossaV6(QWidget
             m_reportOut->reportStep(
                 done, total, QStringLiteral("Ordens de produção consultadas: %1 de %2").arg(done).arg(total));
     };
+    // Waiting for an order read ahead, the preview still answers its Cancel.
+    observer.waiting = [this] {
+        if (m_reportOut)
+            m_reportOut->reportStep(0, 0, QString());
+    };
     m_run->data().setObserver(std::move(observer));
     // The preview's Excel button writes the entries the pages already read.
     m_run->data().keepEntries(true);

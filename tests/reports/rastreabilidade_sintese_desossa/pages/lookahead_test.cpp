@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+
 #include <stdexcept>
 
 using namespace r20test;
@@ -105,6 +107,32 @@ TEST(EntriesReadAheadCancel, AStoppedRunLeavesNoReadSessionAndTheNextRunIsWhole)
     EXPECT_GT(f.run.data().ordersReadAhead(), 0);
     f.run.finish();
     EXPECT_EQ(f.run.data().lookAheadSessions(), 0);
+}
+
+// The readers stop at the cancel, whatever statement they are between: the
+// run ends long before a reader would finish its order.
+TEST(EntriesReadAheadCancel, StoppingTheReadersIsBoundByTheCancel)
+{
+    DemoPlant plant(DemoSize::Small, kDemoSeed, kDemoLastProductionDay);
+    PagesFixture f(plant.connection());
+    ask(f, plant, false);
+    f.run.data().setLookAhead(2, 4);
+    QElapsedTimer sinceCancel;
+    r20::RunObserver observer;
+    observer.orderStarted = [&](int done, int) {
+        if (done < 2 || f.run.data().lookAheadSessions() < 2)
+            return;
+        sinceCancel.start();
+        throw Stopped();
+    };
+    f.run.data().setObserver(observer);
+    EXPECT_THROW(f.generate(), Stopped);
+    ASSERT_TRUE(sinceCancel.isValid()) << "the readers never opened their sessions";
+    const qint64 stopMs = sinceCancel.elapsed();
+    RecordProperty("stop_ms", int(stopMs));
+    EXPECT_LT(stopMs, 2000);
+    EXPECT_EQ(f.run.data().lookAheadSessions(), 0);
+    f.run.finish();
 }
 
 }  // namespace

@@ -35,6 +35,9 @@ struct OrderKey;
 struct RunObserver {
     std::function<void(bool busy)> busy;
     std::function<void(int done, int total)> orderStarted;
+    // Called every few tens of milliseconds while the pages wait for an order
+    // a reader still has in hand; what it throws stops the run.
+    std::function<void()> waiting;
 };
 
 // Time the latest run spent in the database: staging the lists (with the
