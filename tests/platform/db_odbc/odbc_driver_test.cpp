@@ -383,6 +383,7 @@ TEST_F(OdbcServerTest, CancelStopsARunningStatementAndTheSessionGoesOn)
     // Long before the minute that pg_sleep asked for.
     ASSERT_EQ(running.wait_for(std::chrono::seconds(20)), std::future_status::ready);
     EXPECT_TRUE(r20test::isOra(1013, QStringLiteral("cancel"), running.get()));
+    conn.clearCancel();  // the cancel stands until the run clears it
     db::Query q(conn);
     q.setSql(QStringLiteral("SELECT 2"));
     q.open();
@@ -425,7 +426,7 @@ TEST_F(OdbcServerTest, DecimalsTravelAsFixedTextWithTheirScale)
     } cases[] = {{0.0001, "0.0001"}, {1e15, "1000000000000000"}, {123456789012.345, "123456789012.345"},
         {-0.5, "-0.5"}, {1520.654, "1520.654"}};
     db::Query q(conn);
-    q.setSql(QStringLiteral("SELECT CAST(:v AS numeric)::text T"));
+    q.setSql(QStringLiteral("SELECT CAST(CAST(:v AS numeric) AS text) T"));
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text);
         q.close();

@@ -394,7 +394,7 @@ TEST_F(Corrida, ObserverSeesBusyAroundTheRunAndEachOrderStart)
 {
     QStringList seen;
     data_->setObserver({[&](bool busy) { seen.append(busy ? "busy" : "idle"); },
-        [&](int done, int total) { seen.append(QStringLiteral("%1/%2").arg(done).arg(total)); }});
+        [&](int done, int total) { seen.append(QStringLiteral("%1/%2").arg(done).arg(total)); }, {}});
     p_.ordersText = QStringLiteral("9001");
     roda();
     EXPECT_EQ(seen, QStringList({"busy", "0/2", "idle"}));
@@ -414,10 +414,12 @@ TEST_F(Corrida, AnObserverThatThrowsStopsBeforeTheEntriesAreQueried)
     p_.ordersText = QStringLiteral("9001");
     roda();
     struct Cancelled {};
-    data_->setObserver({{}, [](int done, int) {
-                            if (done == 1)
-                                throw Cancelled();
-                        }});
+    data_->setObserver({{},
+        [](int done, int) {
+            if (done == 1)
+                throw Cancelled();
+        },
+        {}});
     relatorio().last();
     EXPECT_THROW(data_->reopenEntries(p_, filters_), Cancelled);
     EXPECT_EQ(data_->cds_RelEntradas().recordCount(), 2);  // 9001's, untouched
