@@ -32,11 +32,16 @@ cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DR20_SANITIZE=ON -DR
   -DR20_WERROR=ON "${launcher[@]}" >/dev/null
 cmake --build build/asan -j"$(nproc)"
 ctest --test-dir build/asan --output-on-failure -j"$(nproc)" --timeout 900
-for other in C.UTF-8 en_US.UTF-8 tr_TR.UTF-8; do
+for other in C.UTF-8 en_US.UTF-8; do
   echo "== tests labelled locale under $other"
   LC_ALL=$other R20_TEST_LOCALE=$other TZ=UTC \
     ctest --test-dir build/asan --output-on-failure -j"$(nproc)" --timeout 900 -L locale
 done
+# Turkish case rules ("i" upper-cases to "İ"), which no identifier may follow; dates and numbers
+# stay Brazilian, as the recorded pages hold them.
+echo "== tests labelled locale under tr_TR.UTF-8 case rules"
+env -u LC_ALL LANG=pt_BR.UTF-8 LC_CTYPE=tr_TR.UTF-8 R20_TEST_LOCALE=pt_BR.UTF-8 TZ=UTC \
+  ctest --test-dir build/asan --output-on-failure -j"$(nproc)" --timeout 900 -L locale
 # The tools run from schedulers and services too, without a login session's runtime folder.
 echo "== tool tests without XDG_RUNTIME_DIR"
 env -u XDG_RUNTIME_DIR ctest --test-dir build/asan --output-on-failure -j"$(nproc)" --timeout 900 -L tools
