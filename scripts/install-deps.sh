@@ -23,6 +23,10 @@ PKGS=(
   libxlsxwriter-dev python3-openpyxl
   # the Debian package (scripts/package.sh), its checker, and what its check runs
   debhelper lintian bash-completion man-db
+  # the C library's messages in the users' languages (a failed save names its reason in Portuguese)
+  libc-l10n
+  # the spreadsheet the drill-down's exports are opened with in its tests
+  libreoffice-calc-nogui
 )
 missing=()
 for p in "${PKGS[@]}"; do

@@ -13,7 +13,27 @@ ErrorBoxHook &hookSlot()
     return hook;
 }
 
+ErrorBoxHook &informationHookSlot()
+{
+    static ErrorBoxHook hook;
+    return hook;
+}
+
 }  // namespace
+
+ErrorBoxHook setInformationBoxHook(ErrorBoxHook hook)
+{
+    return std::exchange(informationHookSlot(), std::move(hook));
+}
+
+void showInformationBox(QWidget *parent, const QString &message)
+{
+    if (const ErrorBoxHook &hook = informationHookSlot()) {
+        hook(parent, message);
+        return;
+    }
+    QMessageBox::information(parent ? parent->window() : nullptr, QStringLiteral("Informação"), message);
+}
 
 ErrorBoxHook setErrorBoxHook(ErrorBoxHook hook)
 {

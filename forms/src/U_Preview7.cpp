@@ -16,7 +16,9 @@
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
+#include <QAbstractItemView>
 #include <QHideEvent>
+#include <QKeyEvent>
 #include <QShowEvent>
 #include <QVBoxLayout>
 
@@ -286,6 +288,13 @@ void TCF_Preview7::buildMenu()
         QKeySequence(Qt::CTRL | Qt::Key_G), &TCF_Preview7::Irparapgina1Click);
     item(Zoom1, "Zoom1", QStringLiteral("Zoom"), QKeySequence(Qt::CTRL | Qt::Key_Z),
         &TCF_Preview7::Zoom1Click);
+    // The viewer's own "Localizar", reaching the whole window: Ctrl+F finds
+    // from the page box, where the window puts the focus, too.
+    Localizar1 = ppViewer1->findAction();
+    Localizar1->setShortcutContext(Qt::WindowShortcut);
+    PopupMenu1->addAction(Localizar1);
+    // Esc on the open zoom list closes the list, not the window.
+    AdrockComboBox1->view()->installEventFilter(this);
     N3 = PopupMenu1->addSeparator();
     N3->setObjectName(QStringLiteral("N3"));
     item(Sair1, "Sair1", QStringLiteral("Sair"), QKeySequence(Qt::Key_Escape), &TCF_Preview7::Sair1Click);
@@ -293,6 +302,16 @@ void TCF_Preview7::buildMenu()
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QWidget::customContextMenuRequested, this,
         [this](const QPoint &pos) { PopupMenu1->popup(mapToGlobal(pos)); });
+}
+
+bool TCF_Preview7::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == AdrockComboBox1->view() && event->type() == QEvent::ShortcutOverride
+        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+        event->accept();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void TCF_Preview7::Execute(report::Report *Report)
@@ -418,6 +437,8 @@ void TCF_Preview7::generate()
 void TCF_Preview7::NumEdit1Exit(QObject * /*sender*/)
 {
     ppViewer1->goToPage(pageNumberOf(NumEdit1->Value()));
+    // A number past the last page shows the last one: the box says which.
+    NumEdit1->SetValue(ppViewer1->currentPage());
 }
 
 int TCF_Preview7::bottomPosition() const

@@ -162,6 +162,7 @@ void TF_PesquisaGlobal7Report::buildGrid()
     cxGrid1->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     cxGrid1->setSortingEnabled(true);
     cxGrid1->setItemDelegate(new search::RowColorDelegate([this] { return activeFilterShown_; }, cxGrid1));
+    cxGrid1->installEventFilter(this);
     mnuFiltroGrade = new QMenu(this);
     mnuFiltroGrade->setObjectName(QStringLiteral("mnuFiltroGrade"));
     cxGrid1->horizontalHeader()->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -531,6 +532,22 @@ void TF_PesquisaGlobal7Report::b_InverterSelecaoClick()
         TickSelection::apply(*cdsMain_, selField_, displayedRows(), TickSelection::Mode::Invert);
         model_->refreshRows();
     });
+}
+
+bool TF_PesquisaGlobal7Report::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == cxGrid1 && event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Space
+        && static_cast<QKeyEvent *>(event)->modifiers() == Qt::NoModifier && model_->tickColumn() >= 0) {
+        const QModelIndex current = cxGrid1->currentIndex();
+        if (current.isValid()) {
+            const QModelIndex tick = model_->index(proxy_->mapToSource(current).row(), model_->tickColumn());
+            const bool ticked = model_->data(tick, Qt::CheckStateRole).toInt() == Qt::Checked;
+            model_->setData(tick, int(ticked ? Qt::Unchecked : Qt::Checked), Qt::CheckStateRole);
+        }
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void TF_PesquisaGlobal7Report::keyPressEvent(QKeyEvent *event)

@@ -21,3 +21,21 @@ public:
 private:
     forms::ErrorBoxHook m_previous;
 };
+
+// The same for the information box.
+class InformationBoxSpy {
+public:
+    InformationBoxSpy()
+    {
+        m_previous = forms::setInformationBoxHook(
+            [this](QWidget *, const QString &message) { messages << message; });
+    }
+    ~InformationBoxSpy() { forms::setInformationBoxHook(std::move(m_previous)); }
+    InformationBoxSpy(const InformationBoxSpy &) = delete;
+    InformationBoxSpy &operator=(const InformationBoxSpy &) = delete;
+
+    QStringList messages;
+
+private:
+    forms::ErrorBoxHook m_previous;
+};

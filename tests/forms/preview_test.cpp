@@ -15,8 +15,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListView>
 #include <QMenu>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -24,6 +27,11 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <clocale>
+#include <string>
+#include <sys/fsuid.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <functional>
 #include <stdexcept>
 
@@ -57,6 +65,32 @@ struct LinesReport {
         rep.setPipeline(QStringLiteral("linhas"), &rows);
         QObject::connect(&rep, &report::Report::generationStarted, [this] { ++generations; });
     }
+};
+
+// For its lifetime the thread touches files as nobody, so a folder without
+// write permission refuses it even when the tests run as root.
+class UnprivilegedFiles {
+public:
+    UnprivilegedFiles()
+    {
+        if (::geteuid() == 0) {
+            gid_ = ::setfsgid(65534);
+            uid_ = ::setfsuid(65534);
+        }
+    }
+    ~UnprivilegedFiles()
+    {
+        if (uid_ >= 0) {
+            ::setfsuid(uid_t(uid_));
+            ::setfsgid(gid_t(gid_));
+        }
+    }
+    UnprivilegedFiles(const UnprivilegedFiles &) = delete;
+    UnprivilegedFiles &operator=(const UnprivilegedFiles &) = delete;
+
+private:
+    int uid_ = -1;
+    int gid_ = -1;
 };
 
 // Counts the print command instead of opening the print dialog.
@@ -164,12 +198,15 @@ TEST_F(Preview, Layout)
         QKeySequence shortcut;
     };
     const QList<QAction *> menu = w.PopupMenu1->actions();
-    ASSERT_EQ(menu.size(), 6);
+    ASSERT_EQ(menu.size(), 7);
     EXPECT_TRUE(menu[1]->isSeparator());
-    EXPECT_TRUE(menu[4]->isSeparator());
+    EXPECT_EQ(menu[4], w.Localizar1);
+    EXPECT_TRUE(menu[5]->isSeparator());
     for (const Item &i : {Item{w.Imprime1, "Imprime", QKeySequence("Ctrl+P")},
              Item{w.Irparapgina1, "Ir para página ...", QKeySequence("Ctrl+G")},
-             Item{w.Zoom1, "Zoom", QKeySequence("Ctrl+Z")}, Item{w.Sair1, "Sair", QKeySequence("Esc")}}) {
+             Item{w.Zoom1, "Zoom", QKeySequence("Ctrl+Z")},
+             Item{w.Localizar1, "Localizar", QKeySequence::Find},
+             Item{w.Sair1, "Sair", QKeySequence("Esc")}}) {
         EXPECT_EQ(i.action->text(), QString::fromUtf8(i.caption));
         EXPECT_EQ(i.action->shortcut(), i.shortcut);
     }
@@ -364,6 +401,104 @@ TEST_F(Preview, EscCloses)
     EXPECT_TRUE(closedByEsc);
 }
 
+// Esc closes the innermost thing open, the window only when nothing else is.
+TEST_F(Preview, EscClosesTheInnermostThingOpenFirst)
+{
+    struct Case {
+        const char *name;
+        std::function<void()> open;
+        std::function<bool()> isOpen;
+        std::function<QWidget *()> keysTo;
+    };
+    const Case cases[] = {
+        {"zoom list", [&] { w.AdrockComboBox1->showPopup(); },
+            [&] { return w.AdrockComboBox1->view()->isVisible(); },
+            [&] { return static_cast<QWidget *>(w.AdrockComboBox1->view()); }},
+        {"find bar", [&] { QTest::keyClick(w.NumEdit1, Qt::Key_F, Qt::ControlModifier); },
+            [&] { return viewer().findBarVisible(); },
+            [&] { return static_cast<QWidget *>(viewer().findEdit()); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        bool stayed = false;
+        bool innerClosed = false;
+        bool closedAfter = false;
+        showing([&] {
+            c.open();
+            ASSERT_TRUE(QTest::qWaitFor(c.isOpen));
+            QTest::keyClick(c.keysTo(), Qt::Key_Escape);
+            innerClosed = QTest::qWaitFor([&] { return !c.isOpen(); });
+            stayed = w.isVisible();
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &w, Qt::Key_Escape);
+            closedAfter = !w.isVisible();
+        });
+        EXPECT_TRUE(innerClosed);
+        EXPECT_TRUE(stayed);
+        EXPECT_TRUE(closedAfter);
+    }
+}
+
+// Ctrl+F opens the find bar wherever the focus is, the page box included;
+// "Localizar" is in the context menu too.
+TEST_F(Preview, CtrlFFindsFromAnywhereAndLocalizarIsInTheMenu)
+{
+    showing([&] {
+        for (QWidget *from : {static_cast<QWidget *>(w.NumEdit1), static_cast<QWidget *>(w.AdrockComboBox1),
+                 viewer().pageArea()}) {
+            SCOPED_TRACE(from->objectName().toStdString());
+            viewer().hideFindBar();
+            from->setFocus();
+            QTest::keyClick(from, Qt::Key_F, Qt::ControlModifier);
+            EXPECT_TRUE(viewer().findBarVisible());
+            EXPECT_TRUE(QTest::qWaitFor([&] { return viewer().findEdit()->hasFocus(); }));
+        }
+        viewer().hideFindBar();
+        EXPECT_TRUE(w.PopupMenu1->actions().contains(w.Localizar1));
+        EXPECT_EQ(w.Localizar1->text(), QStringLiteral("Localizar"));
+        w.Localizar1->trigger();
+        EXPECT_TRUE(viewer().findBarVisible());
+        QTest::keyClicks(viewer().findEdit(), "Linha 95");
+        QTest::keyClick(viewer().findEdit(), Qt::Key_Return);
+        ASSERT_EQ(viewer().hits().size(), 1u);
+        EXPECT_GT(viewer().currentPage(), 1);
+        EXPECT_EQ(viewer().currentPage(), viewer().hits().front().page + 1);
+        EXPECT_EQ(w.NumEdit1->Value(), viewer().currentPage());
+    });
+}
+
+// A page past the last shows the last one, and the box says which.
+TEST_F(Preview, ThePageBoxShowsThePageShown)
+{
+    showing([&] {
+        for (const char *typed : {"99", "99", "0"}) {
+            SCOPED_TRACE(typed);
+            typePage(typed);
+            QTest::keyClick(w.NumEdit1, Qt::Key_Return);
+            EXPECT_EQ(w.NumEdit1->Value(), viewer().currentPage());
+        }
+        EXPECT_EQ(viewer().currentPage(), 1);
+    });
+}
+
+// The thumbnails stand right beside the page: no empty strip between them,
+// before and after they are hidden and shown again.
+TEST_F(Preview, NoEmptyStripBesideTheThumbnails)
+{
+    showing([&] {
+        auto *list = viewer().findChild<QListView *>();
+        ASSERT_TRUE(list);
+        const auto gap = [&] {
+            const QPoint listRight = list->mapTo(&w, QPoint(list->width(), 0));
+            const QPoint pageLeft = viewer().scrollArea()->mapTo(&w, QPoint(0, 0));
+            return pageLeft.x() - listRight.x();
+        };
+        EXPECT_LE(gap(), 8);
+        QTest::mouseClick(w.B_Miniaturas, Qt::LeftButton);
+        QTest::mouseClick(w.B_Miniaturas, Qt::LeftButton);
+        EXPECT_LE(gap(), 8);
+    });
+}
+
 TEST_F(Preview, CtrlPClicksThePrintButton)
 {
     showing([&] {
@@ -392,6 +527,37 @@ TEST_F(Preview, SavesThePagesAsPdfProposingReportPdfInDocuments)
     ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
     EXPECT_TRUE(pdf.read(5).startsWith("%PDF-"));
     EXPECT_TRUE(errors.messages.isEmpty());
+}
+
+// A save that fails gives the system's reason in the user's language, even
+// where the process's C locale is another (a host that keeps "C"), and
+// leaves the process's locale as it was.
+TEST_F(Preview, AFailedSaveGivesTheSystemsReasonInTheUsersLanguage)
+{
+    QTemporaryDir dir;
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);  // nobody may look in
+    const QString locked = dir.filePath(QStringLiteral("trancada"));
+    ASSERT_TRUE(QDir().mkdir(locked));
+    ASSERT_EQ(::chmod(QFile::encodeName(locked).constData(), 0555), 0);
+    w.PdfFileChooser = [&](QWidget *, const QString &) { return locked + QStringLiteral("/saida.pdf"); };
+    std::string localeDuringSave;
+    showing([&] {
+        const std::string before = std::setlocale(LC_ALL, nullptr);
+        std::setlocale(LC_ALL, "C");
+        {
+            const UnprivilegedFiles asNobody;
+            QTest::mouseClick(w.B_SalvaPdf, Qt::LeftButton);
+        }
+        localeDuringSave = std::setlocale(LC_ALL, nullptr);
+        std::setlocale(LC_ALL, before.c_str());
+    });
+    EXPECT_EQ(localeDuringSave, "C");
+    ASSERT_EQ(errors.messages.size(), 1);
+    const bool brazilian = qEnvironmentVariable("LC_ALL").startsWith(QStringLiteral("pt_BR"));
+    const QString reason
+        = brazilian ? QStringLiteral("Permissão negada") : QStringLiteral("Permission denied");
+    EXPECT_TRUE(errors.messages.first().endsWith(reason)) << errors.messages.first().toStdString();
+    EXPECT_TRUE(QDir(locked).isEmpty());
 }
 
 TEST_F(Preview, CancelledPdfChoiceWritesNothing)

@@ -144,6 +144,28 @@ TEST_F(PesquisaGlobal7Report, TicksAreReturnedInResultOrder)
     EXPECT_EQ(list, QStringList({"102", "105"}));
 }
 
+// Space ticks (and again unticks) the current row whichever of its cells is
+// current, the hidden tick column's or a shown one's.
+TEST_F(PesquisaGlobal7Report, SpaceTicksTheCurrentRowWhateverItsColumn)
+{
+    open(kOrdens, true, [&] {
+        const int columns = grid()->model()->columnCount();
+        ASSERT_GT(columns, 2);
+        for (int column = 0; column < columns; ++column) {
+            if (grid()->isColumnHidden(column) && column != 0)
+                continue;
+            SCOPED_TRACE(column);
+            grid()->setFocus();
+            grid()->setCurrentIndex(grid()->model()->index(2, column));
+            QTest::keyClick(grid(), Qt::Key_Space);
+            EXPECT_EQ(tickedCodes(), QStringList{grid()->model()->index(2, 1).data().toString()});
+            QTest::keyClick(grid(), Qt::Key_Space);
+            EXPECT_TRUE(tickedCodes().isEmpty());
+        }
+        button("B_Cancela")->click();
+    });
+}
+
 TEST_F(PesquisaGlobal7Report, OneRowIsReturnedWhetherTickedOrNot)
 {
     // Narrowed to one row by a check-box search, which never accepts by itself.

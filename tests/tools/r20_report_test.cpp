@@ -472,6 +472,8 @@ TEST_F(R20Report, EveryFailureHasItsMessageAndCodeAndAnOlderPdfSurvives)
             "linha de produção 999"},
         {"unknown product", {"--settings", settings, "--output", pdf, "--product", "987654"}, 2,
             "produto 987654"},
+        {"unknown destination", {"--settings", settings, "--output", pdf, "--destinations", "ue,xyz"}, 2,
+            "destino XYZ não localizado"},
         {"unreadable settings", {"--settings", dir.filePath("none.txt"), "--output", pdf}, 3, "none.txt"},
         {"login refused", {"--settings", wrongLogin, "--output", pdf}, 4, "ORA-01017"},
         {"no plant database", {"--settings", noPlant, "--output", pdf}, 4, "none/plant.db"},

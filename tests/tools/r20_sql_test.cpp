@@ -4,6 +4,8 @@
 #include "ExpectOra.h"
 #include "sql_command_line.h"
 
+#include "report/csv.h"
+
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
@@ -138,7 +140,7 @@ TEST(R20Sql, ScriptBindAssignmentsTakeTheFormsOfParam)
 
 TEST(R20Sql, CsvQuotesOnlyWhatNeedsIt)
 {
-    EXPECT_EQ(r20sql::csvLine({"EMPRESA", "a,b", "diz \"oi\"", "linha\nnova", ""}),
+    EXPECT_EQ(report::csvLine({"EMPRESA", "a,b", "diz \"oi\"", "linha\nnova", ""}),
         "EMPRESA,\"a,b\",\"diz \"\"oi\"\"\",\"linha\nnova\",\n");
     const db::FieldDef date{"D", db::FieldType::DateTime, "DATE"};
     EXPECT_EQ(r20sql::fieldText(db::Field(date, QDateTime(QDate(2026, 12, 15), QTime(0, 0)))), "15/12/2026");

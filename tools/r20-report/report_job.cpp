@@ -7,6 +7,7 @@
 #include "r20/ReportPages.h"
 #include "r20/ReportRun.h"
 #include "r20/ReportWorkbook.h"
+#include "r20/Staging.h"
 
 #include "plantdb/plant_drivers.h"
 #include "session/ConnectionSettings.h"
@@ -209,6 +210,9 @@ int run(const Options &options, ProgressLine &progress)
         = reportParameters(options, DeDiaData(DataHoraServidor(connection)).date());
     parameters.lineText = lineText(run.data(), options.line);
     parameters.productDescription = productDescription(connection, options.product);
+    if (const QString unknown = r20::DestinoNaoLocalizado(connection, parameters.destinationsText);
+        !unknown.isEmpty())
+        throw UnknownValue(QStringLiteral("destino %1 não localizado").arg(unknown));
 
     progress.say(QStringLiteral("preparando os dados (listas e consultas)"));
     r20::RunObserver observer;

@@ -13,6 +13,7 @@
 #include "session/U_Global_Library.h"
 
 #include "db/db.h"
+#include "report/csv.h"
 #include "oracle_sql/positional_binds.h"
 #include "oracle_sql/translator.h"
 #include "plantdb/plant_drivers.h"
@@ -133,12 +134,12 @@ void runStatement(db::Connection &connection, const QString &statement, const r2
     QStringList header;
     for (const db::FieldDef &f : query.fieldDefs())
         header << f.name;
-    out(r20sql::csvLine(header));
+    out(report::csvLine(header));
     for (; !query.eof(); query.next()) {
         QStringList row;
         for (int i = 0; i < query.fieldCount(); ++i)
             row << r20sql::fieldText(query.field(i));
-        out(r20sql::csvLine(row));
+        out(report::csvLine(row));
     }
 }
 

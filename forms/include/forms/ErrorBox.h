@@ -25,6 +25,11 @@ ErrorBoxHook setErrorBoxHook(ErrorBoxHook hook);
 
 void showErrorBox(QWidget *parent, const QString &message);
 
+// The information box: what the user should know that is no error (nothing
+// found, say). Replaceable the same way, by a hook of its own.
+ErrorBoxHook setInformationBoxHook(ErrorBoxHook hook);
+void showInformationBox(QWidget *parent, const QString &message);
+
 // Shows the error in flight (call from a catch block); silent aborts show nothing.
 void handleException(QWidget *parent, std::exception_ptr error) noexcept;
 

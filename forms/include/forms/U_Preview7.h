@@ -77,6 +77,7 @@ public:
     QAction *N1 = nullptr;
     QAction *Irparapgina1 = nullptr;
     QAction *Zoom1 = nullptr;
+    QAction *Localizar1 = nullptr;  // the viewer's find (Ctrl+F)
     QAction *N3 = nullptr;
     QAction *Sair1 = nullptr;
 
@@ -104,6 +105,7 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildToolBar();

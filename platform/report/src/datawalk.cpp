@@ -251,8 +251,9 @@ void DataWalk::walk(const Section &s)
 void DataWalk::run()
 {
     m_model.setPaperSize(m_def.page.pageSizeMm());
-    m_model.setDocumentName(m_def.page.documentName);
+    // The handlers before printing may name the document, as they write the captions.
     m_report.fireBeforePrint();
+    m_model.setDocumentName(m_def.page.documentName);
     RowSource *main = m_report.pipeline(m_def.pipeline);
     if (!main)
         throw std::invalid_argument(("pipeline not found: " + m_def.pipeline).toStdString());

@@ -1,4 +1,5 @@
 #include "report/outputfile.h"
+#include "report/systemerror.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,7 +25,7 @@ namespace {
 
 QString systemError(int error)
 {
-    return QString::fromLocal8Bit(std::strerror(error));
+    return systemErrorText(error);
 }
 
 // Up to `count` bytes of an open file from `offset`; fewer at its end or on a failure.
@@ -240,8 +241,12 @@ OutputFile::OutputFile(const QString &path, const OutputFormat &format) : d(std:
     d->file.setFileTemplate(
         info.absoluteDir().filePath(QStringLiteral(".") + info.fileName() + QStringLiteral(".XXXXXX")));
     removeLeftTemporaries(info);
-    if (!d->file.open())
-        d->fail(d->file.errorString());
+    // Qt's own text of the failure is English; the system's reason is the user's.
+    errno = 0;
+    if (!d->file.open()) {
+        const int error = errno;
+        d->fail(error ? systemError(error) : d->file.errorString());
+    }
     // Held while the file is written, so that no other run takes it for one left by a killed run.
     ::flock(d->file.handle(), LOCK_EX | LOCK_NB);
     d->watch = temporaryFileWatch.load();
@@ -285,8 +290,9 @@ void OutputFile::commit()
     } else {
         mode = 0666 & ~currentUmask();
     }
+    errno = 0;
     if (!d->file.flush() || ::fsync(d->file.handle()) != 0)
-        d->fail(d->file.errorString().isEmpty() ? systemError(errno) : d->file.errorString());
+        d->fail(errno ? systemError(errno) : d->file.errorString());
     if (::fchmod(d->file.handle(), mode) != 0)
         d->fail(systemError(errno));
     const QByteArray from = QFile::encodeName(d->file.fileName());

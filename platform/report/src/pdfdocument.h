@@ -23,6 +23,8 @@ namespace pdf {
 class Document {
 public:
     Document(OutputFile &file, QSizeF paperMm, const QString &title);
+    // The title goes into the file when it is finished.
+    void setTitle(const QString &title) { m_title = title; }
     ~Document();
     Document(const Document &) = delete;
     Document &operator=(const Document &) = delete;

@@ -1,6 +1,7 @@
 #include "pdfsyntax.h"
 
 #include "report/outputfile.h"
+#include "report/systemerror.h"
 
 #include <QIODevice>
 
@@ -172,7 +173,7 @@ void ObjectWriter::put(const QByteArray &bytes)
     if (device.write(bytes) != bytes.size()) {
         // The file's own message is often "unknown error"; the system's says why (a full disk, a size limit).
         const int error = errno;
-        m_file.fail(error ? QString::fromLocal8Bit(std::strerror(error)) : device.errorString());
+        m_file.fail(error ? systemErrorText(error) : device.errorString());
     }
     m_position += bytes.size();
     m_hash.addData(bytes);

@@ -136,6 +136,11 @@ void PdfOutput::addPage(const PageModel &pages, int pageIndex)
     d->document->addPage(pages, pageIndex);
 }
 
+void PdfOutput::setTitle(const QString &title)
+{
+    d->document->setTitle(title);
+}
+
 void PdfOutput::commit()
 {
     if (d->committed)

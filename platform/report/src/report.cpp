@@ -160,6 +160,7 @@ void Report::printToDevices()
             }
             run(&*pdf);
             const Timed timed(m_outputTime);
+            pdf->setTitle(m_pages->documentName());
             pdf->commit();
         }
         break;

@@ -92,6 +92,8 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    // Space in the grid ticks the current row, whichever of its cells is current.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 public:
     // The dialog's close hook: a use that ends without "OK" resets the record.

@@ -37,6 +37,8 @@ public:
     PdfOutput &operator=(const PdfOutput &) = delete;
 
     void addPage(const PageModel &pages, int pageIndex);
+    // The document's title, when it is known only once the pages are made.
+    void setTitle(const QString &title);
     // Ends the file (one blank page when none was added) and gives it its name.
     void commit();
 

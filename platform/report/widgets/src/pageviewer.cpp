@@ -12,7 +12,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QShortcut>
+#include <QAction>
+#include <QKeyEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QListView>
@@ -21,7 +22,6 @@
 #include <QPrinter>
 #include <QProgressDialog>
 #include <QScrollBar>
-#include <QSplitter>
 
 #include <cmath>
 #include <map>
@@ -97,8 +97,13 @@ PageViewer::PageViewer(QWidget *parent) : QWidget(parent)
     layout->setSpacing(0);
     buildFindBar();
     layout->addWidget(m_findBar);
-    m_splitter = new QSplitter(Qt::Horizontal, this);
-    m_thumbnailView = new QListView(m_splitter);
+    // The thumbnails keep their own width beside the page: a splitter would
+    // hand their side more room than the list takes, an empty strip.
+    m_pagesRow = new QWidget(this);
+    auto *row = new QHBoxLayout(m_pagesRow);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    m_thumbnailView = new QListView(m_pagesRow);
     m_thumbnailModel = new ThumbnailModel(m_thumbnailView);
     m_thumbnailView->setModel(m_thumbnailModel);
     m_thumbnailView->setViewMode(QListView::IconMode);
@@ -107,10 +112,10 @@ PageViewer::PageViewer(QWidget *parent) : QWidget(parent)
     m_thumbnailView->setUniformItemSizes(true);
     m_thumbnailView->setIconSize(QSize(ThumbnailModel::kThumbWidth, ThumbnailModel::kThumbWidth * 297 / 210));
     m_thumbnailView->setMovement(QListView::Static);
-    m_thumbnailView->setMaximumWidth(ThumbnailModel::kThumbWidth + 40);
+    m_thumbnailView->setFixedWidth(ThumbnailModel::kThumbWidth + 40);
     connect(
         m_thumbnailView, &QListView::clicked, this, [this](const QModelIndex &i) { goToPage(i.row() + 1); });
-    m_canvas = new PageCanvas(m_splitter);
+    m_canvas = new PageCanvas(m_pagesRow);
     m_canvas->onResized = [this] { applyZoom(); };
     // A row leads to work of its own (queries, windows): not while pages are still made.
     m_canvas->onRowActivated = [this](const RowLink &link) {
@@ -121,10 +126,9 @@ PageViewer::PageViewer(QWidget *parent) : QWidget(parent)
         if (!m_generating)
             emit rowMenuRequested(m_currentPage - 1, link, globalPos);
     };
-    m_splitter->addWidget(m_thumbnailView);
-    m_splitter->addWidget(m_canvas);
-    m_splitter->setStretchFactor(1, 1);
-    layout->addWidget(m_splitter, 1);
+    row->addWidget(m_thumbnailView);
+    row->addWidget(m_canvas, 1);
+    layout->addWidget(m_pagesRow, 1);
     setStatus(QStringLiteral("..."));
 }
 
@@ -159,14 +163,44 @@ void PageViewer::buildFindBar()
                 : count == 0                 ? QStringLiteral("Texto não encontrado")
                                              : QStringLiteral("%1 de %2").arg(m_hitIndex + 1).arg(count));
     });
-    connect(closeFind, &QToolButton::clicked, this, [this] {
-        m_findBar->hide();
-        findText(QString());
-        m_lastFind.clear();
-    });
-    auto *findShortcut = new QShortcut(QKeySequence::Find, this);
-    findShortcut->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(findShortcut, &QShortcut::activated, this, &PageViewer::showFindBar);
+    connect(closeFind, &QToolButton::clicked, this, &PageViewer::hideFindBar);
+    // One action for the key, a menu or a tool bar: a second shortcut on the
+    // same key would make both ambiguous, and neither would run.
+    m_findAction = new QAction(QStringLiteral("Localizar"), this);
+    m_findAction->setObjectName(QStringLiteral("Localizar1"));
+    m_findAction->setShortcut(QKeySequence::Find);
+    m_findAction->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    addAction(m_findAction);
+    connect(m_findAction, &QAction::triggered, this, &PageViewer::showFindBar);
+    // Esc in the find bar closes the bar, not the window around the viewer.
+    m_findEdit->installEventFilter(this);
+}
+
+bool PageViewer::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_findEdit) {
+        const bool escape = (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress)
+            && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape
+            && static_cast<QKeyEvent *>(event)->modifiers() == Qt::NoModifier;
+        if (escape) {
+            event->accept();
+            if (event->type() == QEvent::KeyPress)
+                hideFindBar();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void PageViewer::hideFindBar()
+{
+    if (m_findBar->isHidden())
+        return;
+    m_findBar->hide();
+    findText(QString());
+    m_lastFind.clear();
+    m_findResult->clear();
+    m_canvas->setFocus(Qt::OtherFocusReason);
 }
 
 PageViewer::~PageViewer() = default;

@@ -1,4 +1,5 @@
 #include "report/workbook.h"
+#include "report/systemerror.h"
 
 #include "report/outputfile.h"
 
@@ -353,7 +354,7 @@ void Workbook::addSheet(const QString &name, std::vector<WorkbookColumn> columns
     d->sheet = workbook_add_worksheet(d->book, title.constData());
     if (!d->sheet)
         d->out.fail(QStringLiteral("não foi possível criar a planilha %1 (arquivo temporário: %2)")
-                        .arg(name, QString::fromLocal8Bit(std::strerror(errno))));
+                        .arg(name, systemErrorText(errno)));
     d->columns = std::move(columns);
     d->widths.assign(d->columns.size(), 0);
     d->row = 0;
@@ -389,7 +390,7 @@ void Workbook::commit()
     // A full disk or a size limit is the system's to name, even when the
     // library saw nothing wrong; the rest the library's.
     if (d->writeError != 0)
-        d->out.fail(QString::fromLocal8Bit(std::strerror(d->writeError)));
+        d->out.fail(systemErrorText(d->writeError));
     if (error != LXW_NO_ERROR)
         d->libraryFailed(error);
     d->out.commit();

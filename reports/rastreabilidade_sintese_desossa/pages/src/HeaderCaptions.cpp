@@ -1,5 +1,7 @@
 #include "r20/HeaderCaptions.h"
 
+#include "r20/Staging.h"
+
 #include "session/ShortDateFormat.h"
 
 #include <QStringList>
@@ -54,13 +56,22 @@ QString memoCaption(const QString &prefix, const QString &memoText, const QStrin
     return prefix + values.join(QStringLiteral(", "));
 }
 
+QString documentTitle(const ReportParameters &p, const RunFilters &filters)
+{
+    const QString title = QStringLiteral("Rastreabilidade - Síntese de Produção (Desossa)");
+    const QString period = datesCaption(p, filters).trimmed();
+    return period.isEmpty() ? title : title + QStringLiteral(" - ") + period;
+}
+
 HeaderCaptions headerCaptions(const ReportParameters &p, const RunFilters &filters)
 {
     HeaderCaptions c;
     c.ppLabel20 = QStringLiteral("Linha de Produção: ") + p.lineText;
     c.ppLabel24 = datesCaption(p, filters);
     c.ppLabel16 = memoCaption(QStringLiteral("Ordem Produção: "), p.ordersText, p.ordersLabel);
-    c.pplbldestino = memoCaption(QStringLiteral("Destino: "), p.destinationsText, p.destinationsLabel);
+    // The codes as the run compared them.
+    c.pplbldestino = memoCaption(
+        QStringLiteral("Destino: "), destinationCodes(p.destinationsText).join(u'\n'), p.destinationsLabel);
     c.pplblTipoPeca = quarterTypesCaption(p);
     const QString product = p.product != 0 ? p.productText + QStringLiteral(" - ") + p.productDescription
                                            : QStringLiteral("<Todos>");

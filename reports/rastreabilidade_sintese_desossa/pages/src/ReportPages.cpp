@@ -71,6 +71,7 @@ void ReportPages::ppRelatorioBeforePrint()
     d.object(QStringLiteral("pplbldestino")).caption = c.pplbldestino;
     d.object(QStringLiteral("pplblTipoPeca")).caption = c.pplblTipoPeca;
     d.object(QStringLiteral("ppLblProduto")).caption = c.ppLblProduto;
+    d.page.documentName = documentTitle(run_.parameters(), run_.filters());
 }
 
 void ReportPages::ppGroupHeaderBand3BeforeGenerate()

@@ -64,7 +64,34 @@ std::optional<std::int32_t> wholeNumber(const QString &line)
     return std::int32_t(value);
 }
 
+// The orders a box that names orders stages: its lines that are whole numbers.
+QSet<std::int32_t> typedOrders(const QString &ordersText)
+{
+    QSet<std::int32_t> orders;
+    for (const QString &line : linesOf(ordersText)) {
+        if (const std::optional<std::int32_t> order = wholeNumber(line))
+            orders.insert(*order);
+    }
+    return orders;
+}
+
 }  // namespace
+
+QString destinationCode(const QString &line)
+{
+    return line.trimmed().toUpper();
+}
+
+QStringList destinationCodes(const QString &destinationsText)
+{
+    QStringList codes;
+    for (const QString &line : linesOf(destinationsText)) {
+        const QString code = destinationCode(line);
+        if (!code.isEmpty())
+            codes.append(code);
+    }
+    return codes;
+}
 
 void LimpaChave(db::Connection &connection, StagingKey key)
 {
@@ -87,6 +114,7 @@ RunFilters InsereListas(db::Connection &connection, const ReportParameters &para
     else
         InsereOrdensFiltradas(connection, parameters);
     filters.filtrarOrdemProducao = 1;
+    ConfereDestinos(connection, parameters.destinationsText);
     filters.filtrarDestino = InsereDestinos(connection, parameters.destinationsText) ? 1 : 0;
     filters.filtrarTipoPeca = InsereTiposPeca(connection, parameters) ? 1 : 0;
     if (parameters.ordersWithoutOutput)
@@ -160,12 +188,33 @@ bool InsereDestinos(db::Connection &connection, const QString &destinationsText)
 {
     LimpaChave(connection, StagingKey::Destinos);
     QList<db::TaggedValue> destinations;
-    for (const QString &line : linesOf(destinationsText)) {
-        if (!line.trimmed().isEmpty())
-            destinations.append(db::TaggedValue::fromText(line));
-    }
+    for (const QString &code : destinationCodes(destinationsText))
+        destinations.append(db::TaggedValue::fromText(code));
     InsereValores(connection, StagingKey::Destinos, destinations);
     return !destinations.isEmpty();
+}
+
+QString DestinoNaoLocalizado(db::Connection &connection, const QString &destinationsText)
+{
+    for (const QString &code : destinationCodes(destinationsText)) {
+        // Rows without a destination count as the domestic market, whether
+        // or not the plant keeps a row for it.
+        if (code == QStringLiteral("MI"))
+            continue;
+        const db::TaggedValue found = BuscaCampo(connection, QStringLiteral("QUELM_PEC.DESTINO_ABATE"),
+            QStringLiteral("SIGLA"), QStringLiteral("SIGLA"), QString(), db::TaggedValue::fromText(code));
+        if (found.isNull())
+            return code;
+    }
+    return {};
+}
+
+void ConfereDestinos(db::Connection &connection, const QString &destinationsText)
+{
+    const QString unknown = DestinoNaoLocalizado(connection, destinationsText);
+    if (!unknown.isEmpty())
+        throw session::InputError(
+            QStringLiteral("ATENÇÃO! Destino não localizado: %1. Por favor verifique.").arg(unknown));
 }
 
 bool InsereTiposPeca(db::Connection &connection, const ReportParameters &parameters)
@@ -187,9 +236,16 @@ void InsereOrdensSemSaida(
     db::Query query(connection);
     query.setSql(kQ_EntradasSemSaidas);
     bindFilters(query.params(), parameters, filters);
+    // Orders typed in the box restrict the orders without output too: the
+    // report lists no order the user did not name.
+    const bool restricted = ordersTyped(parameters.ordersText);
+    const QSet<std::int32_t> named = restricted ? typedOrders(parameters.ordersText) : QSet<std::int32_t>();
     QList<db::TaggedValue> orders;
-    for (query.open(); !query.eof(); query.next())
-        orders.append(decimal(query.fieldByName(QStringLiteral("OP")).asDouble()));
+    for (query.open(); !query.eof(); query.next()) {
+        const double order = query.fieldByName(QStringLiteral("OP")).asDouble();
+        if (!restricted || named.contains(std::int32_t(order)))
+            orders.append(decimal(order));
+    }
     query.close();
     LimpaChave(connection, StagingKey::OrdensSemSaida);
     InsereValores(connection, StagingKey::OrdensSemSaida, orders);

@@ -1,8 +1,7 @@
 #include "r20/DrillTableModel.h"
 
-#include "csv_output.h"
-
-#include "db/field.h"
+#include "report/csv.h"
+#include "report/workbook.h"
 #include "report/displaymask.h"
 #include "session/ShortDateFormat.h"
 
@@ -54,17 +53,41 @@ bool lessThan(const QVariant &a, const QVariant &b, Kind kind)
     return QString::localeAwareCompare(a.toString(), b.toString()) < 0;
 }
 
-db::FieldType fieldTypeOf(Kind kind)
+report::CellType cellTypeOf(Kind kind)
 {
     switch (kind) {
+    case Kind::Id:
+        return report::CellType::Code;
+    case Kind::Count:
+        return report::CellType::Count;
+    case Kind::Quantity:
+        return report::CellType::Number;
+    case Kind::Weight:
+        return report::CellType::Weight;
     case Kind::Date:
+        return report::CellType::Date;
     case Kind::DateTime:
-        return db::FieldType::DateTime;
-    case Kind::Text:
-        return db::FieldType::String;
+        return report::CellType::Time;
     default:
-        return db::FieldType::Double;
+        return report::CellType::Text;
     }
+}
+
+// A number as a Brazilian spreadsheet reads it: decimal comma, no grouping,
+// the decimals the table shows (weights three, quantities up to three).
+QString spreadsheetNumber(double value, Kind kind)
+{
+    const int decimals = kind == Kind::Weight || kind == Kind::Quantity ? 3 : 0;
+    QString text = QLocale::c().toString(value, 'f', decimals);
+    if (kind == Kind::Quantity && text.contains(QLatin1Char('.'))) {
+        while (text.endsWith(QLatin1Char('0')))
+            text.chop(1);
+        if (text.endsWith(QLatin1Char('.')))
+            text.chop(1);
+    }
+    if (text == QStringLiteral("-0"))
+        text = QStringLiteral("0");
+    return text.replace(QLatin1Char('.'), QLatin1Char(','));
 }
 
 }  // namespace
@@ -189,20 +212,57 @@ QString DrillTableModel::tabSeparated(const QList<int> &rows) const
 
 QString DrillTableModel::csv() const
 {
+    const report::CsvDialect dialect = report::CsvDialect::spreadsheet();
     QStringList captions;
     for (const DrillRows::Column &c : rows_.columns)
         captions << c.caption;
-    QString out = r20sql::csvLine(captions);
-    for (int r = 0; r < dataRowCount(); ++r) {
+    QString out = report::csvStart(dialect) + report::csvLine(captions, dialect);
+    for (int r = 0; r < rowCount(); ++r) {
         QStringList cells;
         for (int c = 0; c < columnCount(); ++c) {
-            const DrillRows::Column &column = rows_.columns.at(c);
-            cells << r20sql::fieldText(
-                db::Field(db::FieldDef{column.name, fieldTypeOf(column.kind), {}}, value(r, c)));
+            const Kind kind = rows_.columns.at(c).kind;
+            const QVariant v = isTotals(r) ? QVariant() : value(r, c);
+            if (isTotals(r)) {
+                cells << (c == 0       ? report::csvField(text(r, c), dialect)
+                        : summed(kind) ? spreadsheetNumber(rows_.sum(rows_.columns.at(c).name), kind)
+                                       : QString());
+            } else if (v.isNull()) {
+                cells << QString();
+            } else if (numeric(kind)) {
+                cells << spreadsheetNumber(v.toDouble(), kind);
+            } else if (kind == Kind::Date || kind == Kind::DateTime) {
+                cells << text(r, c);
+            } else {
+                cells << report::csvField(v.toString(), dialect);
+            }
         }
-        out += r20sql::csvLine(cells);
+        out += cells.join(dialect.separator) + QLatin1Char('\n');
     }
     return out;
+}
+
+void DrillTableModel::writeWorkbook(const QString &path, const QString &sheetName) const
+{
+    std::vector<report::WorkbookColumn> columns;
+    for (const DrillRows::Column &c : rows_.columns)
+        columns.push_back({c.caption, cellTypeOf(c.kind)});
+    report::Workbook book(path);
+    book.addSheet(sheetName, std::move(columns));
+    for (int r = 0; r < dataRowCount(); ++r) {
+        QList<QVariant> values;
+        for (int c = 0; c < columnCount(); ++c)
+            values << value(r, c);
+        book.addRow(values);
+    }
+    QList<QVariant> totals;
+    for (int c = 0; c < columnCount(); ++c) {
+        const DrillRows::Column &column = rows_.columns.at(c);
+        totals << (c == 0             ? QVariant(text(dataRowCount(), 0))
+                : summed(column.kind) ? QVariant(rows_.sum(column.name))
+                                      : QVariant());
+    }
+    book.addRow(totals, true);
+    book.commit();
 }
 
 }  // namespace r20

@@ -4,12 +4,15 @@
 
 #include "forms/ErrorBox.h"
 #include "report/outputfile.h"
+#include "report/systemerror.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
+#include <QMenu>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -24,6 +27,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cerrno>
 
 namespace r20 {
 
@@ -86,7 +90,35 @@ DrillWindow::DrillWindow(RowDrill drill, QWidget *parent) : QDialog(parent), kin
     copy->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     DBGrid1->addAction(copy);
     connect(copy, &QAction::triggered, this, [this] { copyRows(); });
+    buildMenu();
     DBGrid1->setFocus();
+}
+
+void DrillWindow::buildMenu()
+{
+    PopupMenuGrade = new QMenu(this);
+    PopupMenuGrade->setObjectName(QStringLiteral("PopupMenuGrade"));
+    auto item = [this](const char *name, const QString &caption, auto handler) {
+        QAction *action = PopupMenuGrade->addAction(caption);
+        action->setObjectName(QString::fromLatin1(name));
+        connect(action, &QAction::triggered, this, handler);
+    };
+    item("Copiar1", QStringLiteral("Copiar"), [this] { copyRows(); });
+    item("Exportar1", QStringLiteral("Exportar…"), [this] { exportRows(); });
+    item("Localizar1", QStringLiteral("Localizar"), [this] { find(); });
+    DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(DBGrid1, &QWidget::customContextMenuRequested, this,
+        [this](const QPoint &pos) { PopupMenuGrade->popup(DBGrid1->viewport()->mapToGlobal(pos)); });
+}
+
+// "Localizar" from the menu: the next hit of the text typed, or the text box
+// to type one in.
+void DrillWindow::find()
+{
+    if (Word_Search->text().isEmpty())
+        Word_Search->setFocus(Qt::ShortcutFocusReason);
+    else
+        findNext();
 }
 
 void DrillWindow::buildToolBar(QWidget *bar)
@@ -99,19 +131,19 @@ void DrillWindow::buildToolBar(QWidget *bar)
     Word_Search->setObjectName(QStringLiteral("Word_Search"));
     B_Localiza = toolButton(bar, "B_Localiza", QStringLiteral("&Localizar"), QKeySequence(Qt::Key_F3));
     B_Copia = toolButton(bar, "B_Copia", QStringLiteral("&Copiar"));
-    B_ExportaCsv = toolButton(bar, "B_ExportaCsv", QStringLiteral("&Exportar CSV…"));
+    B_Exporta = toolButton(bar, "B_Exporta", QStringLiteral("&Exportar…"));
     B_Fecha = toolButton(bar, "B_Fecha", QStringLiteral("&Fechar"));
     row->addWidget(ComboBox1);
     row->addWidget(Word_Search, 1);
     row->addWidget(B_Localiza);
     row->addSpacing(16);
     row->addWidget(B_Copia);
-    row->addWidget(B_ExportaCsv);
+    row->addWidget(B_Exporta);
     row->addStretch();
     row->addWidget(B_Fecha);
     connect(B_Localiza, &QToolButton::clicked, this, [this] { findNext(); });
     connect(B_Copia, &QToolButton::clicked, this, [this] { copyRows(); });
-    connect(B_ExportaCsv, &QToolButton::clicked, this, [this] { exportCsv(); });
+    connect(B_Exporta, &QToolButton::clicked, this, [this] { exportRows(); });
     connect(B_Fecha, &QToolButton::clicked, this, &QDialog::close);
 }
 
@@ -122,7 +154,8 @@ bool DrillWindow::findNext()
     const int row = model_->findNext(Word_Search->text(), ComboBox1->currentIndex() - 1, from);
     if (row < 0) {
         if (!Word_Search->text().isEmpty())
-            forms::showErrorBox(this, QStringLiteral("Texto não encontrado: %1").arg(Word_Search->text()));
+            forms::showInformationBox(
+                this, QStringLiteral("Texto não encontrado: %1").arg(Word_Search->text()));
         return false;
     }
     DBGrid1->selectRow(row);
@@ -140,27 +173,31 @@ void DrillWindow::copyRows()
     QApplication::clipboard()->setText(model_->tabSeparated(rows));
 }
 
-void DrillWindow::exportCsv()
+void DrillWindow::exportRows()
 {
     forms::runHandler(this, [this] {
         const QString proposed
             = QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
-                  .filePath(kind_ == RowDrill::Kind::Lots ? QStringLiteral("lotes.csv")
-                                                          : QStringLiteral("pesagens.csv"));
-        const QString name = CsvFileChooser
-            ? CsvFileChooser(this, proposed)
-            : QFileDialog::getSaveFileName(
-                this, QStringLiteral("Exportar CSV"), proposed, QStringLiteral("CSV (*.csv)"));
+                  .filePath(kind_ == RowDrill::Kind::Lots ? QStringLiteral("lotes.xlsx")
+                                                          : QStringLiteral("pesagens.xlsx"));
+        const QString name = ExportFileChooser
+            ? ExportFileChooser(this, proposed)
+            : QFileDialog::getSaveFileName(this, QStringLiteral("Exportar"), proposed,
+                QStringLiteral("Planilha Excel (*.xlsx);;CSV para planilha (*.csv)"));
         if (name.isEmpty())
             return;
+        if (!QFileInfo(name).suffix().endsWith(QStringLiteral("csv"), Qt::CaseInsensitive)) {
+            model_->writeWorkbook(name, windowTitle());
+            return;
+        }
         const QByteArray text = model_->csv().toUtf8();
         // Only an earlier export of the same list may be replaced: it begins
-        // with the same captions.
+        // with the same mark and captions.
         const report::OutputFormat format{text.left(text.indexOf('\n')), QStringLiteral("CSV")};
         report::OutputFile file(name, format);
+        errno = 0;
         if (file.device().write(text) != text.size())
-            throw report::OutputError(
-                QStringLiteral("Não foi possível gravar %1: %2").arg(name, file.device().errorString()));
+            file.fail(errno ? report::systemErrorText(errno) : file.device().errorString());
         file.commit();
     });
 }

@@ -11,6 +11,7 @@
 #include "r20/Staging.h"
 
 #include "forms/Abort.h"
+#include "forms/DateBox.h"
 #include "forms/ErrorBox.h"
 #include "forms/Glyphs.h"
 #include "forms/NumEdit.h"
@@ -55,6 +56,7 @@ constexpr int kClientHeight = 402;
 const QColor kNavy(0x00, 0x00, 0x80);
 const QString kTodas = QStringLiteral("<Todas>");
 const QString kTodos = QStringLiteral("<Todos>");
+const QString kNenhumDado = QStringLiteral("Nenhum dado encontrado para os filtros escolhidos");
 
 template <class W> W *place(W *widget, const char *name, int left, int top, int width, int height)
 {
@@ -96,19 +98,9 @@ QCheckBox *checkBox(QWidget *parent, const char *name, const QString &text, QRec
     return box;
 }
 
-// A date box that Tab leaves for the next field, as the masked date boxes of
-// these windows do, instead of stepping through day, month and year.
-class DateBox : public QDateEdit {
-public:
-    using QDateEdit::QDateEdit;
-
-protected:
-    bool focusNextPrevChild(bool next) override { return QWidget::focusNextPrevChild(next); }
-};
-
 QDateEdit *dateBox(QWidget *parent, const char *name, QRect r)
 {
-    auto *box = place(new DateBox(parent), name, r.x(), r.y(), r.width(), r.height());
+    auto *box = place(new TDateBox(parent), name, r.x(), r.y(), r.width(), r.height());
     box->setCalendarPopup(true);
     box->setDisplayFormat(session::shortDateFormat());
     box->setAutoFillBackground(true);
@@ -288,6 +280,13 @@ void TF_RRastreabilidadeSinteseDesossaV6::bindHandlers()
     b_pesquisaDestino->OnClick = [this](QObject *sender) { b_pesquisaDestinoClick(sender); };
     btnProduto->OnClick = [this](QObject *sender) { btnProdutoClick(sender); };
     edtProduto->OnExit = [this](QObject *sender) { edtProdutoExit(sender); };
+    // Product codes are never negative: the minus key is refused.
+    edtProduto->OnKeyPress = [](QObject *, QChar &key) {
+        if (key == QLatin1Char('-')) {
+            QApplication::beep();
+            throw forms::Abort();
+        }
+    };
     edtProduto->OnKeyDown = [this](QObject *sender, int &key, Qt::KeyboardModifiers shift) {
         edtProdutoKeyDown(sender, key, shift);
     };
@@ -448,6 +447,8 @@ void TF_RRastreabilidadeSinteseDesossaV6::edtOrdemProducaoExit(QObject * /*sende
 
 void TF_RRastreabilidadeSinteseDesossaV6::b_pesquisaDestinoClick(QObject * /*sender*/)
 {
+    // The list leaves out what the box holds now, codes deleted by hand included.
+    r20::InsereDestinos(connection(), edtDestinos->toPlainText());
     const std::optional<QStringList> picked = pick(r20::destinationsPickSql(), true);
     if (!picked)
         return;
@@ -497,6 +498,10 @@ void TF_RRastreabilidadeSinteseDesossaV6::edtProdutoExit(QObject * /*sender*/)
 {
     const double code = edtProduto->Value();
     if (code <= 0) {
+        // A negative code (pasted, say) names no product: the box shows all, as the label does.
+        if (code < 0)
+            edtProduto->clear();
+        m_validProduct = 0;
         txtProduto->setText(kTodos);
         return;
     }
@@ -504,9 +509,16 @@ void TF_RRastreabilidadeSinteseDesossaV6::edtProdutoExit(QObject * /*sender*/)
         = BuscaCampo(connection(), QStringLiteral("QUELM_VEN.PRODUTO"), QStringLiteral("DESCRICAO"),
             QStringLiteral("CODIGO_PRODUTO"), QString(), db::TaggedValue::fromFloat64(code));
     if (description.isNull()) {
+        // The box goes back to the product the label names, so a run never
+        // filters on a code the label does not show.
+        if (m_validProduct > 0)
+            edtProduto->SetValue(m_validProduct);
+        else
+            edtProduto->clear();
         forms::showErrorBox(this, QStringLiteral("ATENÇÃO! Produto não localizado. Por favor verifique."));
         throw forms::Abort();
     }
+    m_validProduct = code;
     txtProduto->setText(description.toString());
 }
 
@@ -554,6 +566,11 @@ void TF_RRastreabilidadeSinteseDesossaV6::B_VisualizaClick(QObject *sender)
         m_reportOut = nullptr;
         m_run->finish();
     });
+    // A blank page says nothing: neither shown nor printed nor saved.
+    if (m_run->data().cds_Relatorio().recordCount() == 0) {
+        forms::showInformationBox(this, kNenhumDado);
+        return;
+    }
     output(report, sender);
 }
 

@@ -156,4 +156,24 @@ TEST_F(PdfReadBack, FontsAreEmbedded)
             << style << " in " << qPrintable(names.join(u' '));
 }
 
+// The document's title (what a PDF reader shows in its title bar and lists)
+// is the report's title and period, whether the pages were made first (the
+// preview's PDF) or written as they came (r20-report's).
+TEST_F(PdfReadBack, TheTitleIsTheReportsTitleAndPeriod)
+{
+    const QString expected = QStringLiteral(
+        "Rastreabilidade - Síntese de Produção (Desossa) - Data Produção: 02/03/2026 A 03/03/2026");
+    const QString streamed = dir.filePath(QStringLiteral("streamed.pdf"));
+    f.report().setDevice(report::Device::PdfFile);
+    f.report().setPdfFileName(streamed);
+    f.run.prepare(f.parameters);
+    f.report().printToDevices();
+    for (const QString &file : {pdf(), streamed}) {
+        SCOPED_TRACE(file.toStdString());
+        const QString info = testutil::run(QStringLiteral("pdfinfo"), {file});
+        const QString title = info.section(QStringLiteral("Title:"), 1).section(u'\n', 0, 0).trimmed();
+        EXPECT_EQ(title, expected) << info.toStdString();
+    }
+}
+
 }  // namespace

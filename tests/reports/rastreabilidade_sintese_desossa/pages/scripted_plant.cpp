@@ -112,6 +112,10 @@ public:
         if (statement.contains(QLatin1String("data_emissao_relatorio"), Qt::CaseInsensitive))
             return std::make_unique<RowsCursor>(QList<db::FieldDef>{number("DATA_EMISSAO_RELATORIO")},
                 QList<QList<QVariant>>{{double(rows_->dataEmissaoRelatorio)}});
+        // Every destination code the test types is one of the plant's.
+        if (statement.contains(QLatin1String("DESTINO_ABATE"), Qt::CaseInsensitive))
+            return std::make_unique<RowsCursor>(QList<db::FieldDef>{text("SIGLA")},
+                QList<QList<QVariant>>{{params.value(QStringLiteral("1")).toString()}});
         return std::make_unique<RowsCursor>(QList<db::FieldDef>{}, QList<QList<QVariant>>{});
     }
     qint64 execute(const QString &, const db::Params &) override { return 0; }

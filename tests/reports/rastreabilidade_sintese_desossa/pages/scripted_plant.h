@@ -4,7 +4,8 @@
 // statements apart by what they read (the exits query reads the staged
 // orders "filtroOP"; the totalled entries query writes " MATURADO"; both
 // entries queries bind ID_TABELA_PCP; the company parameters give
-// data_emissao_relatorio), answers every other query with no rows, and counts
+// data_emissao_relatorio; a destination lookup finds the code it asks for),
+// answers every other query with no rows, and counts
 // the entries queries per order.
 #pragma once
 

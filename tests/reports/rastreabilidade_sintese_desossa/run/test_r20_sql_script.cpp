@@ -10,6 +10,7 @@
 #include "SessaoTeste.h"
 #include "csv_output.h"
 
+#include "report/csv.h"
 #include "session/RotinasBanco.h"
 
 #include <QFile>
@@ -68,12 +69,12 @@ QString csvOf(db::ClientDataset &ds)
     QStringList header;
     for (const db::FieldDef &d : ds.fieldDefs())
         header << d.name;
-    QString out = r20sql::csvLine(header);
+    QString out = report::csvLine(header);
     for (ds.first(); !ds.isEmpty() && !ds.eof(); ds.next()) {
         QStringList row;
         for (int c = 0; c < ds.fieldCount(); ++c)
             row << r20sql::fieldText(ds.field(c));
-        out += r20sql::csvLine(row);
+        out += report::csvLine(row);
     }
     return out;
 }

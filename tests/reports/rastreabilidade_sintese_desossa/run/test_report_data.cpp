@@ -59,7 +59,7 @@ protected:
 
 TEST_F(Corrida, MainAndEntriesRowsAreTheHandComputedOnes)
 {
-    p_.ordersText = QStringLiteral("9001");
+    p_.ordersText = QStringLiteral("9001\n9003");
     roda();
     EXPECT_EQ(colunasDe(relatorio()),
         QStringList({"SIF", "CODIGO_RASTREABILIDADE", "REFERENCIA_RASTREABILIDADE", "VOLUME", "PESO",
@@ -101,7 +101,7 @@ TEST_F(Corrida, MainAndEntriesRowsAreTheHandComputedOnes)
 
 TEST_F(Corrida, EachOrderSectionGetsOnlyItsOwnEntries)
 {
-    p_.ordersText = QStringLiteral("9001");
+    p_.ordersText = QStringLiteral("9001\n9003");
     p_.totalByCertification = true;
     roda();
     // An order with output lists nothing of the orders without output...
@@ -138,6 +138,10 @@ const QString kZero = QStringLiteral("9003/3001/MI/-/0");
 
 const FilterCase kFilterCases[] = {
     {"OrdersTyped", [](auto &) {}, {kPicanha, kAlcatra, kZero}},
+    // An order without output that the box does not name is not listed.
+    {"OrdersWithoutOutputOnlyFromTheTypedOrders", [](auto &p) { p.ordersText = QStringLiteral("9001"); },
+        {kPicanha, kAlcatra}},
+    {"AnOrderThatDoesNotExistListsNothing", [](auto &p) { p.ordersText = QStringLiteral("5"); }, {}},
     {"OrdersFoundByLineAndDates",
         [](auto &p) {
             p.ordersText = QStringLiteral(" 0 ");
@@ -176,7 +180,8 @@ class Filtros : public Corrida, public ::testing::WithParamInterface<FilterCase>
 
 TEST_P(Filtros, RowsFollowTheFilters)
 {
-    p_.ordersText = QStringLiteral("9001");
+    // 9003 has weighings but no output: its zero rows come because it is typed.
+    p_.ordersText = QStringLiteral("9001\n9003");
     GetParam().set(p_);
     roda();
     EXPECT_EQ(chaves(relatorio()), GetParam().rows);
@@ -251,7 +256,7 @@ TEST_F(Corrida, AGroupOfZeroPiecesGetsNoAverage)
 {
     p_.ordersText = QStringLiteral("9002");
     roda();
-    ASSERT_EQ(relatorio().recordCount(), 2);  // 9002, then 9003's zero row
+    ASSERT_EQ(relatorio().recordCount(), 1);  // 9002 alone: 9003, without output, is not typed
     EXPECT_EQ(
         textoDe(relatorio().fieldByName(QStringLiteral("MEDIA_PECAS")).value()), QStringLiteral("null"));
     EXPECT_EQ(textoDe(relatorio().fieldByName(QStringLiteral("QUANTIDADE")).value()), QStringLiteral("0"));
@@ -322,12 +327,12 @@ void renomeia(const char *de, const char *para)
 
 TEST_F(Corrida, ADatabaseErrorEndsTheRunAndTheNextRunWorks)
 {
-    p_.ordersText = QStringLiteral("9001");
+    p_.ordersText = QStringLiteral("9001\n9003");
     roda();  // the session knows the plant's tables from its start
     // The emission-date read (staging done before it) and the main query.
     for (const char *tabela : {"quelm_pec__parametros", "quelm_fis__pais"}) {
         SCOPED_TRACE(tabela);
-        p_.ordersText = QStringLiteral("9001");
+        p_.ordersText = QStringLiteral("9001\n9003");
         renomeia(tabela, "r20_fora");
         EXPECT_THROW(roda(), db::DbError);
         renomeia("r20_fora", tabela);
@@ -395,7 +400,7 @@ TEST_F(Corrida, ObserverSeesBusyAroundTheRunAndEachOrderStart)
     QStringList seen;
     data_->setObserver({[&](bool busy) { seen.append(busy ? "busy" : "idle"); },
         [&](int done, int total) { seen.append(QStringLiteral("%1/%2").arg(done).arg(total)); }, {}});
-    p_.ordersText = QStringLiteral("9001");
+    p_.ordersText = QStringLiteral("9001\n9003");
     roda();
     EXPECT_EQ(seen, QStringList({"busy", "0/2", "idle"}));
     // The band logic walks the orders: 9001's second row is no new order.
@@ -411,7 +416,7 @@ TEST_F(Corrida, ObserverSeesBusyAroundTheRunAndEachOrderStart)
 
 TEST_F(Corrida, AnObserverThatThrowsStopsBeforeTheEntriesAreQueried)
 {
-    p_.ordersText = QStringLiteral("9001");
+    p_.ordersText = QStringLiteral("9001\n9003");
     roda();
     struct Cancelled {};
     data_->setObserver({{},

@@ -82,14 +82,44 @@ TEST(Staging, OrdersRowsAreWholeNumbersInNumeroOnly)
     EXPECT_TRUE(q.field(2).isNull());
 }
 
-TEST(Staging, DestinationsAreStagedAsTypedAndSetTheFlag)
+TEST(Staging, DestinationsAreStagedAsThePlantStoresThemAndSetTheFlag)
 {
     SessaoTeste s;
-    EXPECT_TRUE(r20::InsereDestinos(s.con(), QStringLiteral(" MI\n\nUE \n   \nEUA")));
-    EXPECT_EQ(
-        s.caracteres(3), (QStringList{QStringLiteral(" MI"), QStringLiteral("UE "), QStringLiteral("EUA")}));
+    EXPECT_TRUE(r20::InsereDestinos(s.con(), QStringLiteral(" MI\n\nue \n   \nEua\r\nchn")));
+    EXPECT_EQ(s.caracteres(3),
+        (QStringList{
+            QStringLiteral("MI"), QStringLiteral("UE"), QStringLiteral("EUA"), QStringLiteral("CHN")}));
     EXPECT_FALSE(r20::InsereDestinos(s.con(), QStringLiteral("  \n")));
     EXPECT_TRUE(s.caracteres(3).isEmpty());
+}
+
+TEST(Staging, ADestinationCodeThatNamesNoDestinationStopsTheRunNamingIt)
+{
+    struct Case {
+        QString box;
+        QString refused;  // empty: accepted
+    };
+    const Case cases[] = {
+        {QStringLiteral("eua\n ue "), {}},
+        {QStringLiteral("mi"), {}},
+        {QStringLiteral("UE\nxyz\nEUA"), QStringLiteral("XYZ")},
+        {QStringLiteral(" eu a"), QStringLiteral("EU A")},
+    };
+    SessaoTeste s;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.box.toStdString());
+        r20::ReportParameters p;
+        p.productionDatesTicked = false;
+        p.destinationsText = c.box;
+        try {
+            const r20::RunFilters filters = r20::InsereListas(s.con(), p);
+            EXPECT_TRUE(c.refused.isEmpty()) << "accepted";
+            EXPECT_EQ(filters.filtrarDestino, 1);
+        } catch (const session::InputError &e) {
+            EXPECT_EQ(e.message(),
+                QStringLiteral("ATENÇÃO! Destino não localizado: %1. Por favor verifique.").arg(c.refused));
+        }
+    }
 }
 
 TEST(Staging, QuarterTypesFollowTheTicks)

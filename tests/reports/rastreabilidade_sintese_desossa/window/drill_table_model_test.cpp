@@ -90,7 +90,7 @@ TEST(DrillTableModel, FindsTheNextRowRoundTheEnd)
     EXPECT_EQ(m.findNext(QStringLiteral("xy"), -1, -1), 1);  // rows in the order shown
 }
 
-TEST(DrillTableModel, CopiesWhatItShowsAndExportsNumbersForMachines)
+TEST(DrillTableModel, CopiesWhatItShowsAndExportsWhatABrazilianSpreadsheetReads)
 {
     r20::DrillTableModel m(lots());
     m.sort(0, Qt::DescendingOrder);
@@ -100,11 +100,28 @@ TEST(DrillTableModel, CopiesWhatItShowsAndExportsNumbersForMachines)
                        "Total (3)\t\t\t%3\t%4\n")
             .arg(regional(1.5, 1), regional(0.006, 3), regional(6.5, 1), QLocale().toString(1528.0, 'f', 3)));
     EXPECT_EQ(m.tabSeparated().count(QLatin1Char('\n')), 5);  // captions, three rows, totals
+    // Semicolons, decimal commas, a byte-order mark and the totals line.
     EXPECT_EQ(m.csv(),
-        QStringLiteral("Lote,Data Produção,Código,Peças,Peso\n"
-                       "1234,05/03/2026,,1.5,0.006\n"
-                       "10,04/03/2026,XY,3,7.34\n"
-                       "9,06/03/2026,\"ab, \"\"c\"\"\",2,1520.654\n"));
+        QStringLiteral("\uFEFFLote;Data Produção;Código;Peças;Peso\n"
+                       "1234;05/03/2026;;1,5;0,006\n"
+                       "10;04/03/2026;XY;3;7,340\n"
+                       "9;06/03/2026;\"ab, \"\"c\"\"\";2;1520,654\n"
+                       "Total (3);;;6,5;1528,000\n"));
+}
+
+// A text a spreadsheet would take for a formula stays a text; negative
+// numbers stay numbers; a separator or quote inside a text is quoted.
+TEST(DrillTableModel, CsvKeepsFormulaLikeTextsAsTexts)
+{
+    r20::DrillRows rows;
+    rows.columns = {{QStringLiteral("CODIGO"), QStringLiteral("Código"), Kind::Text},
+        {QStringLiteral("PESO"), QStringLiteral("Peso"), Kind::Weight}};
+    rows.rows = {{QStringLiteral("=1+1"), -2.5}, {QStringLiteral("+55 11"), 1.0}, {QStringLiteral("-x"), 0.0},
+        {QStringLiteral("@SUM(A1)"), 0.0}, {QStringLiteral("a;b"), 0.0}};
+    const r20::DrillTableModel m(rows);
+    EXPECT_EQ(m.csv(),
+        QStringLiteral("\uFEFFCódigo;Peso\n'=1+1;-2,500\n'+55 11;1,000\n'-x;0,000\n'@SUM(A1);0,000\n"
+                       "\"a;b\";0,000\nTotal (5);-1,500\n"));
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
@@ -121,6 +122,46 @@ TEST_F(WindowRun, TheExcelButtonSavesTheDataWhereTheDialogSays)
     EXPECT_EQ(sheets[0].name, r20::sheets::kExits);
     EXPECT_GT(sheets[0].rows.size(), 1u);
     EXPECT_TRUE(CF_Preview7.isNull());
+}
+
+// An empty result is told before any window opens; nothing is shown, printed or saved.
+TEST_F(WindowRun, AnEmptyResultSaysSoAndOpensNothing)
+{
+    showWindow();
+    struct Case {
+        const char *name;
+        QDate from, to;
+        bool print;
+    };
+    const QDate today = window->dtDataInicio->date();
+    const Case cases[] = {
+        {"reversed dates, preview", today, today.addDays(-3), false},
+        {"a period without data, preview", QDate(1990, 1, 1), QDate(1990, 1, 31), false},
+        {"a period without data, print", QDate(1990, 1, 1), QDate(1990, 1, 31), true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        InformationBoxSpy information;
+        window->dtDataInicio->setDate(c.from);
+        window->dtDataFim->setDate(c.to);
+        bool opened = false;
+        const testutil::ModalPoll poll([&] {
+            if (QWidget *modal = QApplication::activeModalWidget()) {
+                opened = true;
+                modal->close();
+            }
+            if (CF_Preview7) {
+                opened = true;
+                CF_Preview7->close();
+            }
+        });
+        (c.print ? window->B_Imprime : window->B_Visualiza)->click();
+        EXPECT_FALSE(opened);
+        EXPECT_EQ(information.messages,
+            QStringList{QStringLiteral("Nenhum dado encontrado para os filtros escolhidos")});
+        EXPECT_TRUE(errors.messages.isEmpty()) << errors.messages.join('\n').toStdString();
+        EXPECT_TRUE(CF_Preview7.isNull());
+    }
 }
 
 TEST_F(WindowRun, ADatabaseErrorIsShownAndTheWindowStaysUsable)

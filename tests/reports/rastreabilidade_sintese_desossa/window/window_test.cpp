@@ -12,7 +12,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTableView>
 #include <QTest>
@@ -266,6 +268,84 @@ TEST_F(R20Window, ADestinationPickedOnceIsLeftOutWhileStaged)
     EXPECT_EQ(second.size(), first.size() - 1);
 }
 
+TEST_F(R20Window, ADestinationDeletedFromTheBoxIsOfferedAgainAndTypedOnesAreLeftOut)
+{
+    showWindow();
+    openPick(window->b_pesquisaDestino, [&] { pickRow(dialog(), QStringLiteral("UE")); });
+    ASSERT_EQ(window->edtDestinos->toPlainText(), QStringLiteral("UE"));
+    // The user deletes it by hand and types another code, in lower case.
+    window->edtDestinos->setPlainText(QStringLiteral(" eua "));
+    QStringList listed;
+    openPick(window->b_pesquisaDestino, [&] {
+        listed = searchtest::columnTexts(child<QTableView>(dialog(), "cxGrid1"), 1);
+        child<QToolButton>(dialog(), "B_Cancela")->click();
+    });
+    EXPECT_TRUE(listed.contains(QStringLiteral("UE")));
+    EXPECT_FALSE(listed.contains(QStringLiteral("EUA")));
+}
+
+// The first production date typed as a person types it, however the focus
+// came into the box: the date lands in that box and the second stays.
+TEST_F(R20Window, ADateIsTypedAsAPersonTypesItWhereverTheCursorIs)
+{
+    showWindow();
+    enum class Arrival { Tab, ClickAtStart, ClickInMiddle, DoubleClick };
+    const std::pair<Arrival, const char *> arrivals[]
+        = {{Arrival::Tab, "Tab"}, {Arrival::ClickAtStart, "click at the start"},
+            {Arrival::ClickInMiddle, "click in the middle"}, {Arrival::DoubleClick, "double click"}};
+    const char *typings[] = {"18/11/2026", "18-11-2026", "18112026"};
+    QDateEdit *first = window->dtDataInicio;
+    QDateEdit *second = window->dtDataFim;
+    auto *edit = first->findChild<QLineEdit *>();
+    ASSERT_TRUE(edit);
+    const QDate start(2026, 12, 5), end(2026, 12, 11);
+    for (const auto &[arrival, how] : arrivals) {
+        for (const char *typed : typings) {
+            SCOPED_TRACE(std::string(how) + ", " + typed);
+            first->setDate(start);
+            second->setDate(end);
+            switch (arrival) {
+            case Arrival::Tab:
+                window->dblLinhaProducao->setFocus();
+                ASSERT_TRUE(QTest::qWaitFor([&] { return window->dblLinhaProducao->hasFocus(); }));
+                QTest::keyClick(window->dblLinhaProducao, Qt::Key_Tab);
+                break;
+            case Arrival::ClickAtStart:
+                QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(3, edit->height() / 2));
+                break;
+            case Arrival::ClickInMiddle:
+                QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(edit->width() / 2, edit->height() / 2));
+                break;
+            case Arrival::DoubleClick:
+                QTest::mouseDClick(edit, Qt::LeftButton, {}, QPoint(edit->width() / 2, edit->height() / 2));
+                break;
+            }
+            ASSERT_TRUE(QTest::qWaitFor([&] { return first->hasFocus(); }));
+            QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(typed));
+            EXPECT_TRUE(first->hasFocus()) << "the separator left the box";
+            EXPECT_EQ(first->date(), QDate(2026, 11, 18));
+            EXPECT_EQ(first->text(), QStringLiteral("18/11/2026"));
+            EXPECT_EQ(second->date(), end);
+        }
+    }
+    // Tab and Enter leave the box; an impossible date is refused and the box
+    // keeps the date it had; the calendar pop-up stays.
+    for (const Qt::Key leaving : {Qt::Key_Tab, Qt::Key_Return}) {
+        first->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return first->hasFocus(); }));
+        QWidget *typing = QApplication::focusWidget();
+        QTest::keyClicks(typing, QStringLiteral("31/02/2026"));
+        EXPECT_EQ(first->date(), QDate(2026, 11, 18));
+        EXPECT_EQ(first->text(), QStringLiteral("18/11/2026"));
+        QTest::keyClick(typing, leaving);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return second->hasFocus(); }));
+        EXPECT_EQ(first->text(), QStringLiteral("18/11/2026"));
+        EXPECT_EQ(second->date(), end);
+    }
+    EXPECT_TRUE(first->calendarPopup());
+    EXPECT_TRUE(errors.messages.isEmpty()) << errors.messages.join('\n').toStdString();
+}
+
 TEST_F(R20Window, SummaryLabelsFollowTheMemosOnLeaving)
 {
     showWindow();
@@ -302,29 +382,34 @@ TEST_F(R20Window, ProductRuleOnLeavingTheBox)
         QStringLiteral("SELECT DESCRICAO FROM QUELM_VEN.PRODUTO WHERE CODIGO_PRODUTO = %1").arg(existing))
                                     .toString();
     ASSERT_FALSE(description.isEmpty());
+    // One after the other, as a user types them: after each, the box and the
+    // label name the same product, the one the run filters on.
     struct Case {
         const char *name;
         QString typed;
-        QString labelBefore, labelAfter;
+        double value;
+        QString label;
         bool message;
     };
     const Case cases[] = {
-        {"zero", "0", "ANTES", "<Todos>", false},
-        {"negative", "-5", "ANTES", "<Todos>", false},
-        {"existing", existing, "ANTES", description, false},
-        {"missing keeps the label", "987654", "ANTES", "ANTES", true},
+        {"zero", "0", 0, "<Todos>", false},
+        {"existing", existing, existing.toDouble(), description, false},
+        {"missing goes back to the product shown", "987654", existing.toDouble(), description, true},
+        {"minus refused", "-" + existing, existing.toDouble(), description, false},
+        {"zero again", "0", 0, "<Todos>", false},
+        {"missing goes back to all", "987654", 0, "<Todos>", true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         errors.messages.clear();
-        window->txtProduto->setText(c.labelBefore);
         window->edtProduto->setFocus();
         ASSERT_TRUE(QTest::qWaitFor([&] { return window->edtProduto->hasFocus(); }));
         window->edtProduto->selectAll();
         QTest::keyClicks(window->edtProduto, c.typed);
         QTest::keyClick(window->edtProduto, Qt::Key_Tab);
-        EXPECT_EQ(window->edtProduto->Value(), c.typed.toDouble());
-        EXPECT_EQ(window->txtProduto->text(), c.labelAfter);
+        EXPECT_EQ(window->edtProduto->Value(), c.value);
+        EXPECT_EQ(window->txtProduto->text(), c.label);
+        EXPECT_EQ(window->reportParameters().product, c.value);
         EXPECT_EQ(errors.messages,
             c.message ? QStringList{QStringLiteral("ATENÇÃO! Produto não localizado. Por favor verifique.")}
                       : QStringList{});

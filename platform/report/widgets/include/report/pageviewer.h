@@ -13,11 +13,11 @@
 #include <optional>
 
 class QAbstractScrollArea;
+class QAction;
 class QLabel;
 class QLineEdit;
 class QListView;
 class QProgressDialog;
-class QSplitter;
 
 namespace report {
 
@@ -88,7 +88,13 @@ public:
     const std::vector<TextHit> &hits() const { return m_hits; }
     // The find bar (Ctrl+F): typing and Enter find the text and then its next hits.
     void showFindBar();
+    // Closes the find bar and clears its highlights; Esc in the bar does it too.
+    void hideFindBar();
+    bool findBarVisible() const { return !m_findBar->isHidden(); }
     QLineEdit *findEdit() const { return m_findEdit; }
+    // "Localizar" (Ctrl+F) within the viewer; a window around it may widen
+    // its reach and put it in its menus and tool bars.
+    QAction *findAction() const { return m_findAction; }
 
     void setThumbnailsVisible(bool visible);
     bool thumbnailsVisible() const;
@@ -121,6 +127,9 @@ public:
     void setBackgroundColor(const QColor &color);
     void setPageColor(const QColor &color);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 signals:
     void rowActivated(int pageIndex, const report::RowLink &link);
     void rowMenuRequested(int pageIndex, const report::RowLink &link, const QPoint &globalPos);
@@ -152,14 +161,15 @@ private:
 
     QPointer<Report> m_report;
     std::shared_ptr<const PageModel> m_pages;
-    int m_pageCount = 0;  // pages shown: all of m_pages but during a generation
-    QSplitter *m_splitter = nullptr;
+    int m_pageCount = 0;            // pages shown: all of m_pages but during a generation
+    QWidget *m_pagesRow = nullptr;  // thumbnails and page side by side
     QListView *m_thumbnailView = nullptr;
     ThumbnailModel *m_thumbnailModel = nullptr;
     PageCanvas *m_canvas = nullptr;
     QWidget *m_findBar = nullptr;
     QLineEdit *m_findEdit = nullptr;
     QLabel *m_findResult = nullptr;
+    QAction *m_findAction = nullptr;
     QString m_lastFind;
     QPointer<QProgressDialog> m_progress;
     QElapsedTimer m_clock;

@@ -19,6 +19,10 @@ struct HeaderCaptions {
 
 HeaderCaptions headerCaptions(const ReportParameters &parameters, const RunFilters &filters);
 
+// The document's title (a PDF's, a print job's): the report's title and the
+// period it covers, when a date range filters it.
+QString documentTitle(const ReportParameters &parameters, const RunFilters &filters);
+
 // "Prefix" followed by the memo's non-blank lines, trimmed and joined by ", ";
 // a memo that is blank as a whole shows `emptyCaption` instead.
 QString memoCaption(const QString &prefix, const QString &memoText, const QString &emptyCaption);

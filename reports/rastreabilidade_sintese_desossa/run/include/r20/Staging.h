@@ -8,6 +8,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 
@@ -48,16 +49,30 @@ void InsereOrdemProducao(db::Connection &connection, const QString &ordersText);
 // user is permitted.
 void InsereOrdensFiltradas(db::Connection &connection, const ReportParameters &parameters);
 
-// InsereDestinos: stages the destinations box's non-blank lines as typed under
-// key 3; tells whether any was staged.
+// A destination code as the plant stores it: trimmed, in upper case.
+QString destinationCode(const QString &line);
+// The destinations box's codes, first to last, blank lines left out.
+QStringList destinationCodes(const QString &destinationsText);
+
+// InsereDestinos: clears key 3, then stages the destinations box's codes
+// (trimmed, upper case) under it; tells whether any was staged.
 bool InsereDestinos(db::Connection &connection, const QString &destinationsText);
+
+// The first code of the destinations box that names no destination of the
+// plant ("MI", the rows without one, always does); empty when all do.
+QString DestinoNaoLocalizado(db::Connection &connection, const QString &destinationsText);
+// ConfereDestinos: stops with session::InputError naming the first code of
+// the box that names no destination of the plant ("MI", the rows without
+// one, always does).
+void ConfereDestinos(db::Connection &connection, const QString &destinationsText);
 
 // InsereTiposPeca: stages the ticked quarter types (1, 2, 3) under key 2;
 // tells whether any is ticked.
 bool InsereTiposPeca(db::Connection &connection, const ReportParameters &parameters);
 
 // InsereOrdensSemSaida: stages under key 4 the orders with deboning weighings
-// in the filters but no stock lot, of the companies the user is permitted.
+// in the filters but no stock lot, of the companies the user is permitted;
+// when the orders box names orders, only those of them.
 void InsereOrdensSemSaida(
     db::Connection &connection, const ReportParameters &parameters, const RunFilters &filters);
 

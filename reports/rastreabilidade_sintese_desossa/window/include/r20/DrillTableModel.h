@@ -1,8 +1,9 @@
 // The rows of a drill-down as a table: what the drill-down window shows,
 // sorts, finds, copies and exports, with a totals line kept last. Texts a
 // person reads follow the regional settings (as the report prints them);
-// the CSV file is for other programs: numbers with a decimal point and no
-// grouping, dates dd/MM/yyyy, as r20-sql writes its CSV.
+// the exports are for a Brazilian spreadsheet: a workbook of typed cells, or
+// CSV with semicolons, decimal commas, dates dd/MM/yyyy and a byte-order
+// mark, both with the totals line as the table shows it.
 #pragma once
 
 #include "r20/DrillStatements.h"
@@ -40,8 +41,10 @@ public:
     // The captions and the given rows (all shown rows when empty), a tab
     // between cells and a line break after each row, as the table shows them.
     QString tabSeparated(const QList<int> &rows = {}) const;
-    // Captions, then every data row in the current order (no totals line).
+    // Captions, every data row in the current order, then the totals line.
     QString csv() const;
+    // The workbook of the same: one sheet under `sheetName`, the totals bold.
+    void writeWorkbook(const QString &path, const QString &sheetName) const;
 
 private:
     QVariant value(int row, int column) const;  // raw, row in the current order

@@ -143,4 +143,7 @@ private:
     // The report while it is being output: each order's start moves its
     // progress box on.
     report::Report *m_reportOut = nullptr;
+    // The product the description label names (0: all), where the product
+    // box goes back when a code typed over it is not found.
+    double m_validProduct = 0;
 };
