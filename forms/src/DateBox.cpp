@@ -71,6 +71,10 @@ bool TDateBox::type(QChar c)
     if (!m_typing) {
         if (isSeparator(c))
             return true;  // nothing typed yet to close
+        // The half-typed text is the entry's own: the date box's validator
+        // would read it as a date and mend it (31 in a 30-day month).
+        m_validator = lineEdit()->validator();
+        lineEdit()->setValidator(nullptr);
         m_typing = true;
         m_sections = {};
         m_section = 0;
@@ -118,7 +122,7 @@ void TDateBox::finishEntry()
 {
     if (!m_typing)
         return;
-    m_typing = false;
+    endTyping();
     const QDate had = date();
     int parts[3] = {had.day(), had.month(), had.year()};
     bool typedAny = false;
@@ -144,9 +148,16 @@ void TDateBox::finishEntry()
     abandonEntry();
 }
 
+void TDateBox::endTyping()
+{
+    if (m_typing)
+        lineEdit()->setValidator(m_validator);
+    m_typing = false;
+}
+
 void TDateBox::abandonEntry()
 {
-    m_typing = false;
+    endTyping();
     const QSignalBlocker quiet(lineEdit());
     lineEdit()->setText(textFromDateTime(dateTime()));
 }
@@ -154,7 +165,9 @@ void TDateBox::abandonEntry()
 void TDateBox::focusInEvent(QFocusEvent *e)
 {
     QDateEdit::focusInEvent(e);
-    m_typing = false;
+    // Back from another window or a menu the entry goes on; else it starts over.
+    if (m_typing && e->reason() != Qt::ActiveWindowFocusReason && e->reason() != Qt::PopupFocusReason)
+        abandonEntry();
 }
 
 void TDateBox::focusOutEvent(QFocusEvent *e)

@@ -11,7 +11,7 @@ REPORT=$BUILD_DIR/tools/r20-report/r20-report
 PLANTDB=$BUILD_DIR/tools/r20-plantdb/r20-plantdb
 fail() { echo "typed-orders-large: $*" >&2; exit 1; }
 for bin in "$REPORT" "$PLANTDB"; do [ -x "$bin" ] || fail "$bin not built"; done
-for tool in pdftotext python3; do command -v "$tool" >/dev/null || fail "$tool missing"; done
+for tool in pdftotext /usr/bin/python3; do command -v "$tool" >/dev/null || fail "$tool missing"; done
 
 tmp=$(mktemp -d /tmp/r20-orders.XXXXXX)
 trap 'rm -rf "$tmp"' EXIT
@@ -39,7 +39,8 @@ others=$(grep "Ordem Produção:" "$tmp/r20.txt" | grep -vc "Ordem Produção: 1
 [ "$headers" -ge 1 ] || fail "no page header names order 1212"
 
 # The workbook's exits and entries hold order 1212 alone.
-python3 - "$tmp/r20.xlsx" <<'PY'
+# The system interpreter, the one python3-openpyxl installs the reader for.
+/usr/bin/python3 - "$tmp/r20.xlsx" <<'PY'
 import sys
 import openpyxl
 book = openpyxl.load_workbook(sys.argv[1], read_only=True)

@@ -14,6 +14,8 @@
 #include <array>
 #include <functional>
 
+class QValidator;
+
 class TDateBox : public QDateEdit {
     Q_OBJECT
 public:
@@ -41,9 +43,11 @@ private:
     // the box had) when it is a real one, else the date the box had.
     void finishEntry();
     void abandonEntry();
+    void endTyping();
 
     bool m_typing = false;
     std::array<QString, 3> m_sections;  // day, month, year as typed
     int m_section = 0;
     std::function<void()> m_beep;
+    const QValidator *m_validator = nullptr;  // the box's own, set aside while typing
 };

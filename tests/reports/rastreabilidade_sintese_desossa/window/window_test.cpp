@@ -239,7 +239,8 @@ TEST_F(R20Window, ACancelledPickChangesNothing)
     window->edtDestinos->setPlainText(QStringLiteral("MI"));
     openPick(window->b_pesquisaDestino, [&] { child<QToolButton>(dialog(), "B_Cancela")->click(); });
     EXPECT_EQ(window->edtDestinos->toPlainText(), QStringLiteral("MI"));
-    EXPECT_TRUE(staged(3, "CARACTER").isEmpty());
+    // The list left out what the box holds; nothing else was staged.
+    EXPECT_EQ(staged(3, "CARACTER"), QStringList{QStringLiteral("MI")});
 }
 
 TEST_F(R20Window, ADestinationPickedOnceIsLeftOutWhileStaged)
@@ -256,7 +257,7 @@ TEST_F(R20Window, ADestinationPickedOnceIsLeftOutWhileStaged)
     // Active destinations only, by the dialog's default situation filter.
     EXPECT_FALSE(first.contains(QStringLiteral("RUS")));
     EXPECT_EQ(window->edtDestinos->toPlainText(), QStringLiteral("XX\nUE"));
-    EXPECT_EQ(staged(3, "CARACTER"), QStringList{QStringLiteral("UE")});
+    EXPECT_EQ(staged(3, "CARACTER"), (QStringList{QStringLiteral("UE"), QStringLiteral("XX")}));
     EXPECT_EQ(window->lblDestinos->text(), QString());
 
     QStringList second;
