@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # CI: the Debug build with AddressSanitizer and UndefinedBehaviorSanitizer and
-# every test, then the Release build (no tests), both with warnings as errors.
+# every test, then the Release build (no tests) as the Debian package, both with warnings as errors.
 # Extra checks (fuzzing, PDF read-back, memory over load/unload cycles in the
 # Release build, ...) live in scripts/ci.d/*.sh and run last.
 #
@@ -46,9 +46,10 @@ env -u LC_ALL LANG=pt_BR.UTF-8 LC_CTYPE=tr_TR.UTF-8 R20_TEST_LOCALE=pt_BR.UTF-8 
 echo "== tool tests without XDG_RUNTIME_DIR"
 env -u XDG_RUNTIME_DIR ctest --test-dir build/asan --output-on-failure -j"$(nproc)" --timeout 900 -L tools
 
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DR20_BUILD_TESTS=OFF \
-  -DR20_BUILD_BENCH=OFF -DR20_WERROR=ON "${launcher[@]}" >/dev/null
-cmake --build build/release -j"$(nproc)"
+# The Release build is the Debian package's own (its hardening flags, warnings as errors), checked
+# by lintian; the extra checks below use its build folder and its packages.
+R20_WERROR=ON bash scripts/package.sh
+export RELEASE_DIR=$PWD/obj-$(dpkg-architecture -qDEB_HOST_MULTIARCH) R20_PACKAGE_BUILT=1
 
 for extra in scripts/ci.d/*.sh; do
   [ -e "$extra" ] || continue

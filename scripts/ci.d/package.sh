@@ -10,7 +10,8 @@ cd "$(dirname "$0")/../.."
 fail() { echo "package: $*" >&2; exit 1; }
 export QT_QPA_PLATFORM=offscreen
 
-bash scripts/package.sh
+# scripts/test.sh built the packages as its Release build; run alone, this builds them.
+[ -n "${R20_PACKAGE_BUILT:-}" ] || bash scripts/package.sh
 version=$(dpkg-parsechangelog -S Version)
 arch=$(dpkg-architecture -qDEB_HOST_ARCH)
 multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)

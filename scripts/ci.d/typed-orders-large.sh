@@ -6,7 +6,7 @@
 # ctest on the Release build of scripts/test.sh.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-BUILD_DIR=${BUILD_DIR:-build/release}
+BUILD_DIR=${RELEASE_DIR:-build/release}
 REPORT=$BUILD_DIR/tools/r20-report/r20-report
 PLANTDB=$BUILD_DIR/tools/r20-plantdb/r20-plantdb
 fail() { echo "typed-orders-large: $*" >&2; exit 1; }
