@@ -553,7 +553,13 @@ TEST_F(Preview, AFailedSaveGivesTheSystemsReasonInTheUsersLanguage)
     });
     EXPECT_EQ(localeDuringSave, "C");
     ASSERT_EQ(errors.messages.size(), 1);
-    const bool brazilian = qEnvironmentVariable("LC_ALL").startsWith(QStringLiteral("pt_BR"));
+    // The messages' language as the C library picks it from the environment.
+    QString messages = qEnvironmentVariable("LC_ALL");
+    if (messages.isEmpty())
+        messages = qEnvironmentVariable("LC_MESSAGES");
+    if (messages.isEmpty())
+        messages = qEnvironmentVariable("LANG");
+    const bool brazilian = messages.startsWith(QStringLiteral("pt_BR"));
     const QString reason
         = brazilian ? QStringLiteral("Permissão negada") : QStringLiteral("Permission denied");
     EXPECT_TRUE(errors.messages.first().endsWith(reason)) << errors.messages.first().toStdString();
