@@ -60,9 +60,10 @@ int main(int argc, char *argv[])
         QTextStream out(stdout);
         out << (options.help ? r20report::helpText() : r20report::versionText());
         out.flush();
-        // A help text that did not reach its reader (a full disk) is no success.
+        // A text that did not reach its reader (a full disk) is no success.
         if (out.status() != QTextStream::Ok || std::fflush(stdout) != 0 || std::ferror(stdout)) {
-            err << "r20-report: não foi possível escrever a saída\n";
+            err << (options.help ? "r20-report: não foi possível escrever a ajuda\n"
+                                 : "r20-report: não foi possível escrever a versão\n");
             return r20report::kExitOutput;
         }
         return 0;
