@@ -44,7 +44,13 @@ env -u LC_ALL LANG=pt_BR.UTF-8 LC_CTYPE=tr_TR.UTF-8 R20_TEST_LOCALE=pt_BR.UTF-8 
   ctest --test-dir build/asan --output-on-failure -j"$(nproc)" --timeout 900 -L locale
 # The tools run from schedulers and services too, without a login session's runtime folder.
 echo "== tool tests without XDG_RUNTIME_DIR"
-env -u XDG_RUNTIME_DIR ctest --test-dir build/asan --output-on-failure -j"$(nproc)" --timeout 900 -L tools
+# (Chosen by name: a label list given to discovered tests keeps only its first label.)
+mark=$(mktemp /tmp/r20-mark.XXXXXX)
+env -u XDG_RUNTIME_DIR ctest --test-dir build/asan --output-on-failure -j"$(nproc)" --timeout 900 \
+  -R '^(R20Report|ToolStartUp|InstalledLayout|EveryTool/ToolVersion)\.'
+leftover=$(find /tmp -maxdepth 1 -name 'r20-runtime-*' -newer "$mark" 2>/dev/null)
+rm -f "$mark"
+[ -z "$leftover" ] || { echo "a tool left its runtime folder: $leftover" >&2; exit 1; }
 
 # The Release build is the Debian package's own (its hardening flags, warnings as errors), checked
 # by lintian; the extra checks below use its build folder and its packages.

@@ -806,6 +806,11 @@ TEST_F(R20Report, WhatAKilledRunLeftGoesWithTheNextRun)
     killed.set("LD_PRELOAD", R20_PAUSE_AT_RENAME_SHIM).set("R20_PAUSE_AT_RENAME", ".r20.xlsx.");
     killed.set("R20_PAUSED_MARK", paused);
     killed.set("ASAN_OPTIONS", qEnvironmentVariable("ASAN_OPTIONS") + ":verify_asan_link_order=0");
+    // Nothing cleans after a SIGKILL: the runtime folder it would make for itself stays in the test's own.
+    const QString runtime = dir.filePath(QStringLiteral("runtime"));
+    ASSERT_TRUE(QDir().mkpath(runtime));
+    ASSERT_TRUE(QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    killed.set("XDG_RUNTIME_DIR", runtime);
     ASSERT_TRUE(killed.start());
     ASSERT_TRUE(killed.waitUntil([&] { return QFile::exists(paused); })) << killed.finish().err.toStdString();
     killed.signal(SIGKILL);
