@@ -14,7 +14,8 @@ patterns=(
   '\b(strtod|strtof|strtold|atof)\s*\('                     # C library reads
   '\bstd::sto(d|f|ld)\s*\('                                 # C++ reads through strtod
   '\b(v?f|v?sn?|v?)scanf\s*\('                              # scanf family
-  '"[^"]*%[-+ #0]*[0-9*]*(\.[0-9*]+)?[lL]?[eEfFgG][^"]*"'  # printf-family float formats
+  # printf-family float formats; "%%" is a literal percent sign, not the start of one
+  '"[^"]*(?<!%)(%%)*%[-+ #0]*[0-9*]*(\.[0-9*]+)?[lL]?[eEfFgG][^"]*"'
   '\bstd::to_string\s*\(\s*(static_cast<\s*(long\s+)?(double|float)\s*>|(double|float)\s*\(|[0-9]*\.[0-9])'
   '\bstd::(fixed|scientific|hexfloat|defaultfloat|setprecision)\b'  # streams of doubles
   '\b(std::)?(i|o)?stringstream\b'                          # streams that may carry doubles

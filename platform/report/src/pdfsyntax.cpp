@@ -159,10 +159,7 @@ void ObjectWriter::finish(int catalog, int info, const QByteArray &id)
     const QByteArray hex = "<" + id.toHex().toUpper() + ">";
     table += " 0 R /ID [" + hex + ' ' + hex + "] >>\nstartxref\n";
     appendInt(table, xref);
-    // The end-of-file marker "%%EOF", spelt out so no printf format is read in it.
-    table += "\n";
-    table.append(2, '%');
-    table += "EOF\n";
+    table += "\n%%EOF\n";
     put(table);
 }
 

@@ -1,6 +1,7 @@
 #include "r20/ReportPages.h"
 
 #include "r20/HeaderCaptions.h"
+#include "r20/PipelineNames.h"
 #include "r20/ReportRun.h"
 
 #include "db/field.h"
@@ -29,9 +30,9 @@ ReportPages::ReportPages(ReportRun &run, LogoLoader logo, WarningSink warning)
 {
     report_.setObjectName(QStringLiteral("ppRelatorio"));
     report_.setShortDateFormat(session::shortDateFormat());
-    report_.setPipeline(QStringLiteral("PipelineRelatorio"), &relatorio_);
-    report_.setPipeline(QStringLiteral("ppBDEPipeline1"), &entradas_);
-    report_.setPipeline(QStringLiteral("ppRelEntrTotalPorHabilit"), &totalPorHabilit_);
+    report_.setPipeline(pipelines::Exits, &relatorio_);
+    report_.setPipeline(pipelines::Entries, &entradas_);
+    report_.setPipeline(pipelines::EntriesByCertification, &totalPorHabilit_);
     report_.setBeforePrint([this](report::Report &) { ppRelatorioBeforePrint(); });
     report_.setBeforeGenerate(QStringLiteral("ppGroupHeaderBand3"),
         [this](report::Report &, report::Band &) { ppGroupHeaderBand3BeforeGenerate(); });

@@ -1,5 +1,6 @@
 #include "r20/RowDrill.h"
 
+#include "r20/PipelineNames.h"
 #include "r20/ReportRun.h"
 
 #include "db/client_dataset.h"
@@ -8,10 +9,6 @@
 namespace r20 {
 
 namespace {
-
-const QString kExits = QStringLiteral("PipelineRelatorio");
-const QString kEntries = QStringLiteral("ppBDEPipeline1");
-const QString kEntriesByCertification = QStringLiteral("ppRelEntrTotalPorHabilit");
 
 QString dateText(const QVariant &value)
 {
@@ -47,14 +44,14 @@ QString entriesTitle(const EntriesRowKey &k)
 
 bool drillsInto(const QString &pipeline)
 {
-    return pipeline == kExits || pipeline == kEntries || pipeline == kEntriesByCertification;
+    return pipeline == pipelines::Exits || pipeline == pipelines::Entries || pipeline == pipelines::EntriesByCertification;
 }
 
 std::optional<RowDrill> drillBehind(
     db::Connection &connection, ReportRun &run, const QString &pipeline, int row, int mainRow)
 {
     const db::ClientDataset &exits = run.data().cds_Relatorio();
-    if (pipeline == kExits) {
+    if (pipeline == pipelines::Exits) {
         if (row < 0 || row >= exits.recordCount())
             return std::nullopt;
         const ExitsRowKey key = ExitsRowKey::fromRow(exits, row);
@@ -63,7 +60,7 @@ std::optional<RowDrill> drillBehind(
     }
     // Each entries sub-report prints only while its switch asks for it.
     const bool byCertification = run.parameters().totalByCertification;
-    if ((pipeline == kEntries && byCertification) || (pipeline == kEntriesByCertification && !byCertification)
+    if ((pipeline == pipelines::Entries && byCertification) || (pipeline == pipelines::EntriesByCertification && !byCertification)
         || !drillsInto(pipeline))
         return std::nullopt;
     const std::optional<EntriesRowKey> key

@@ -2,6 +2,7 @@
 // name, kind, text or field, rectangle in mm (left from the margin, top from the
 // band's top), font, alignment, mask, and the group a total restarts with.
 
+#include "r20/PipelineNames.h"
 #include "r20/ReportPages.h"
 
 #include <initializer_list>
@@ -185,7 +186,7 @@ std::shared_ptr<SubReportDefinition> detailedEntries()
 {
     auto sub = std::make_shared<SubReportDefinition>();
     sub->name = QStringLiteral("ppChildReport1");
-    sub->pipeline = QStringLiteral("ppBDEPipeline1");
+    sub->pipeline = pipelines::Entries;
     sub->title = band("ppTitleBand1", 8.7, false,
         objects({
             {"ppShape1", Box, "", {0.3, 0, 184.6, 8.7}},
@@ -226,7 +227,7 @@ std::shared_ptr<SubReportDefinition> entriesByCertification()
 {
     auto sub = std::make_shared<SubReportDefinition>();
     sub->name = QStringLiteral("ppChildReport2");
-    sub->pipeline = QStringLiteral("ppRelEntrTotalPorHabilit");
+    sub->pipeline = pipelines::EntriesByCertification;
     sub->title = band("ppTitleBand2", 7.7, false,
         objects({
             {"ppShape3", Box, "", {0, 0, 184.6, 7.7}},
@@ -376,7 +377,7 @@ report::ReportDefinition ppRelatorioDefinition()
     report::ReportDefinition d;
     d.name = QStringLiteral("ppRelatorio");
     d.page.documentName = QStringLiteral("Report");
-    d.pipeline = QStringLiteral("PipelineRelatorio");
+    d.pipeline = pipelines::Exits;
     d.pageHeader = pageHeader();
     d.pageFooter = pageFooter();
     d.groups = exitsGroups();
