@@ -44,7 +44,8 @@ QString entriesTitle(const EntriesRowKey &k)
 
 bool drillsInto(const QString &pipeline)
 {
-    return pipeline == pipelines::Exits || pipeline == pipelines::Entries || pipeline == pipelines::EntriesByCertification;
+    return pipeline == pipelines::Exits || pipeline == pipelines::Entries
+        || pipeline == pipelines::EntriesByCertification;
 }
 
 std::optional<RowDrill> drillBehind(
@@ -60,8 +61,8 @@ std::optional<RowDrill> drillBehind(
     }
     // Each entries sub-report prints only while its switch asks for it.
     const bool byCertification = run.parameters().totalByCertification;
-    if ((pipeline == pipelines::Entries && byCertification) || (pipeline == pipelines::EntriesByCertification && !byCertification)
-        || !drillsInto(pipeline))
+    if ((pipeline == pipelines::Entries && byCertification)
+        || (pipeline == pipelines::EntriesByCertification && !byCertification) || !drillsInto(pipeline))
         return std::nullopt;
     const std::optional<EntriesRowKey> key
         = entriesRowKey(connection, run.parameters(), run.filters(), exits, mainRow, row);
