@@ -125,19 +125,24 @@ TEST(ServerLogin, APairVerifiedOnceIsKnownAgainAndNoOtherPairIs)
         QString hash;
         QString password;
         bool matches;
+        bool paysArgon2;  // whether the check costs a full hash or is known again
     };
     // In this order: the process knows the first pair from its second check on.
     const Case cases[] = {
-        {"first pair, hashed", first, QStringLiteral("primeira-senha"), true},
-        {"first pair, known again", first, QStringLiteral("primeira-senha"), true},
-        {"known password, other hash", second, QStringLiteral("primeira-senha"), false},
-        {"known hash, other password", first, QStringLiteral("segunda-senha"), false},
-        {"known hash, password cut short", first, QStringLiteral("primeira-senh"), false},
-        {"second pair", second, QStringLiteral("segunda-senha"), true},
-        {"first pair after the second", first, QStringLiteral("primeira-senha"), true},
+        {"first pair, hashed", first, QStringLiteral("primeira-senha"), true, true},
+        {"first pair, known again", first, QStringLiteral("primeira-senha"), true, false},
+        {"known password, other hash", second, QStringLiteral("primeira-senha"), false, true},
+        {"known hash, other password", first, QStringLiteral("segunda-senha"), false, true},
+        {"known hash, password cut short", first, QStringLiteral("primeira-senh"), false, true},
+        {"second pair", second, QStringLiteral("segunda-senha"), true, true},
+        {"first pair after the second", first, QStringLiteral("primeira-senha"), true, false},
+        {"second pair, known again", second, QStringLiteral("segunda-senha"), true, false},
         {"hash with a zero byte inside", first + QChar(0) + QStringLiteral("x"),
-            QStringLiteral("primeira-senha"), false},
+            QStringLiteral("primeira-senha"), false, false},
     };
-    for (const Case &c : cases)
+    for (const Case &c : cases) {
+        const std::uint64_t before = plantdb::fullVerificationCount();
         EXPECT_EQ(plantdb::verifyPassword(c.hash, c.password), c.matches) << c.label;
+        EXPECT_EQ(plantdb::fullVerificationCount() - before, c.paysArgon2 ? 1U : 0U) << c.label;
+    }
 }

@@ -3,6 +3,7 @@
 #include <sodium.h>
 
 #include <array>
+#include <atomic>
 #include <deque>
 #include <mutex>
 #include <stdexcept>
@@ -69,6 +70,8 @@ private:
     std::deque<Digest> known_;
 };
 
+std::atomic<std::uint64_t> fullVerifications{0};
+
 VerifiedPairs &verifiedPairs()
 {
     static VerifiedPairs pairs;
@@ -103,12 +106,18 @@ bool verifyPassword(const QString &hash, const QString &password)
     VerifiedPairs &verified = verifiedPairs();
     if (verified.contains(h, pw))
         return true;
+    fullVerifications.fetch_add(1, std::memory_order_relaxed);
     const bool ok
         = crypto_pwhash_str_verify(h.constData(), pw.constData(), static_cast<unsigned long long>(pw.size()))
         == 0;
     if (ok)
         verified.add(h, pw);
     return ok;
+}
+
+std::uint64_t fullVerificationCount()
+{
+    return fullVerifications.load(std::memory_order_relaxed);
 }
 
 }  // namespace plantdb

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <cstdint>
+
 namespace plantdb {
 
 // A new salted hash of password. Throws std::runtime_error when libsodium
@@ -15,5 +17,9 @@ QString hashPassword(const QString &password);
 // for a pair this process verified already (its later sessions of the same
 // login), which it knows again at once.
 bool verifyPassword(const QString &hash, const QString &password);
+
+// How many checks this process paid the full Argon2 cost for: a pair known
+// again is not counted. Lets a caller see the cache at work.
+std::uint64_t fullVerificationCount();
 
 }  // namespace plantdb
