@@ -1,5 +1,7 @@
 #include "pdfdocument.h"
 
+#include "pagewalk.h"
+
 #include "report/pagemodel.h"
 #include "report/textlayout.h"
 
@@ -14,13 +16,12 @@ namespace report::pdf {
 namespace {
 
 constexpr double kPtPerMm = 72.0 / 25.4;
-constexpr double kPtPerUnit = 0.1;  // layout units are tenths of a point
-constexpr double kOutlinePt = 0.75;
+constexpr double kPtPerUnit = 1 / kLayoutUnitsPerPt;
 
 // The content stream of one page, from the page's primitives in the order the
-// screen paints them (boxes and pictures, then rules and texts). Colours, the
-// rule width, the font and the text position are written only when they change.
-class PageContent {
+// screen paints them. Colours, the rule width, the font and the text position
+// are written only when they change.
+class PageContent : public PageVisitor {
 public:
     PageContent(Document &document, const PageModel &pages, double pageHeightPt)
         : m_document(document), m_pages(pages), m_height(pageHeightPt)
@@ -30,21 +31,7 @@ public:
 
     QByteArray make(int pageIndex)
     {
-        const Page &page = m_pages.page(pageIndex);
-        for (const PageItem &item : page.items) {
-            const ItemStyle &s = m_pages.style(item);
-            if (s.kind == ItemStyle::Kind::Box)
-                box(item, s);
-            else if (s.kind == ItemStyle::Kind::Image)
-                picture(item, s);
-        }
-        for (const PageItem &item : page.items) {
-            const ItemStyle &s = m_pages.style(item);
-            if (s.kind == ItemStyle::Kind::Line)
-                rule(item, s);
-            else if (s.kind == ItemStyle::Kind::Text)
-                text(item, s);
-        }
+        walkPage(m_pages, pageIndex, *this);
         endText();
         return std::move(m_out);
     }
@@ -81,7 +68,7 @@ private:
         m_out += "w\n";
     }
 
-    void box(const PageItem &item, const ItemStyle &s)
+    void box(const PageItem &item, const ItemStyle &s) override
     {
         const bool filled = s.color.alpha() > 0;
         if (!filled && !s.outline)
@@ -99,7 +86,7 @@ private:
         m_out += !s.outline ? "re f\n" : filled ? "re B\n" : "re S\n";
     }
 
-    void picture(const PageItem &item, const ItemStyle &s)
+    void picture(const PageItem &item, const ItemStyle &s) override
     {
         if (s.image < 0 || static_cast<std::size_t>(s.image) >= m_pages.images().size())
             return;
@@ -118,7 +105,7 @@ private:
         m_out += " Do Q\n";
     }
 
-    void rule(const PageItem &item, const ItemStyle &s)
+    void rule(const PageItem &item, const ItemStyle &s) override
     {
         if (s.color.alpha() == 0)
             return;
@@ -132,7 +119,7 @@ private:
         m_out += "l S\n";
     }
 
-    void text(const PageItem &item, const ItemStyle &s)
+    void text(const PageItem &item, const ItemStyle &s) override
     {
         if (s.color.alpha() == 0)
             return;

@@ -2,6 +2,7 @@
 
 #include "report/textlayout.h"
 
+#include "pagewalk.h"
 #include "pdfdocument.h"
 
 #include <QPainter>
@@ -23,62 +24,58 @@ QRectF toUnits(const QRectF &mm)
 // transform of its own, and pen and brush change only when a primitive needs
 // other ones. A PDF page so gets a graphics state per change of colour or
 // rule, not one per text.
-class PrimitivePainter {
+class PrimitivePainter : public PageVisitor {
 public:
-    PrimitivePainter(QPainter &painter, const PageModel &pages) : m_painter(painter), m_pages(pages) {}
-
-    // Boxes and pictures, drawn first so texts and rules stand on them.
-    void fill(const PageItem &item)
+    PrimitivePainter(QPainter &painter, const PageModel &pages, const std::vector<QRectF> &highlights)
+        : m_painter(painter), m_pages(pages), m_highlights(highlights)
     {
-        const ItemStyle &s = m_pages.style(item);
-        if (s.kind == ItemStyle::Kind::Box) {
-            m_painter.setPen(s.outline ? QPen(Qt::black, kOutlinePt * kUnitsPerPt) : QPen(Qt::NoPen));
-            useBrush(s.color);
-            m_painter.drawRect(toUnits(m_pages.rect(item)));
-        } else if (s.kind == ItemStyle::Kind::Image && s.image >= 0
-            && static_cast<std::size_t>(s.image) < m_pages.images().size()) {
+    }
+
+    void box(const PageItem &item, const ItemStyle &s) override
+    {
+        m_painter.setPen(s.outline ? QPen(Qt::black, kOutlinePt * kLayoutUnitsPerPt) : QPen(Qt::NoPen));
+        useBrush(s.color);
+        m_painter.drawRect(toUnits(m_pages.rect(item)));
+    }
+
+    void picture(const PageItem &item, const ItemStyle &s) override
+    {
+        if (s.image >= 0 && static_cast<std::size_t>(s.image) < m_pages.images().size())
             m_painter.drawImage(
                 toUnits(m_pages.rect(item)), m_pages.images()[static_cast<std::size_t>(s.image)]);
+    }
+
+    // The find marks lie on the boxes, under the texts they mark.
+    void betweenLayers() override
+    {
+        for (const QRectF &mm : m_highlights) {
+            m_painter.setPen(Qt::NoPen);
+            useBrush(QColor(255, 230, 0, 150));
+            m_painter.drawRect(toUnits(mm));
         }
-    }
-
-    void highlight(const QRectF &mm)
-    {
-        m_painter.setPen(Qt::NoPen);
-        useBrush(QColor(255, 230, 0, 150));
-        m_painter.drawRect(toUnits(mm));
-    }
-
-    // Rules and texts, in the order they were laid out.
-    void stroke(const PageItem &item)
-    {
-        const ItemStyle &s = m_pages.style(item);
-        if (s.kind == ItemStyle::Kind::Line) {
-            QPen pen(s.color, s.widthPt * kUnitsPerPt);
-            pen.setCapStyle(Qt::FlatCap);
-            m_painter.setPen(pen);
-            const QLineF mm = m_pages.line(item);
-            m_painter.drawLine(mm.p1() / kLayoutUnitMm, mm.p2() / kLayoutUnitMm);
-        } else if (s.kind == ItemStyle::Kind::Text) {
-            // Glyphs take only the pen's colour: a rule's pen of the same colour serves.
-            const QPen &pen = m_painter.pen();
-            if (pen.style() != Qt::SolidLine || pen.color() != s.color)
-                m_painter.setPen(s.color);
-            m_text.draw(
-                m_painter, m_pages.text(item), m_pages.font(s.font), m_pages.rect(item), s.align, s.clip);
-        }
-    }
-
-    void noBrush()
-    {
         m_painter.setBrush(Qt::NoBrush);
         m_brush.reset();
     }
 
-private:
-    static constexpr double kOutlinePt = 0.75;
-    static constexpr double kUnitsPerPt = 10;
+    void rule(const PageItem &item, const ItemStyle &s) override
+    {
+        QPen pen(s.color, s.widthPt * kLayoutUnitsPerPt);
+        pen.setCapStyle(Qt::FlatCap);
+        m_painter.setPen(pen);
+        const QLineF mm = m_pages.line(item);
+        m_painter.drawLine(mm.p1() / kLayoutUnitMm, mm.p2() / kLayoutUnitMm);
+    }
 
+    void text(const PageItem &item, const ItemStyle &s) override
+    {
+        // Glyphs take only the pen's colour: a rule's pen of the same colour serves.
+        const QPen &pen = m_painter.pen();
+        if (pen.style() != Qt::SolidLine || pen.color() != s.color)
+            m_painter.setPen(s.color);
+        m_text.draw(m_painter, m_pages.text(item), m_pages.font(s.font), m_pages.rect(item), s.align, s.clip);
+    }
+
+private:
     // QPainter takes every new brush as a change; an equal colour is none.
     void useBrush(const QColor &color)
     {
@@ -90,6 +87,7 @@ private:
 
     QPainter &m_painter;
     const PageModel &m_pages;
+    const std::vector<QRectF> &m_highlights;
     TextEngine &m_text = TextEngine::instance();
     std::optional<QColor> m_brush;
 };
@@ -98,20 +96,13 @@ private:
 
 void paintPage(QPainter &painter, const PageModel &pages, int pageIndex, const PaintOptions &options)
 {
-    const Page &page = pages.page(pageIndex);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
     painter.scale(kLayoutUnitMm, kLayoutUnitMm);
-    PrimitivePainter primitives(painter, pages);
-    for (const PageItem &item : page.items)
-        primitives.fill(item);
-    for (const QRectF &h : options.highlights)
-        primitives.highlight(h);
-    primitives.noBrush();
-    for (const PageItem &item : page.items)
-        primitives.stroke(item);
+    PrimitivePainter primitives(painter, pages, options.highlights);
+    walkPage(pages, pageIndex, primitives);
     painter.restore();
 }
 

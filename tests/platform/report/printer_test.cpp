@@ -10,6 +10,8 @@
 #include "report/textlayout.h"
 
 #include <QFileInfo>
+#include <QImage>
+#include <QPainter>
 #include <QPrinter>
 #include <QTemporaryDir>
 
@@ -57,9 +59,10 @@ TEST(PrinterDevice, ReportSentToAGivenPrinterPrintsEveryPage)
     EXPECT_EQ(pageCount(dir.filePath("impresso.pdf")), s->report->pages()->pageCount());
 }
 
-// A text no installed face covers, with an emoji, prints on a printer as on
-// the screen and in the PDF writer: its faces' missing-glyph boxes, no crash.
-TEST(PrinterDevice, ATextNoFaceCoversPrintsItsBoxes)
+// A text no installed face covers, with an emoji, paints on a printer as on
+// the screen: its faces' missing-glyph boxes, no crash. Printed to a file, it
+// is our PDF, whose text reads back as typed.
+TEST(PrinterDevice, ATextNoFaceCoversPrintsItsBoxesAndAFileKeepsItsText)
 {
     PageModel m;
     m.addPage();
@@ -69,6 +72,18 @@ TEST(PrinterDevice, ATextNoFaceCoversPrintsItsBoxes)
     t.font = m.internFont(resolveFont(FontSpec{QStringLiteral("Arial"), 12.0, false, false}));
     t.rect = QRectF(20, 30, 170, 6);
     m.add(0, t);
+    QImage sheet(QSize(827, 1170), QImage::Format_RGB32);  // A4 at 100 dpi
+    sheet.fill(Qt::white);
+    QPainter painter(&sheet);
+    painter.scale(100 / 25.4, 100 / 25.4);
+    paintPage(painter, m, 0);
+    painter.end();
+    int inked = 0;
+    for (int y = 118; y < 142; ++y)
+        for (int x = 79; x < 748; ++x)
+            inked += sheet.pixel(x, y) != qRgb(255, 255, 255);
+    EXPECT_GT(inked, 0) << "nothing was painted where the text stands";
+
     QTemporaryDir dir;
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
@@ -76,8 +91,7 @@ TEST(PrinterDevice, ATextNoFaceCoversPrintsItsBoxes)
     EXPECT_EQ(printPages(m, printer), 1);
     ASSERT_TRUE(havePoppler()) << kPopplerMissing;
     EXPECT_EQ(pageCount(dir.filePath("caixas.pdf")), 1);
-    writePdf(m, dir.filePath("escrito.pdf"));
-    EXPECT_EQ(testutil::pageText(dir.filePath("escrito.pdf"), 1), t.text);
+    EXPECT_EQ(testutil::pageText(dir.filePath("caixas.pdf"), 1), t.text);
 }
 
 }  // namespace

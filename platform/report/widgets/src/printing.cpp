@@ -22,6 +22,17 @@ int printPages(const PageModel &pages, QPrinter &printer, int fromPage, int toPa
     const int last = toPage > 0 ? std::min(count, toPage) : count;
     if (first > last)
         return 0;
+    // "Imprimir em arquivo" makes a PDF: it goes through the report's own PDF
+    // writer, as "Salvar PDF" does, so the file keeps every text's characters
+    // for search and copy and is written whole, never over a file of another kind.
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
+        PdfOutput pdf(printer.outputFileName(), pages.paperSize(),
+            printer.docName().isEmpty() ? pages.documentName() : printer.docName());
+        for (int p = first; p <= last; ++p)
+            pdf.addPage(pages, p - 1);
+        pdf.commit();
+        return last - first + 1;
+    }
     printer.setFullPage(true);
     printer.setPageSize(
         QPageSize(pages.paperSize(), QPageSize::Millimeter, QString(), QPageSize::FuzzyMatch));
