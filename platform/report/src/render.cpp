@@ -28,8 +28,7 @@ class PrimitivePainter : public PageVisitor {
 public:
     PrimitivePainter(QPainter &painter, const PageModel &pages, const std::vector<QRectF> &highlights)
         : m_painter(painter), m_pages(pages), m_highlights(highlights)
-    {
-    }
+    {}
 
     void box(const PageItem &item, const ItemStyle &s) override
     {
