@@ -2,6 +2,7 @@
 // ODBC driver with the plant's SQL-functions extension) answers as through the
 // embedded driver, both reached by the one session set-up; and the extension
 // on its own, loaded into a plain SQLite connection.
+#include "broken_plant_file.h"
 #include "plantdb/demo/plant_creator.h"
 #include "plantdb/plant_drivers.h"
 #include "session/ConnectionSettings.h"
@@ -248,20 +249,9 @@ TEST(SqliteDialectSession, RoutinesWithoutBindsRunAndTheSessionSetUpTakes)
     EXPECT_EQ(rows(odbc.DBXConnection, current), rows(embedded.DBXConnection, current));
 }
 
-struct BrokenFileCase {
-    const char *name;
-    // Damages the copy; what it returns holds the damage (a writer's lock) until the test ends.
-    std::function<std::shared_ptr<void>(const QString &copy)> damage;
-    int oraCode;
-    const char *reason;
-};
+using testutil::BrokenPlantFile;
 
-void PrintTo(const BrokenFileCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
-
-class SqliteDialectBrokenFile : public ::testing::TestWithParam<BrokenFileCase> {};
+class SqliteDialectBrokenFile : public ::testing::TestWithParam<BrokenPlantFile> {};
 
 // What the extension cannot start on is an ordinary connection error that
 // says why, never a crash: the driver goes on without the extension, whose
@@ -282,43 +272,9 @@ TEST_P(SqliteDialectBrokenFile, IsAConnectionErrorWithTheReason)
     }
 }
 
-// A writer that holds the file's exclusive lock until told to let go.
-class Writer {
-public:
-    explicit Writer(const QString &file)
-    {
-        sqlite3_open(QFile::encodeName(file).constData(), &db_);
-        sqlite3_exec(db_, "BEGIN EXCLUSIVE; PRAGMA user_version = 7;", nullptr, nullptr, nullptr);
-    }
-    ~Writer()
-    {
-        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-        sqlite3_close(db_);
-    }
-
-private:
-    sqlite3 *db_ = nullptr;
-};
-
 INSTANTIATE_TEST_SUITE_P(DemoPlant, SqliteDialectBrokenFile,
-    ::testing::Values(BrokenFileCase{"Truncated",
-                          [](const QString &copy) {
-                              // Past the first pages, the schema's among them.
-                              (void)QFile(copy).resize(10000);
-                              return std::shared_ptr<void>();
-                          },
-                          1578, "danificado"},
-        BrokenFileCase{"NotADatabase",
-            [](const QString &copy) {
-                QFile f(copy);
-                if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-                    f.write(QByteArray(8192, 'x'));
-                return std::shared_ptr<void>();
-            },
-            1578, "danificado"},
-        BrokenFileCase{"LockedByAWriter",
-            [](const QString &copy) { return std::shared_ptr<void>(std::make_shared<Writer>(copy)); }, 54,
-            "bloqueado"}),
+    ::testing::Values(
+        testutil::kTruncatedPlantFile, testutil::kNotADatabase, testutil::kPlantFileLockedByAWriter),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(SqliteDialectSession, AMissingFileOrDriverIsToldAndNothingIsCreated)

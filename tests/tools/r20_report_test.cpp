@@ -7,6 +7,9 @@
 #include "window_fixture.h"
 
 #include "PlantaTeste.h"
+#include "broken_plant_file.h"
+
+#include "r20/r20_rastreabilidade.h"
 
 #include "r20/ReportRun.h"
 #include "report/pagemodel.h"
@@ -196,6 +199,60 @@ TEST_F(R20Report, ThePdfThroughTheSqliteOdbcDriverReadsAsThroughTheEmbeddedDrive
         ASSERT_GT(pageCount(embeddedPdf), 0);
         for (int page = 1; page <= pageCount(embeddedPdf); ++page)
             EXPECT_EQ(pageText(odbcPdf, page), pageText(embeddedPdf, page)) << "page " << page;
+    }
+}
+
+// A file written for its owner alone, as the settings readers demand.
+void writePrivate(const QString &path, const QString &text)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(text.toUtf8());
+    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+// A plant file the functions extension cannot start on, reached through the
+// SQLite ODBC driver, is the database's refusal with its reason: r20-report
+// exits 4 and writes nothing; a C host's DBSyncXE answers R20_ERRO_BANCO with
+// the reason as its last error and the host goes on to unload the plug-in.
+TEST_F(R20Report, ABrokenPlantFileThroughTheSqliteOdbcDriverIsADatabaseErrorWithItsReason)
+{
+    const PlantaTeste &plant = PlantaTeste::compartilhada();
+    const QString odbcConfig = dir.filePath(QStringLiteral("r20-odbc.conf"));
+    writePrivate(
+        odbcConfig, QStringLiteral("ROLE PASSWORD=%1\nSQL DIALECT=sqlite\n").arg(plant.senhaPapel()));
+    const QString copy = dir.filePath(QStringLiteral("broken.db"));
+    const QString odbcSettings = dir.filePath(QStringLiteral("connection-broken.txt"));
+    QString text = sqliteOdbcSettings(plant);
+    text.replace(plant.banco(), copy);
+    writePrivate(odbcSettings, text);
+    const QString pdf = dir.filePath(QStringLiteral("r20.pdf"));
+    for (const testutil::BrokenPlantFile &broken :
+        {testutil::kTruncatedPlantFile, testutil::kNotADatabase, testutil::kPlantFileLockedByAWriter}) {
+        SCOPED_TRACE(broken.name);
+        QFile::remove(copy);
+        ASSERT_TRUE(QFile::copy(plant.banco(), copy));
+        const std::shared_ptr<void> held = broken.damage(copy);
+        const QString ora = QStringLiteral("ORA-%1").arg(broken.oraCode, 5, 10, QLatin1Char('0'));
+
+        const Result report = r20Report({"--settings", odbcSettings, "--output", pdf, "--quiet"},
+            {{QStringLiteral("R20_CONFIG"), odbcConfig}});
+        EXPECT_EQ(report.code, 4) << report.err.toStdString();
+        EXPECT_TRUE(report.err.contains(ora)) << report.err.toStdString();
+        EXPECT_TRUE(report.err.contains(QString::fromUtf8(broken.reason))) << report.err.toStdString();
+        EXPECT_FALSE(QFile::exists(pdf));
+
+        const testutil::ChildResult host = testutil::ChildProcess(
+            QStringLiteral(R20_C_HOST), {QStringLiteral(R20_PLUGIN_PATH), odbcSettings})
+                                               .set(QStringLiteral("R20_CONFIG"), odbcConfig)
+                                               .run();
+        ASSERT_TRUE(host.finished) << host.out.toStdString() << host.err.toStdString();
+        EXPECT_EQ(host.exitCode, 0) << host.out.toStdString() << host.err.toStdString();
+        const QString dbSync = host.out.section(u'\n', 0, 0);
+        EXPECT_TRUE(dbSync.startsWith(QStringLiteral("DBSyncXE %1 %2").arg(R20_ERRO_BANCO).arg(ora)))
+            << host.out.toStdString();
+        EXPECT_TRUE(dbSync.contains(QString::fromUtf8(broken.reason))) << host.out.toStdString();
+        EXPECT_TRUE(host.out.contains(QStringLiteral("unloaded\n"))) << host.out.toStdString();
     }
 }
 
