@@ -18,14 +18,19 @@ cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DR20_FUZZ=ON -DR20_BUILD_TESTS=OFF -DR20_BUILD_BENCH=OFF "${launcher[@]}" >/dev/null
 cmake --build "$BUILD" -j2 --target fuzz_translate fuzz_values
 
+# run <target> <options...> -- <seed folders...>
 run() {
-  local target=$1 seeds=$2
-  shift 2
+  local target=$1 options=()
+  shift
+  while [ "$1" != -- ]; do options+=("$1"); shift; done
+  shift
   mkdir -p "$BUILD/corpus/$target"
   echo "fuzz-oracle-sql: ${SECONDS_TO_RUN}s of $target"
   (cd "$BUILD" && ASAN_OPTIONS=detect_leaks=1 "$BUILD/fuzz/$target" \
     -max_total_time="$SECONDS_TO_RUN" -timeout=20 -rss_limit_mb=2048 -print_final_stats=1 \
-    -artifact_prefix="$BUILD/$target-" "$@" "$BUILD/corpus/$target" "$seeds")
+    -artifact_prefix="$BUILD/$target-" "${options[@]}" "$BUILD/corpus/$target" "$@")
 }
-run fuzz_translate "$ROOT/fuzz/oracle_sql/seeds" -max_len=16384 -dict="$ROOT/fuzz/oracle_sql/oracle.dict"
-run fuzz_values "$ROOT/fuzz/oracle_sql/values_seeds" -max_len=512
+# The report's own statements are read from the files the product is built from.
+run fuzz_translate -max_len=16384 -dict="$ROOT/fuzz/oracle_sql/oracle.dict" -- \
+  "$ROOT/fuzz/oracle_sql/seeds" "$ROOT/reports/rastreabilidade_sintese_desossa/run/sql"
+run fuzz_values -max_len=512 -- "$ROOT/fuzz/oracle_sql/values_seeds"

@@ -1,6 +1,8 @@
 // The copies of the system's statements that must stay copies: the fuzz seeds
-// (files the fuzzer reads) and the session module's inline statements. Each
-// must be the text that ships, so the fuzzer and the tests start from it.
+// of statements built in code (the pick lists, the staging routines) and the
+// session module's inline statements. Each must be the text that ships, so the
+// fuzzer and the tests start from it. The report's statements need no copy:
+// the fuzzer reads their .sql files, which the build compiles in.
 #include "shipped_statements.h"
 
 #include <gtest/gtest.h>
@@ -36,12 +38,6 @@ struct Seed {
 std::vector<Seed> shippedSeeds()
 {
     return {
-        {"kQ_LinhaProducao.sql", shipped::linhaProducao()},
-        {"kParametrosEmissao.sql", shipped::parametrosEmissao()},
-        {"kQ_EntradasSemSaidas.sql", shipped::entradasSemSaidas()},
-        {"kQ_Relatorio.sql", shipped::relatorio()},
-        {"kQ_RelEntradas.sql", shipped::relEntradas()},
-        {"kQ_RelEntrTotalPorHabilit.sql", shipped::relEntrTotalPorHabilit()},
         {"ordersPick.sql", shipped::pickOrdens("01/03/2024", "31/03/2024", 10)},
         {"destinationsPick.sql", shipped::pickDestinos()},
         {"productsPick.sql", shipped::pickProdutos()},

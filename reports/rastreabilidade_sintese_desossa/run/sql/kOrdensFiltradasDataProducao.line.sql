@@ -1,0 +1,1 @@
+    and l.data_producao between :data_producao_inicial and :data_producao_final 

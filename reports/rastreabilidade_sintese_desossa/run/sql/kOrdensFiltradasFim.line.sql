@@ -1,0 +1,1 @@
+    and l.id_tabela_pcp is not null  

@@ -1,0 +1,1 @@
+  and l.id_linha_producao = 
