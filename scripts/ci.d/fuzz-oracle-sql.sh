@@ -30,7 +30,7 @@ run() {
     -max_total_time="$SECONDS_TO_RUN" -timeout=20 -rss_limit_mb=2048 -print_final_stats=1 \
     -artifact_prefix="$BUILD/$target-" "${options[@]}" "$BUILD/corpus/$target" "$@")
 }
-# The report's own statements are read from the files the product is built from.
+# The report's and the session's statements are read from the files the product is built from.
 run fuzz_translate -max_len=16384 -dict="$ROOT/fuzz/oracle_sql/oracle.dict" -- \
-  "$ROOT/fuzz/oracle_sql/seeds" "$ROOT/reports/rastreabilidade_sintese_desossa/run/sql"
+  "$ROOT/fuzz/oracle_sql/seeds" "$ROOT/reports/rastreabilidade_sintese_desossa/run/sql" "$ROOT/session/sql"
 run fuzz_values -max_len=512 -- "$ROOT/fuzz/oracle_sql/values_seeds"

@@ -1,4 +1,5 @@
 #include "session/RotinasBanco.h"
+#include "session/SessionStatements.h"
 
 #include "db/connection.h"
 #include "db/db_error.h"
@@ -30,8 +31,7 @@ std::optional<QImage> LogotipoEmpresa(db::Connection &connection, QString *failu
     };
     try {
         db::Query query(connection);
-        query.addLine(QStringLiteral("SELECT LOGOTIPO FROM QUELM_FIS.EMPRESA"));
-        query.addLine(QStringLiteral(" WHERE CODIGO_EMPRESA = QUELM.PKG_QUELM.GET_EMPRESA"));
+        query.setSql(session::kLogotipo);
         query.open();
         if (query.eof())
             return std::nullopt;
@@ -68,7 +68,7 @@ db::TaggedValue BuscaCampo(db::Connection &connection, const QString &table, con
 std::int32_t EmpresaAtual(db::Connection &connection)
 {
     db::Query query(connection);
-    query.setSql(QStringLiteral("select QUELM.PKG_QUELM.Get_Empresa EMPRESA from dual"));
+    query.setSql(session::kEmpresaAtual);
     query.open();
     if (query.eof())
         return 0;
@@ -78,7 +78,7 @@ std::int32_t EmpresaAtual(db::Connection &connection)
 double DataHoraServidor(db::Connection &connection)
 {
     db::Query query(connection);
-    query.setSql(QStringLiteral("SELECT SYSDATE \"Data\" FROM DUAL"));
+    query.setSql(session::kDataHoraServidor);
     query.open();
     const QDateTime value
         = query.eof() ? QDateTime() : query.fieldByName(QStringLiteral("Data")).asDateTime();
@@ -87,8 +87,6 @@ double DataHoraServidor(db::Connection &connection)
         throw db::DbError(QStringLiteral("O servidor não informou a data e a hora."));
     return ParaDiaData(value);
 }
-
-const QString kLimpaClausulaIn = QStringLiteral("DELETE QUELM.CLAUSULA_IN WHERE CHAVE = :Chave");
 
 QStringList InsereClausulaInLinhas(const QString &column)
 {
@@ -101,7 +99,7 @@ QStringList InsereClausulaInLinhas(const QString &column)
 void LimpaClausulaIn(db::Connection &connection, std::int32_t chave)
 {
     db::Query query(connection);
-    query.setSql(kLimpaClausulaIn);
+    query.setSql(session::kLimpaClausulaIn);
     query.params().setInt32(QStringLiteral("Chave"), chave);
     query.execSQL();
 }

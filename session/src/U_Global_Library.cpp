@@ -1,4 +1,5 @@
 #include "session/U_Global_Library.h"
+#include "session/SessionStatements.h"
 
 #include "session/Company.h"
 #include "session/DeploymentSettings.h"
@@ -75,10 +76,10 @@ void TGlobal_Library::DBXConnectionAfterConnect(db::Connection &connection)
     executeMasked(query, password);
     query.sql().clear();
 
-    query.setSql(QStringLiteral("BEGIN QUELM.SET_NLS_PARAMETERS; END;"));
+    query.setSql(session::kSetNls);
     executeMasked(query, password);
 
-    query.setSql(QStringLiteral("BEGIN QUELM.PKG_QUELM.SET_EMPRESA(:empresa); END;"));
+    query.setSql(session::kSetEmpresa);
     query.params().setFloat(QStringLiteral("empresa"), company);
     executeMasked(query, password);
 }
@@ -87,7 +88,7 @@ void TGlobal_Library::SetEmpresa(double empresa)
 {
     session::checkedCompany(empresa);
     db::Query query(DBXConnection);
-    query.setSql(QStringLiteral("BEGIN QUELM.PKG_QUELM.SET_EMPRESA(:empresa); END;"));
+    query.setSql(session::kSetEmpresa);
     query.params().setFloat(QStringLiteral("empresa"), empresa);
     query.execSQL();
 }

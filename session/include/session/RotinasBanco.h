@@ -58,9 +58,9 @@ void InsereClausulaIn(db::Connection &connection, std::int32_t chave, const db::
 // kind is checked before anything runs.
 void InsereClausulaIn(db::Connection &connection, std::int32_t chave, const QList<db::TaggedValue> &valores);
 
-// The statements the two run, as sent: LimpaClausulaIn binds :Chave,
-// InsereClausulaIn :CHAVE and :DADOS (column "NUMERO", "DATA" or "CARACTER").
-extern const QString kLimpaClausulaIn;
+// The insert InsereClausulaIn runs, as sent: it binds :CHAVE and :DADOS
+// (column "NUMERO", "DATA" or "CARACTER"). LimpaClausulaIn's is
+// session::kLimpaClausulaIn.
 QStringList InsereClausulaInLinhas(const QString &column);
 
 // Day numbers (days since 30/12/1899, time of day as the fraction) to and

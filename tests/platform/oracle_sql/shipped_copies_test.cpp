@@ -2,8 +2,11 @@
 // of statements built in code (the pick lists, the staging routines) and the
 // session module's inline statements. Each must be the text that ships, so the
 // fuzzer and the tests start from it. The report's statements need no copy:
-// the fuzzer reads their .sql files, which the build compiles in.
+// the fuzzer reads their .sql files, which the build compiles in, and the
+// session's too.
 #include "shipped_statements.h"
+
+#include <session/SessionStatements.h>
 
 #include <gtest/gtest.h>
 
@@ -41,15 +44,9 @@ std::vector<Seed> shippedSeeds()
         {"ordersPick.sql", shipped::pickOrdens("01/03/2024", "31/03/2024", 10)},
         {"destinationsPick.sql", shipped::pickDestinos()},
         {"productsPick.sql", shipped::pickProdutos()},
-        {"kLimpaClausulaIn.sql", shipped::limpaClausulaIn()},
         {"kInsereNumero.sql", shipped::insereClausulaIn("NUMERO")},
         {"kInsereData.sql", shipped::insereClausulaIn("DATA")},
         {"kInsereCaracter.sql", shipped::insereClausulaIn("CARACTER")},
-        {"kSetNls.sql", shipped::kSetNls},
-        {"kSetEmpresa.sql", shipped::kSetEmpresa},
-        {"kLogotipo.sql", shipped::kLogotipo},
-        {"kEmpresaAtual.sql", shipped::kEmpresaAtual},
-        {"kDataHoraServidor.sql", shipped::kDataHoraServidor},
         {"kBuscaCampo.sql", shipped::kBuscaCampo},
     };
 }
@@ -71,32 +68,20 @@ TEST(ShippedCopiesTest, FuzzSeedsAreTheShippedStatements)
             << entry.path().filename() << " is neither a shipped statement nor a seed of the fuzzer's own";
 }
 
-// A text as it stands inside QStringLiteral("...") in C++ source.
-std::string asLiteral(const std::string &line)
-{
-    std::string out = "QStringLiteral(\"";
-    for (char c : line) {
-        if (c == '"' || c == '\\')
-            out += '\\';
-        out += c;
-    }
-    return out + "\")";
-}
-
 TEST(ShippedCopiesTest, SessionStatementsAreTheSessionsOwn)
 {
-    const std::string sources = fileText(kSourceDir / "session/src/U_Global_Library.cpp")
-        + fileText(kSourceDir / "session/src/RotinasBanco.cpp");
-    for (const char *statement : {shipped::kSetNls, shipped::kSetEmpresa, shipped::kLogotipo,
-             shipped::kEmpresaAtual, shipped::kDataHoraServidor}) {
-        const std::string text = statement;
-        for (size_t start = 0; start <= text.size();) {
-            const size_t end = std::min(text.find('\n', start), text.size());
-            const std::string line = text.substr(start, end - start);
-            EXPECT_NE(sources.find(asLiteral(line)), std::string::npos) << line;
-            start = end + 1;
-        }
-    }
+    const struct {
+        const char *copy;
+        QStringList shipped;
+    } cases[] = {
+        {shipped::kSetNls, session::kSetNls},
+        {shipped::kSetEmpresa, session::kSetEmpresa},
+        {shipped::kLogotipo, session::kLogotipo},
+        {shipped::kEmpresaAtual, session::kEmpresaAtual},
+        {shipped::kDataHoraServidor, session::kDataHoraServidor},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(c.copy, c.shipped.join(QLatin1Char('\n')).toStdString());
 }
 
 }  // namespace

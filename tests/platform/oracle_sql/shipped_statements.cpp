@@ -3,6 +3,7 @@
 #include <r20/PickListStatements.h>
 #include <r20/ReportStatements.h>
 #include <session/RotinasBanco.h>
+#include <session/SessionStatements.h>
 
 namespace oracle_sql::shipped {
 
@@ -84,7 +85,7 @@ std::string pickProdutos()
 
 std::string limpaClausulaIn()
 {
-    return ::kLimpaClausulaIn.toStdString();
+    return session::kLimpaClausulaIn.toStdString();
 }
 
 std::string insereClausulaIn(const char *column)

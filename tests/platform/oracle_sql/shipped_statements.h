@@ -31,8 +31,8 @@ std::string pickProdutos();
 std::string limpaClausulaIn();
 std::string insereClausulaIn(const char *column);  // "NUMERO", "DATA" or "CARACTER"
 
-// The session module writes these inside its routines, so they cannot be read
-// from it; ShippedCopiesTest finds each of their lines in the module's sources.
+// The session's statements as plain texts for the dialect's tests;
+// ShippedCopiesTest holds them to the session's own .sql files.
 inline const char *const kSetNls = "BEGIN QUELM.SET_NLS_PARAMETERS; END;";
 inline const char *const kSetEmpresa = "BEGIN QUELM.PKG_QUELM.SET_EMPRESA(:empresa); END;";
 inline const char *const kLogotipo

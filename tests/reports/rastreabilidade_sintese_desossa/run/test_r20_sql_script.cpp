@@ -12,6 +12,7 @@
 
 #include "report/csv.h"
 #include "session/RotinasBanco.h"
+#include "session/SessionStatements.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -55,8 +56,8 @@ QString statement(const QStringList &lines)
 // The staging of one key as LimpaClausulaIn and InsereClausulaIn send it.
 QString stagingOf(int key, const QList<double> &numbers)
 {
-    QString s
-        = assign(QStringLiteral("Chave"), db::TaggedValue::fromInt32(key)) + statement({kLimpaClausulaIn});
+    QString s = assign(QStringLiteral("Chave"), db::TaggedValue::fromInt32(key))
+        + statement({session::kLimpaClausulaIn});
     for (double n : numbers)
         s += assign(QStringLiteral("DADOS"), db::TaggedValue::fromFloat64(n))
             + statement(InsereClausulaInLinhas(QStringLiteral("NUMERO")));

@@ -1,1 +1,0 @@
-select QUELM.PKG_QUELM.Get_Empresa EMPRESA from dual
