@@ -1,7 +1,8 @@
 # Writes a C++ source that defines the statements of the given .sql files,
 # each file a statement of its own named after the file: "kQ_Relatorio.sql"
 # becomes `const QStringList kQ_Relatorio`, one element per line, and a one-line
-# fragment "kOrdensFiltradasFim.line.sql" becomes `const QString kOrdensFiltradasFim`.
+# fragment "kOrdensFiltradasFim.line.sql" becomes `const QString kOrdensFiltradasFim`,
+# and "kQ_Relatorio.parts" joins the fragment files it lists, in order.
 # The text is carried as bytes, so every blank, quote and accent of the file
 # reaches the statement as written.
 #   cmake -DOUT=<file.cpp> -DHEADER=<include> -DNAMESPACE=<ns> -DFILES=<a.sql|b.sql> -P statements_source.cmake
@@ -24,6 +25,18 @@ foreach(file IN LISTS FILES)
     set(name "${CMAKE_MATCH_1}")
     string(APPEND code "const char ${name}Text[] = {${bytes}0};\n")
     string(APPEND definitions "const QStringList ${name} = linesOf(${name}Text);\n")
+  elseif(base MATCHES "^(.+)\\.parts$")
+    # A statement made of fragments that other statements share: one fragment
+    # file a line, each also given to this script.
+    set(name "${CMAKE_MATCH_1}")
+    file(STRINGS "${file}" parts)
+    set(joined "")
+    foreach(part IN LISTS parts)
+      string(REGEX REPLACE "\\.sql$" "" part "${part}")
+      list(APPEND joined "linesOf(${part}Text)")
+    endforeach()
+    list(JOIN joined " + " joined)
+    string(APPEND definitions "const QStringList ${name} = ${joined};\n")
   else()
     message(FATAL_ERROR "not a statement file: ${file}")
   endif()

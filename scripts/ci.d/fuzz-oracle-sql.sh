@@ -30,7 +30,17 @@ run() {
     -max_total_time="$SECONDS_TO_RUN" -timeout=20 -rss_limit_mb=2048 -print_final_stats=1 \
     -artifact_prefix="$BUILD/$target-" "${options[@]}" "$BUILD/corpus/$target" "$@")
 }
-# The report's and the session's statements are read from the files the product is built from.
+# The report's and the session's statements are read from the files the product is built from;
+# a statement made of shared fragments (a .parts file) is put together as the build does.
+statements="$BUILD/statements"
+rm -rf "$statements" && mkdir -p "$statements"
+for dir in "$ROOT/reports/rastreabilidade_sintese_desossa/run/sql" "$ROOT/session/sql"; do
+  cp "$dir"/*.sql "$statements"/
+  for parts in "$dir"/*.parts; do
+    [ -e "$parts" ] || continue
+    (cd "$dir" && cat $(cat "$parts")) >"$statements/$(basename "$parts" .parts).sql"
+  done
+done
 run fuzz_translate -max_len=16384 -dict="$ROOT/fuzz/oracle_sql/oracle.dict" -- \
-  "$ROOT/fuzz/oracle_sql/seeds" "$ROOT/reports/rastreabilidade_sintese_desossa/run/sql" "$ROOT/session/sql"
+  "$ROOT/fuzz/oracle_sql/seeds" "$statements"
 run fuzz_values -max_len=512 -- "$ROOT/fuzz/oracle_sql/values_seeds"

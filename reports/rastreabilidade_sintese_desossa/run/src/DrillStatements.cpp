@@ -19,27 +19,6 @@ namespace r20 {
 
 namespace {
 
-// The lines of `statement` after the first whose trimmed text starts with
-// `from` and before the first later one that starts with `to`. The drill-downs
-// are cut out of the run's statements this way, so a change to the run's
-// joins or filters reaches them too; a statement changed past recognition is
-// a fault of this program, not of the database.
-QStringList linesBetween(const QStringList &statement, const QString &from, const QString &to, bool keepFrom)
-{
-    qsizetype first = -1;
-    for (qsizetype i = 0; i < statement.size(); ++i) {
-        const QString line = statement.at(i).trimmed();
-        if (first < 0 && line.startsWith(from, Qt::CaseInsensitive))
-            first = i;
-        else if (first >= 0 && line.startsWith(to, Qt::CaseInsensitive))
-            return statement.mid(first + (keepFrom ? 0 : 1), i - first - (keepFrom ? 0 : 1));
-    }
-    throw std::logic_error(
-        QStringLiteral("Rastreio de lotes: trecho '%1' … '%2' não encontrado na consulta do relatório.")
-            .arg(from, to)
-            .toStdString());
-}
-
 // "DECODE(column, :key, 1, 0) = 1": equal, a null matching a null, as the
 // report's GROUP BY puts nulls together.
 QString matches(const QString &column, const QString &key)
@@ -137,8 +116,7 @@ QStringList buildLotsStatement(bool everyRow)
             " grupo_lote_separacao"),
     };
     // The exits' tables, joins and filters, without their grouping.
-    s << linesBetween(kQ_Relatorio, QStringLiteral("FROM quelm_pec.destino_abate D"),
-        QStringLiteral("GROUP BY emp.sif"), true);
+    s << kRelatorioOrigens;
     s << QStringLiteral("       ) X");
     if (!everyRow)
         s << whereKeys(kExitsKeys);
@@ -146,7 +124,7 @@ QStringList buildLotsStatement(bool everyRow)
     return s;
 }
 
-QStringList buildWeighingsStatement(const QStringList &entriesStatement, bool byCertification)
+QStringList buildWeighingsStatement(const QStringList &entriesWeighings, bool byCertification)
 {
     QStringList s = {
         QStringLiteral("SELECT X.ID_PESAGEM_DESOSSA PESAGEM,"),
@@ -160,9 +138,7 @@ QStringList buildWeighingsStatement(const QStringList &entriesStatement, bool by
         QStringLiteral("  FROM ("),
     };
     // Each weighing the entries row counts, as the entries statement finds it.
-    s << linesBetween(
-        entriesStatement, QStringLiteral("FROM ("), QStringLiteral("GROUP BY DESCRICAO"), false);
-    s.removeLast();  // the ")" that closed the entries' inner select
+    s << entriesWeighings;
     s << QStringLiteral("       ) X,");
     s << QStringList{
         QStringLiteral("       QUELM_PEC.PESAGEM_DESOSSA PDW,"),
@@ -365,13 +341,13 @@ const QStringList &drillAllLotsStatement()
 
 const QStringList &drillWeighingsStatement()
 {
-    static const QStringList statement = buildWeighingsStatement(kQ_RelEntradas, false);
+    static const QStringList statement = buildWeighingsStatement(kRelEntradasPesagens, false);
     return statement;
 }
 
 const QStringList &drillWeighingsByCertificationStatement()
 {
-    static const QStringList statement = buildWeighingsStatement(kQ_RelEntrTotalPorHabilit, true);
+    static const QStringList statement = buildWeighingsStatement(kRelEntrTotalPorHabilitPesagens, true);
     return statement;
 }
 

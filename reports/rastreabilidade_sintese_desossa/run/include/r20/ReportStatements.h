@@ -33,12 +33,24 @@ extern const QStringList kRetiraOrdensNaoPermitidas;
 extern const QStringList kQ_EntradasSemSaidas;
 
 // The exits: one row per product line of each staged order, and one zero row
-// per item of each order without output.
-extern const QStringList kQ_Relatorio;
+// per item of each order without output. kRelatorioOrigens, the exits'
+// tables, joins and filters (FROM to the first GROUP BY), is shared with the
+// drill-down to the lots of an exits row.
+extern const QStringList kQ_Relatorio;  // kRelatorioColunas + kRelatorioOrigens + kRelatorioFim
+extern const QStringList kRelatorioColunas;
+extern const QStringList kRelatorioOrigens;
+extern const QStringList kRelatorioFim;
 
 // The entries of one order on one production date: detailed, and totalled by
-// quarter type and certification.
-extern const QStringList kQ_RelEntradas;
-extern const QStringList kQ_RelEntrTotalPorHabilit;
+// quarter type and certification. Their ...Pesagens fragment, the inner select
+// of every weighing counted, is shared with the drill-down to the weighings.
+extern const QStringList kQ_RelEntradas;  // kRelEntradasInicio + kRelEntradasPesagens + kRelEntradasFim
+extern const QStringList kRelEntradasInicio;
+extern const QStringList kRelEntradasPesagens;
+extern const QStringList kRelEntradasFim;
+extern const QStringList kQ_RelEntrTotalPorHabilit;  // the same three parts, ...TotalPorHabilit...
+extern const QStringList kRelEntrTotalPorHabilitInicio;
+extern const QStringList kRelEntrTotalPorHabilitPesagens;
+extern const QStringList kRelEntrTotalPorHabilitFim;
 
 }  // namespace r20

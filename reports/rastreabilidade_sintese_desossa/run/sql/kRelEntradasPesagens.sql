@@ -1,13 +1,3 @@
-SELECT DESCRICAO,
-       OP,
-       RASTREABILIDADE,
-       DATA_ABATE,
-       DATA_PRODUCAO,
-       CERTIFICADO_SANITARIO,
-       COUNT(1) TOTAL,
-       SUM(PESO) PESO,
-       SIF
-FROM (
       SELECT DISTINCT 1 ORDEM,
              NVL(NVL(TR.SIF,LE.CODIGO_SIF), EMP.SIF) SIF,
              F.REFERENCIA_RASTREABILIDADE,
@@ -151,18 +141,3 @@ FROM (
          AND LP.CODIGO_EMPRESA               = EMP.CODIGO_EMPRESA
          AND TP.ID_TABELA_PCP                = :ID_TABELA_PCP
          AND EXISTS (SELECT 1 from quelm.clausula_in where chave = 4 and numero = tp.id_tabela_pcp)
-)
-GROUP BY DESCRICAO,
-         OP,
-         RASTREABILIDADE,
-         CERTIFICADO_SANITARIO,
-         DATA_ABATE,
-         DATA_PRODUCAO,
-         SIF
-ORDER BY DESCRICAO,
-         OP,
-         RASTREABILIDADE,
-         CERTIFICADO_SANITARIO,
-         DATA_ABATE DESC,
-         DATA_PRODUCAO,
-         SIF

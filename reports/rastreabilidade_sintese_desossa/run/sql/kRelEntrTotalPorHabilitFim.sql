@@ -1,0 +1,15 @@
+)
+GROUP BY DESCRICAO,
+         RASTREABILIDADE,
+         CERTIFICADO_SANITARIO,
+         SIGLA,
+         DATA_ABATE,
+         DATA_PRODUCAO,
+         SIF
+ORDER BY DESCRICAO,
+         RASTREABILIDADE,
+         CERTIFICADO_SANITARIO,
+         SIGLA,
+         DATA_ABATE DESC,
+         DATA_PRODUCAO,
+         SIF

@@ -1,0 +1,15 @@
+)
+GROUP BY DESCRICAO,
+         OP,
+         RASTREABILIDADE,
+         CERTIFICADO_SANITARIO,
+         DATA_ABATE,
+         DATA_PRODUCAO,
+         SIF
+ORDER BY DESCRICAO,
+         OP,
+         RASTREABILIDADE,
+         CERTIFICADO_SANITARIO,
+         DATA_ABATE DESC,
+         DATA_PRODUCAO,
+         SIF

@@ -1,0 +1,10 @@
+SELECT DESCRICAO,
+       OP,
+       RASTREABILIDADE,
+       DATA_ABATE,
+       DATA_PRODUCAO,
+       CERTIFICADO_SANITARIO,
+       COUNT(1) TOTAL,
+       SUM(PESO) PESO,
+       SIF
+FROM (
