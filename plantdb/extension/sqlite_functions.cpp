@@ -5,7 +5,7 @@
 // translator writes exactly as the embedded driver runs them.
 //   sqlite3 plant.db '.load r20_sqlite_functions'
 #include "oracle_sql/functions.h"
-#include "plantdb/password_hash.h"
+#include "plantdb/plant_logins.h"
 #include "plantdb/plant_routines.h"
 #include "plantdb/schema.h"
 
@@ -144,25 +144,16 @@ void resultError(sqlite3_context *c, const QString &message)
     sqlite3_result_error(c, m.constData(), int(m.size()));
 }
 
-const QString &dummyHash()
-{
-    // Verifying against it when the user is unknown costs what a real check
-    // costs, so the time taken does not tell which logins exist.
-    static const QString hash = plantdb::hashPassword(QStringLiteral("no such login"));
-    return hash;
-}
-
 // R20_LOGON(user, password): the plant's login check, as the embedded driver
 // makes it; the login becomes the session's USER.
 void logon(sqlite3_context *c, int, sqlite3_value **argv)
 {
-    const QString name = textArg(argv[0]).trimmed().toUpper();
+    const QString name = plantdb::loginName(textArg(argv[0]));
     QString hash;
-    if (!storedHash(c, "SELECT password_hash FROM main.sys__users WHERE username = ?1", name, hash))
+    if (!storedHash(c, plantdb::kLoginHashSql, name, hash))
         return;
-    const bool known = !hash.isEmpty() && !name.isEmpty();
-    if (!plantdb::verifyPassword(known ? hash : dummyHash(), textArg(argv[1])) || !known)
-        return resultError(c, QStringLiteral("ORA-01017: invalid username/password; logon denied"));
+    if (const auto refusal = plantdb::checkLogin(name, hash, textArg(argv[1])))
+        return resultError(c, refusal->message);
     stateOf(c)->context.user = name.toStdString();
     sqlite3_result_null(c);
 }
@@ -172,13 +163,10 @@ void enableRole(sqlite3_context *c, int, sqlite3_value **argv)
 {
     const QString role = textArg(argv[0]).toUpper();
     QString hash;
-    if (!storedHash(c, "SELECT password_hash FROM main.sys__roles WHERE role = ?1", role, hash))
+    if (!storedHash(c, plantdb::kRoleHashSql, role, hash))
         return;
-    if (hash.isEmpty())
-        return resultError(c, QStringLiteral("ORA-01919: role '%1' does not exist").arg(role));
-    if (!plantdb::verifyPassword(hash, textArg(argv[1])))
-        return resultError(
-            c, QStringLiteral("ORA-01979: missing or invalid password for role '%1'").arg(role));
+    if (const auto refusal = plantdb::checkRole(role, hash, textArg(argv[1])))
+        return resultError(c, refusal->message);
     sqlite3_result_null(c);
 }
 

@@ -7,6 +7,7 @@
 #include "oracle_sql/translator.h"
 #include "plantdb/password_hash.h"
 #include "plantdb/plant_catalog.h"
+#include "plantdb/plant_logins.h"
 #include "plantdb/plant_routines.h"
 #include "plantdb/schema.h"
 
@@ -376,14 +377,6 @@ void installRoutines(SessionState &s)
 
 // ---- opening and logging in -----------------------------------------------
 
-const QString &dummyHash()
-{
-    // Verifying against it when the user is unknown costs what a real check
-    // costs, so the time taken does not tell which logins exist.
-    static const QString hash = hashPassword(QStringLiteral("no such login"));
-    return hash;
-}
-
 // The reasons a plant file does not open, each with its own message.
 namespace refusal {
 
@@ -583,17 +576,14 @@ QString storedHash(SessionState &s, const char *sql, const QString &key)
 
 QString roleHash(SessionState &s, const QString &role)
 {
-    return storedHash(s, "SELECT password_hash FROM main.sys__roles WHERE role = ?1", role);
+    return storedHash(s, kRoleHashSql, role);
 }
 
 void logIn(SessionState &s, const QString &user, const QString &password)
 {
-    const QString name = user.trimmed().toUpper();
-    const QString hash = storedHash(s, "SELECT password_hash FROM main.sys__users WHERE username = ?1", name);
-    const bool known = !hash.isEmpty() && !name.isEmpty();
-    const bool ok = verifyPassword(known ? hash : dummyHash(), password) && known;
-    if (!ok)
-        throw DbError(QStringLiteral("ORA-01017: invalid username/password; logon denied"), 1017);
+    const QString name = loginName(user);
+    if (const auto refusal = checkLogin(name, storedHash(s, kLoginHashSql, name), password))
+        throw DbError(refusal->message, refusal->code);
     s.context.user = name.toStdString();
 }
 
@@ -632,11 +622,8 @@ private:
 void enableRole(SessionState &s, const std::string &roleName, const std::string &password)
 {
     const QString role = QString::fromStdString(roleName).toUpper();
-    const QString hash = roleHash(s, role);
-    if (hash.isEmpty())
-        throw DbError(QStringLiteral("ORA-01919: role '%1' does not exist").arg(role), 1919);
-    if (!verifyPassword(hash, QString::fromStdString(password)))
-        throw DbError(QStringLiteral("ORA-01979: missing or invalid password for role '%1'").arg(role), 1979);
+    if (const auto refusal = checkRole(role, roleHash(s, role), QString::fromStdString(password)))
+        throw DbError(refusal->message, refusal->code);
     // Only the application role opens the schema tables and the staging table.
     if (role == kRole)
         s.roleEnabled = true;
