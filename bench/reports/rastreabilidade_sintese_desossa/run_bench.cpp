@@ -283,7 +283,7 @@ int main(int argc, char *argv[])
         script.text += QStringLiteral(".timer on\n");
         // Orders found by the (absent) filters and the orders without output,
         // then the exits and every order's two entries statements.
-        script.add(r20::kOrdensFiltradasInicio + QStringList{r20::kOrdensFiltradasFim}, {});
+        script.add(r20::ordensFiltradasSql(0, false, false), {});
         db::Params semSaidas;
         semSaidas.setFloat(QStringLiteral("ID_LINHA_PRODUCAO"), 0)
             .setInt32(QStringLiteral("FILTRAR_DATA_ABATE"), 0)

@@ -53,15 +53,7 @@ std::string relEntrTotalPorHabilit()
 
 std::string ordensFiltradas(int linha, bool porProducao, bool porAbate)
 {
-    QStringList lines = r20::kOrdensFiltradasInicio;
-    if (linha != 0)
-        lines << r20::kOrdensFiltradasLinha + QLatin1Char('\'') + QString::number(linha) + QLatin1Char('\'');
-    if (porProducao)
-        lines << r20::kOrdensFiltradasDataProducao;
-    if (porAbate)
-        lines << r20::kOrdensFiltradasDataAbate;
-    lines << r20::kOrdensFiltradasFim;
-    return text(lines);
+    return text(r20::ordensFiltradasSql(linha, porProducao, porAbate));
 }
 
 std::string pickOrdens(const std::string &dataInicio, const std::string &dataFim, int linha)

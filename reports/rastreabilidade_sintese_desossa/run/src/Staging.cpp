@@ -159,22 +159,17 @@ void RetiraOrdensNaoPermitidas(db::Connection &connection, StagingKey key)
 void InsereOrdensFiltradas(db::Connection &connection, const ReportParameters &parameters)
 {
     db::Query query(connection);
-    query.setSql(kOrdensFiltradasInicio);
-    if (parameters.lineKey != 0)
-        query.addLine(kOrdensFiltradasLinha + QLatin1Char('\'') + QString::number(parameters.lineKey)
-            + QLatin1Char('\''));
+    query.setSql(ordensFiltradasSql(
+        parameters.lineKey, parameters.productionDatesTicked, parameters.slaughterDatesTicked));
     if (parameters.productionDatesTicked) {
-        query.addLine(kOrdensFiltradasDataProducao);
         query.params().set(
             QStringLiteral("data_producao_inicial"), dateParameter(parameters.productionStart));
         query.params().set(QStringLiteral("data_producao_final"), dateParameter(parameters.productionEnd));
     }
     if (parameters.slaughterDatesTicked) {
-        query.addLine(kOrdensFiltradasDataAbate);
         query.params().set(QStringLiteral("data_abate_inicial"), dateParameter(parameters.slaughterStart));
         query.params().set(QStringLiteral("data_abate_final"), dateParameter(parameters.slaughterEnd));
     }
-    query.addLine(kOrdensFiltradasFim);
     QList<db::TaggedValue> orders;
     for (query.open(); !query.eof(); query.next())
         orders.append(decimal(query.field(0).asDouble()));

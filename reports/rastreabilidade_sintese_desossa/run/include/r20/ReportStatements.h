@@ -7,6 +7,8 @@
 
 #include <QStringList>
 
+#include <cstdint>
+
 namespace r20 {
 
 // The production lines the user may see, "<Todas>" (key 0) first.
@@ -22,6 +24,10 @@ extern const QString kOrdensFiltradasLinha;  // followed by the line's key in si
 extern const QString kOrdensFiltradasDataProducao;
 extern const QString kOrdensFiltradasDataAbate;
 extern const QString kOrdensFiltradasFim;
+// The statement from those parts: the line's key (0: every line) in the text,
+// the date filters' binds (:data_producao_inicial/final, :data_abate_inicial/final)
+// when they are on.
+QStringList ordensFiltradasSql(std::int32_t lineKey, bool byProductionDate, bool bySlaughterDate);
 
 // Takes out of a staged list of orders (:CHAVE, 1 or 4) those of companies
 // the user is not permitted: the orders found for "<Todas>" lines, and the
