@@ -7,6 +7,7 @@
 #include "db_odbc/odbc_driver.h"
 #include "odbc_values.h"
 #include "oracle_sql/positional_binds.h"
+#include "postgres_server.h"
 #include "shipped_statements.h"
 
 #include <gtest/gtest.h>
@@ -140,6 +141,71 @@ TEST(OdbcOracleText, EverySystemStatementReachesTheDriverAsWritten)
         else
             EXPECT_EQ(t.text, expected);
     }
+}
+
+// A table of decimals bound in Oracle's dialect through psqlODBC on a private
+// cluster: each reaches the server as the fixed-notation text of its digits,
+// with their precision and scale (the trace's Col Def and Scale of each
+// SQLBindParameter, and the text's length as its Value Max: the trace gives
+// the buffer's address, not its bytes), and reads back exactly.
+TEST(OdbcOracleText, DecimalsAreBoundAsFixedTextWithTheirPrecisionAndScale)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString trace = dir.filePath(QStringLiteral("trace.log"));
+    traceInto(dir, trace);
+    r20test::PostgresServer server;
+    ASSERT_TRUE(server.start()) << server.error().toStdString();
+
+    db_odbc::registerOdbcDriver();
+    db::Connection connection;
+    connection.params().set(db::ConnectionParams::DriverID, QStringLiteral("Ora"));
+    connection.params().set(
+        db::ConnectionParams::Database, QStringLiteral("odbc:") + server.connectionString());
+    connection.params().set(db::ConnectionParams::UserName, r20test::PostgresServer::User);
+    connection.params().set(db::ConnectionParams::Password, server.password());
+    // The deployment allows the trace: this test reads it.
+    connection.params().set(db::ConnectionParams::OdbcTrace, QStringLiteral("permitido"));
+    ASSERT_NO_THROW(connection.open());
+    const struct {
+        double value;
+        const char *text;
+        int precision, scale;
+    } cases[] = {{0.0001, "0.0001", 4, 4}, {1e15, "1000000000000000", 16, 0},
+        {123456789012.345, "123456789012.345", 15, 3}, {-0.5, "-0.5", 1, 1}, {1520.654, "1520.654", 7, 3}};
+    db::Query q(connection);
+    q.setSql(QStringLiteral("CREATE TEMPORARY TABLE decimais (n integer, v numeric)"));
+    q.execSQL();
+    q.setSql(QStringLiteral("INSERT INTO decimais (n, v) VALUES (:n, :v)"));
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        q.params().setInt32(QStringLiteral("n"), i).setFloat(QStringLiteral("v"), cases[i].value);
+        EXPECT_EQ(q.execSQL(), 1);
+    }
+    q.params().clear();
+    q.setSql(QStringLiteral("SELECT CAST(v AS text) FROM decimais ORDER BY n"));
+    q.open();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        ASSERT_FALSE(q.eof());
+        EXPECT_EQ(q.field(0).asString(), QString::fromLatin1(c.text));
+        q.next();
+    }
+    q.close();
+    connection.close();
+
+    const QString traced = QString::fromLatin1(readAll(trace));
+    static const QRegularExpression decimal(QStringLiteral(
+        "SQLBindParameter\\.[^\\n]*\\n(?:\\t+[^\\n]*\\n)*?\\t+SQL Type = 3 SQL_DECIMAL\\s*\\n\\t+Col Def = "
+        "(\\d+)\\s*\\n\\t+Scale = (\\d+)\\s*\\n\\t+Rgb Value = [^\\n]*\\n\\t+Value Max = (\\d+)"));
+    QStringList bound;
+    for (auto it = decimal.globalMatch(traced); it.hasNext();) {
+        const auto m = it.next();
+        bound << QStringLiteral("%1,%2 in %3").arg(m.captured(1), m.captured(2), m.captured(3));
+    }
+    QStringList expected;
+    for (const auto &c : cases)
+        expected << QStringLiteral("%1,%2 in %3").arg(c.precision).arg(c.scale).arg(qstrlen(c.text));
+    EXPECT_EQ(bound, expected) << traced.left(4000).toStdString();
 }
 
 }  // namespace
