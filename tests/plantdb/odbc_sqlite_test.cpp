@@ -301,6 +301,38 @@ TEST(SqliteDialectSession, AMissingFileOrDriverIsToldAndNothingIsCreated)
     }
 }
 
+// The first row of sql, as a reader that stops there (EmpresaAtual, a
+// lookup) takes it.
+QString firstRow(db::Connection &connection, const QString &sql)
+{
+    db::Query q(connection);
+    q.setSql(sql);
+    q.open();
+    return q.eof() ? QStringLiteral("(nenhuma linha)") : q.field(0).asString();
+}
+
+// A statement whose reader stopped before its last row answers in full the
+// next time it runs, whether its values come row by row (a function's) or in
+// blocks (a table's).
+TEST(SqliteDialectSession, AStatementClosedBeforeItsEndAnswersAgain)
+{
+    TGlobal_Library embedded;
+    TGlobal_Library odbc;
+    plant().settings.applyTo(embedded.DBXConnection.params());
+    ASSERT_NO_THROW(embedded.DBXConnection.open());
+    ASSERT_NO_THROW(openOdbc(odbc, plant().odbcServerName()));
+    for (const char *text : {"select QUELM.PKG_QUELM.Get_Empresa EMPRESA from dual",
+             "select to_char(sysdate, 'YYYY') ANO from dual",
+             "select id_tabela_pcp from quelm_pcp.ordem_producao order by 1"}) {
+        SCOPED_TRACE(text);
+        const QString sql = QString::fromUtf8(text);
+        const QString first = firstRow(embedded.DBXConnection, sql);
+        for (int run = 0; run < 3; ++run)
+            EXPECT_EQ(firstRow(odbc.DBXConnection, sql), first) << "run " << run;
+        EXPECT_EQ(rows(odbc.DBXConnection, sql), rows(embedded.DBXConnection, sql));
+    }
+}
+
 // A cancel that lands while no statement runs stops the next one, until the
 // run clears it; on both drivers.
 TEST(SqliteDialectSession, ACancelBetweenStatementsStopsTheNextOne)

@@ -50,8 +50,11 @@ OdbcCursor::OdbcCursor(std::shared_ptr<SessionState> s, std::unique_ptr<Prepared
 
 OdbcCursor::~OdbcCursor()
 {
-    // A statement that failed is not offered again.
-    if (prepared_ && !failed_)
+    // A statement that failed is not offered again, nor one closed before its
+    // last row: closing it need not rewind it (the SQLite ODBC driver leaves
+    // its statement where the reading stopped, and the next run of it then
+    // answers no row at all).
+    if (prepared_ && !failed_ && done_)
         state_->keepIdle(std::move(prepared_));
 }
 
