@@ -266,24 +266,21 @@ QStringList pageTexts(const report::PageModel &pages)
     return out;
 }
 
-// The window's preview, the plug-in's session reconnected through the SQLite
-// ODBC driver, shows the pages it shows through the embedded driver.
-TEST_F(R20Report, ThePreviewThroughTheSqliteOdbcDriverHasTheSamePages)
-{
-    const PlantaTeste &plant = PlantaTeste::compartilhada();
-    const QString odbcConfig = dir.filePath(QStringLiteral("r20-odbc.conf"));
-    QFile conf(odbcConfig);
-    ASSERT_TRUE(conf.open(QIODevice::WriteOnly));
-    conf.write(QStringLiteral("ROLE PASSWORD=%1\nSQL DIALECT=sqlite\n").arg(plant.senhaPapel()).toUtf8());
-    conf.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    conf.close();
-    plantdb::registerPlantDrivers();
-
-    auto reconnect = [&](bool odbc) {
+// The window's preview on the plug-in's session, reconnected through the
+// SQLite ODBC driver or the embedded one.
+class R20ReportPreview : public R20Report {
+protected:
+    void reconnect(bool odbc)
+    {
+        const PlantaTeste &plant = PlantaTeste::compartilhada();
+        plantdb::registerPlantDrivers();
         connection().close();
         session::ConnectionSettings settings
             = session::ConnectionSettings::fromHostText(plant.textoConexao().constData());
         if (odbc) {
+            const QString odbcConfig = dir.filePath(QStringLiteral("r20-odbc.conf"));
+            writePrivate(
+                odbcConfig, QStringLiteral("ROLE PASSWORD=%1\nSQL DIALECT=sqlite\n").arg(plant.senhaPapel()));
             qputenv("R20_CONFIG", QFile::encodeName(odbcConfig));
             settings.serverName = sqliteOdbcServerName(plant);
         } else {
@@ -291,28 +288,64 @@ TEST_F(R20Report, ThePreviewThroughTheSqliteOdbcDriverHasTheSamePages)
         }
         settings.applyTo(connection().params());
         connection().open();
-    };
-    auto previewPages = [&] {
+    }
+    // Every date: the whole tiny plant. The emission's clock may tick between
+    // two previews: a time of day is no difference.
+    QStringList previewPages()
+    {
         window = std::make_unique<TF_RRastreabilidadeSinteseDesossaV6>();
         showWindow();
-        window->cbFiltrarDataProducao->click();  // every date: the whole tiny plant
+        window->cbFiltrarDataProducao->click();
         const std::shared_ptr<const report::PageModel> pages = windowPages();
         window.reset();
-        return pages ? pageTexts(*pages) : QStringList();
-    };
-    const QStringList embedded = previewPages();
-    reconnect(true);
-    const QStringList odbc = previewPages();
-    reconnect(false);
-    ASSERT_FALSE(embedded.isEmpty());
-    // The emission's clock may tick between the two: a time of day is no difference.
-    static const QRegularExpression clock(QStringLiteral("\\d\\d:\\d\\d(:\\d\\d)?"));
-    auto withoutClock = [](QStringList texts) {
+        static const QRegularExpression clock(QStringLiteral("\\d\\d:\\d\\d(:\\d\\d)?"));
+        QStringList texts = pages ? pageTexts(*pages) : QStringList();
         for (QString &t : texts)
             t.replace(clock, QStringLiteral("hh:mm"));
         return texts;
-    };
-    EXPECT_EQ(withoutClock(odbc), withoutClock(embedded));
+    }
+    void TearDown() override
+    {
+        reconnect(false);
+        R20Report::TearDown();
+    }
+};
+
+// The same pages through the SQLite ODBC driver as through the embedded one.
+TEST_F(R20ReportPreview, ThePreviewThroughTheSqliteOdbcDriverHasTheSamePages)
+{
+    const QStringList embedded = previewPages();
+    reconnect(true);
+    const QStringList odbc = previewPages();
+    ASSERT_FALSE(embedded.isEmpty());
+    EXPECT_EQ(odbc, embedded);
+}
+
+// The company a statement without binds sets is the one the report runs for,
+// through either driver: company 1 prints the emission date on every page,
+// company 2 does not (its parameters say so).
+TEST_F(R20ReportPreview, ACompanySetWithoutBindsIsTheOneThePagesAreFor)
+{
+    QMap<int, QStringList> embedded;
+    for (bool odbc : {false, true}) {
+        SCOPED_TRACE(odbc ? "SQLite ODBC driver" : "embedded driver");
+        reconnect(odbc);
+        for (int company : {2, 1}) {
+            SCOPED_TRACE(company);
+            connection().session().execute(
+                QStringLiteral("BEGIN QUELM.PKG_QUELM.SET_EMPRESA(%1); END;").arg(company), {});
+            EXPECT_EQ(EmpresaAtual(connection()), company);
+            const QStringList pages = previewPages();
+            ASSERT_FALSE(pages.isEmpty());
+            const qsizetype emission = pages.filter(QStringLiteral(" ppLabelEmissao: ")).size();
+            const int pageCount = pages.last().section(u' ', 0, 0).toInt();
+            EXPECT_EQ(emission, company == 1 ? pageCount : 0);
+            if (odbc)
+                EXPECT_EQ(pages, embedded.value(company));
+            else
+                embedded[company] = pages;
+        }
+    }
 }
 
 // A company logo that is no bitmap leaves the pages without it and says so
