@@ -19,6 +19,8 @@ PKGS=(
   python3-reportlab
   # the ODBC driver and the real server its tests run against
   unixodbc unixodbc-dev odbc-postgresql libsqliteodbc postgresql
+  # Oracle's functions on PostgreSQL, which the postgresql dialect calls
+  postgresql-15-orafce
   # the report's data as a spreadsheet, and the reader its tests check it with
   libxlsxwriter-dev python3-openpyxl
   # the Debian package (scripts/package.sh), its checker, and what its check runs

@@ -526,8 +526,8 @@ TEST_F(R20SqlTool, AWalPlantOnAReadOnlyMountIsRead)
 
 #ifdef R20_SQL_BIN
 // --translate tells, without a database, the text each dialect sends: Oracle's
-// as written with markers for its binds, SQLite's the translation; a role's
-// password in neither.
+// as written with markers for its binds, SQLite's and PostgreSQL's the
+// translations; a role's password in none.
 TEST(R20SqlTranslate, EachDialectsText)
 {
     struct Case {
@@ -535,6 +535,7 @@ TEST(R20SqlTranslate, EachDialectsText)
         QString statement;
         QStringList oracle;  // the lines after the oracle heading, up to the sqlite heading
         QStringList sqliteHas;
+        QStringList postgresqlHas;
     };
     const Case cases[] = {
         {"bind used twice, a text with a colon",
@@ -543,13 +544,28 @@ TEST(R20SqlTranslate, EachDialectsText)
             {"SELECT DESCRICAO FROM QUELM_PCP.LINHA_PRODUCAO WHERE ID_LINHA_PRODUCAO IN (?, ?) AND "
              "DESCRICAO <> ':X'",
                 "-- ? 1 = :L", "-- ? 2 = :L"},
-            {"quelm_pcp__linha_producao", "':X'", "-- ?1 = :L"}},
+            {"quelm_pcp__linha_producao", "':X'", "-- ?1 = :L"},
+            {"FROM quelm_pcp.linha_producao AS \"LINHA_PRODUCAO\"", "\"LINHA_PRODUCAO\".\"descricao\"",
+                "':X'", "-- ?1 = :L"}},
         {"a PL/SQL block", "BEGIN QUELM.PKG_QUELM.SET_EMPRESA(:empresa); END;",
             {"BEGIN QUELM.PKG_QUELM.SET_EMPRESA(?); END;", "-- ? 1 = :EMPRESA"},
-            {"SELECT \"QUELM.PKG_QUELM.SET_EMPRESA\"(NULLIF(?1, ''))", "-- ?1 = :EMPRESA"}},
+            {"SELECT \"QUELM.PKG_QUELM.SET_EMPRESA\"(NULLIF(?1, ''))", "-- ?1 = :EMPRESA"},
+            {"SELECT quelm.pkg_quelm__set_empresa(NULLIF(CAST(?1 AS varchar), ''))", "-- ?1 = :EMPRESA"}},
         {"a role and its password", "SET ROLE QUELM_USER IDENTIFIED BY Segredo42",
             {"-- SET ROLE QUELM_USER IDENTIFIED BY ********: como escrita, com a senha do papel"},
-            {"-- SET ROLE QUELM_USER: conferida pela sessão, nunca enviada ao SQLite"}},
+            {"-- SET ROLE QUELM_USER: conferida pela sessão, nunca enviada ao SQLite"},
+            {"-- SET ROLE QUELM_USER: conferida pela rotina quelm.r20_enable_role do servidor"}},
+        {"an outer join, DECODE and a date",
+            "SELECT DECODE(L.ATIVA, 1, 'S', 'N') A, SYSDATE D "
+            "FROM QUELM_PCP.LINHA_PRODUCAO L, QUELM_PCP.TABELA_PCP T WHERE T.ID_LINHA_PRODUCAO(+) = "
+            "L.ID_LINHA_PRODUCAO",
+            {"SELECT DECODE(L.ATIVA, 1, 'S', 'N') A, SYSDATE D FROM QUELM_PCP.LINHA_PRODUCAO L, "
+             "QUELM_PCP.TABELA_PCP T WHERE T.ID_LINHA_PRODUCAO(+) = L.ID_LINHA_PRODUCAO"},
+            {"LEFT JOIN quelm_pcp__tabela_pcp AS \"T\"", "ORA_DECODE("},
+            {"LEFT JOIN quelm_pcp.tabela_pcp AS \"T\" ON (\"T\".\"id_linha_producao\" = "
+             "\"L\".\"id_linha_producao\")",
+                "CASE WHEN \"L\".\"ativa\" IS NOT DISTINCT FROM 1 THEN 'S' ELSE 'N' END",
+                "LOCALTIMESTAMP(0) AS \"D\""}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -561,12 +577,19 @@ TEST(R20SqlTranslate, EachDialectsText)
         const qsizetype sqlite = lines.indexOf(
             QStringLiteral("-- dialeto sqlite: a tradução (driver embutido e driver ODBC do SQLite)"));
         ASSERT_EQ(lines.value(0), QStringLiteral("-- dialeto oracle: o texto que vai ao servidor"));
+        const qsizetype postgresql = lines.indexOf(
+            QStringLiteral("-- dialeto postgresql: a tradução (PostgreSQL 15 com orafce, pelo psqlODBC)"));
         ASSERT_GT(sqlite, 0) << r.out.toStdString();
+        ASSERT_GT(postgresql, sqlite) << r.out.toStdString();
         EXPECT_EQ(lines.mid(1, sqlite - 1), c.oracle);
-        const QString translated = lines.mid(sqlite + 1).join('\n');
+        const QString translated = lines.mid(sqlite + 1, postgresql - sqlite - 1).join('\n');
         for (const QString &part : c.sqliteHas)
             EXPECT_TRUE(translated.contains(part))
                 << part.toStdString() << " in " << translated.toStdString();
+        const QString forPostgresql = lines.mid(postgresql + 1).join('\n');
+        for (const QString &part : c.postgresqlHas)
+            EXPECT_TRUE(forPostgresql.contains(part))
+                << part.toStdString() << " in " << forPostgresql.toStdString();
     }
 }
 #endif

@@ -56,10 +56,18 @@ int fail(const QString &message)
     return 1;
 }
 
+// One translated dialect's text and its markers' names.
+void printTranslation(const oracle_sql::Translation &t)
+{
+    out(QString::fromStdString(t.sql) + QLatin1Char('\n'));
+    for (size_t i = 0; i < t.params.size(); ++i)
+        out(QStringLiteral("-- ?%1 = :%2\n").arg(i + 1).arg(QString::fromStdString(t.params[i])));
+}
+
 // What the statement becomes in each dialect, from the schema this build
 // creates: no database, login or secret needed. Oracle's text is the
-// statement with its binds as markers; SQLite's is the translation. A role's
-// password is never shown.
+// statement with its binds as markers; SQLite's and PostgreSQL's are the
+// translations. A role's password is never shown.
 void translate(const QString &statement)
 {
     const plantdb::PlantCatalog catalog = plantdb::PlantCatalog::fromSchema();
@@ -88,11 +96,17 @@ void translate(const QString &statement)
     if (setRole) {
         out(QStringLiteral("-- SET ROLE %1: conferida pela sessão, nunca enviada ao SQLite\n")
                 .arg(QString::fromStdString(t->role)));
+        out(QStringLiteral("-- dialeto postgresql: a tradução (PostgreSQL 15 com orafce, pelo psqlODBC)\n"));
+        out(QStringLiteral("-- SET ROLE %1: conferida pela rotina quelm.r20_enable_role do servidor\n")
+                .arg(QString::fromStdString(t->role)));
         return;
     }
-    out(QString::fromStdString(t->sql) + QLatin1Char('\n'));
-    for (size_t i = 0; i < t->params.size(); ++i)
-        out(QStringLiteral("-- ?%1 = :%2\n").arg(i + 1).arg(QString::fromStdString(t->params[i])));
+    printTranslation(*t);
+    // The parameters' types show only when a run binds them: as Oracle reads
+    // them, a parameter is a number or a date where what it meets says so.
+    oracle_sql::Translator postgresql(catalog, oracle_sql::Target::Postgresql);
+    out(QStringLiteral("-- dialeto postgresql: a tradução (PostgreSQL 15 com orafce, pelo psqlODBC)\n"));
+    printTranslation(*postgresql.translate(statement.toStdString()));
 }
 
 // Whether the statement gives rows, as the dialect's parser sees it (so a

@@ -123,7 +123,12 @@ void refuseTraced(const Handle &connection, const db::ConnectionParams &params)
         "odbcinst.ini ou, se o rastreamento for mesmo preciso, defina ODBC TRACE=permitido no r20.conf."));
 }
 
-enum class Dialect { Oracle, Sqlite };
+// SET ROLE on a plant on PostgreSQL: the plant's routine checks the role's
+// password and enables it for the session (PostgreSQL's own SET ROLE takes
+// no password).
+constexpr char kPostgresqlEnableRole[] = "SELECT quelm.r20_enable_role(?, ?)";
+
+enum class Dialect { Oracle, Sqlite, Postgresql };
 
 Dialect dialectOf(const db::ConnectionParams &params)
 {
@@ -132,9 +137,11 @@ Dialect dialectOf(const db::ConnectionParams &params)
         return Dialect::Oracle;
     if (dialect == QLatin1String("sqlite"))
         return Dialect::Sqlite;
-    throw db::DbError(
-        QStringLiteral("Dialeto SQL \"%1\" não é oferecido pela conexão ODBC; use \"oracle\" ou \"sqlite\"")
-            .arg(dialect));
+    if (dialect == QLatin1String("postgresql"))
+        return Dialect::Postgresql;
+    throw db::DbError(QStringLiteral("Dialeto SQL \"%1\" não é oferecido pela conexão ODBC; use \"oracle\", "
+                                     "\"sqlite\" ou \"postgresql\"")
+                          .arg(dialect));
 }
 
 // The extension the "sqlite" dialect loads, checked before the driver is
@@ -168,12 +175,15 @@ bool OdbcDriver::accepts(const db::ConnectionParams &params) const
 std::unique_ptr<db::DriverSession> OdbcDriver::connect(const db::ConnectionParams &params)
 {
     const Dialect dialect = dialectOf(params);
+    if (dialect == Dialect::Postgresql && !sqlite_.catalog)
+        throw db::DbError(QStringLiteral("O dialeto SQL \"postgresql\" não está disponível neste programa"));
     const QString extension = dialect == Dialect::Sqlite ? sqliteExtension(sqlite_) : QString();
     if (dialect == Dialect::Sqlite)
         checkSqliteFile(params);
     auto s = std::make_shared<SessionState>();
     s->secrets.password = params.value(db::ConnectionParams::Password);
     s->secrets.sqliteFile = dialect == Dialect::Sqlite;
+    s->secrets.postgresql = dialect == Dialect::Postgresql;
     s->environment = Handle(SQL_HANDLE_ENV, SQL_NULL_HANDLE);
     check(SQLSetEnvAttr(s->environment.get(), SQL_ATTR_ODBC_VERSION, SQLPOINTER(SQL_OV_ODBC3), 0),
         s->environment, s->secrets);
@@ -193,6 +203,11 @@ std::unique_ptr<db::DriverSession> OdbcDriver::connect(const db::ConnectionParam
     if (dialect == Dialect::Oracle)
         return std::make_unique<OdbcSession>(std::move(s));
     s->catalog = sqlite_.catalog;
+    if (dialect == Dialect::Postgresql) {
+        s->translator = std::make_unique<oracle_sql::Translator>(*s->catalog, oracle_sql::Target::Postgresql);
+        s->enableRoleStatement = QLatin1String(kPostgresqlEnableRole);
+        return std::make_unique<OdbcSession>(std::move(s));
+    }
     s->translator = std::make_unique<oracle_sql::Translator>(*s->catalog);
     s->enableRoleStatement = sqlite_.enableRole;
     auto session = std::make_unique<OdbcSession>(std::move(s));

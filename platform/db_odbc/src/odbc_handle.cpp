@@ -122,6 +122,27 @@ std::optional<db::DbError> sqliteFileError(const Diagnostic &d, const QString &d
     return std::nullopt;
 }
 
+// A statement's data errors on a PostgreSQL server, in Oracle's words, as
+// the translated statement would have met them on Oracle.
+std::optional<db::DbError> postgresqlDataError(const Diagnostic &d)
+{
+    struct Mapped {
+        const char *state;
+        int code;
+        const char *text;
+    };
+    static const Mapped kMapped[] = {
+        {"22P02", 1722, "ORA-01722: invalid number"},
+        {"22012", 1476, "ORA-01476: divisor is equal to zero"},
+        {"22003", 1426, "ORA-01426: numeric overflow"},
+        {"40001", 8177, "ORA-08177: can't serialize access for this transaction"},
+    };
+    for (const Mapped &m : kMapped)
+        if (d.state == QLatin1String(m.state))
+            return db::DbError(QString::fromLatin1(m.text), m.code, d.state);
+    return std::nullopt;
+}
+
 }  // namespace
 
 db::DbError diagnosticError(const Handle &h, const Secrets &secrets, bool connecting)
@@ -149,6 +170,10 @@ db::DbError diagnosticError(const Handle &h, const Secrets &secrets, bool connec
     }
     if (secrets.sqliteFile) {
         if (std::optional<db::DbError> e = sqliteFileError(d, detail, connecting))
+            return *e;
+    }
+    if (secrets.postgresql) {
+        if (std::optional<db::DbError> e = postgresqlDataError(d))
             return *e;
     }
     if (s == QLatin1String("IM002")) {

@@ -45,10 +45,12 @@ private:
 // that holds it is replaced whole). A role password written in a statement
 // (IDENTIFIED BY) is masked by its place. And how to read the messages: from
 // a SQLite file (the "sqlite" dialect), whose driver gives SQLite's result
-// codes as native codes.
+// codes as native codes, or a PostgreSQL server (the "postgresql" dialect),
+// whose SQLSTATEs say what Oracle's codes say.
 struct Secrets {
     QString password;
     bool sqliteFile = false;
+    bool postgresql = false;
 };
 
 // The handle's first diagnostic record as a DbError: the server's SQLSTATE,

@@ -2,6 +2,7 @@
 
 #include "odbc_cursor.h"
 
+#include "db/ascii_case.h"
 #include "oracle_sql/positional_binds.h"
 
 #include <QDir>
@@ -85,11 +86,36 @@ bool changesWhatTheSessionSees(const QString &statement)
 
 }  // namespace
 
-std::shared_ptr<const oracle_sql::Translation> OdbcSession::translate(const QString &statement)
+namespace {
+
+// The parameters bound to numbers and to dates: PostgreSQL fixes each
+// marker's type when it prepares the statement.
+std::pair<std::vector<std::string>, std::vector<std::string>> bindTypes(const db::Params &params)
+{
+    std::pair<std::vector<std::string>, std::vector<std::string>> out;
+    using K = db::TaggedValue::Kind;
+    for (const QString &name : params.names()) {
+        const K kind = params.value(name).kind();
+        if (kind == K::DateTime)
+            out.second.push_back(db::asciiUpper(name.toStdString()));
+        else if (kind >= K::Boolean && kind <= K::Currency)
+            out.first.push_back(db::asciiUpper(name.toStdString()));
+    }
+    return out;
+}
+
+}  // namespace
+
+std::shared_ptr<const oracle_sql::Translation> OdbcSession::translate(
+    const QString &statement, const db::Params &params)
 {
     if (!state_->translator)
         return nullptr;
     try {
+        if (state_->secrets.postgresql) {
+            const auto [numbers, dates] = bindTypes(params);
+            return state_->translator->translate(statement.toStdString(), numbers, dates);
+        }
         return state_->translator->translate(statement.toStdString());
     } catch (const oracle_sql::OracleError &e) {
         throw db::DbError(QString::fromStdString(e.what()), e.code());
@@ -152,7 +178,7 @@ db::DbError OdbcSession::extensionFailure(const QString &extension)
 qint64 OdbcSession::run(PreparedStatement &p, const db::Params &params)
 {
     const Secrets &secrets = state_->secrets;
-    p.buffers.bind(p.stmt, p.params, params, secrets, p.translation != nullptr);
+    p.buffers.bind(p.stmt, p.params, params, secrets, p.translation && secrets.sqliteFile);
     SQLRETURN rc;
     {
         RunningStatement running(*state_, p.stmt);
@@ -196,10 +222,10 @@ void OdbcSession::countStagedRows()
 
 std::unique_ptr<db::DriverCursor> OdbcSession::openCursor(const QString &statement, const db::Params &params)
 {
-    auto t = translate(statement);
+    auto t = translate(statement, params);
     if (t && t->kind != StatementKind::Query)
         throw db::DbError(QStringLiteral("A instrução não devolve linhas; execute-a em vez de abri-la"));
-    if (t)
+    if (t && state_->secrets.sqliteFile)
         countStagedRows();
     auto p = prepare(statement, std::move(t));
     run(*p, params);
@@ -214,7 +240,7 @@ std::unique_ptr<db::DriverCursor> OdbcSession::openCursor(const QString &stateme
 
 qint64 OdbcSession::execute(const QString &statement, const db::Params &params)
 {
-    auto t = translate(statement);
+    auto t = translate(statement, params);
     if (t && t->kind == StatementKind::SetRole) {
         state_->checkCancelled();
         runNative(state_->enableRoleStatement,
@@ -249,7 +275,7 @@ qint64 OdbcSession::executeBatch(const QString &statement, const std::vector<db:
         return 0;
     setAutoCommit(false);
     try {
-        auto p = prepare(statement, translate(statement));
+        auto p = prepare(statement, translate(statement, rows.front()));
         qint64 affected = 0;
         for (const db::Params &row : rows)
             affected += run(*p, row);

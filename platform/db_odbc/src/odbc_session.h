@@ -95,7 +95,8 @@ public:
 private:
     // Null in Oracle's dialect. Throws DbError for a statement the dialect
     // cannot translate.
-    std::shared_ptr<const oracle_sql::Translation> translate(const QString &statement);
+    std::shared_ptr<const oracle_sql::Translation> translate(
+        const QString &statement, const db::Params &params = {});
     std::unique_ptr<PreparedStatement> prepare(
         const QString &statement, std::shared_ptr<const oracle_sql::Translation> translation);
     std::unique_ptr<PreparedStatement> prepareText(const std::string &sql);

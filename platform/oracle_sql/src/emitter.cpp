@@ -1,7 +1,7 @@
-// Emission of SQLite SQL from a resolved tree. Every column is written
+// Emission of a resolved tree as the target's SQL. Every column is written
 // qualified by its FROM item's own alias (unique in the statement), every
-// Oracle function through the ORA_* functions that installFunctions registers,
-// and each statement on a few lines, one clause a line, so that a printed
+// Oracle function and conversion as the target's rules write it
+// (dialect_rules.h), and each statement on a few lines, one clause a line, so that a printed
 // translation is easy to read and stable from run to run.
 #include "engine.h"
 
@@ -17,20 +17,6 @@ namespace {
 std::string pad(int indent)
 {
     return "\n" + std::string(static_cast<size_t>(indent), ' ');
-}
-
-// A column only read, not walked by its index. The plus alone would also drop
-// the column's affinity, and the compound's column takes its affinity from
-// its first branch: SQLite would then compare a number column with a text as
-// texts. The cast gives the affinity back and leaves a number or a text as it
-// is; a date (stored as text) is only ever compared through the date functions.
-std::string readOnly(const std::string &column, ValueType type)
-{
-    if (type == ValueType::Number)
-        return "CAST(+" + column + " AS NUMERIC)";
-    if (type == ValueType::Text)
-        return "CAST(+" + column + " AS TEXT)";
-    return "+" + column;
 }
 
 // An INSERT whose values do not match its columns.
@@ -102,7 +88,7 @@ void Engine::translate(Statement &st)
     Scope scope;
     scope.select = &st.scope;
     out_.kind = StatementKind::Dml;
-    const std::string table = target.table->sqliteName;
+    const std::string table = rules_.tableName(*target.table);
 
     if (st.type == StatementType::Insert) {
         std::vector<int> cols;
@@ -120,7 +106,7 @@ void Engine::translate(Statement &st)
         }
         std::string sql = "INSERT INTO " + table + " (";
         for (size_t i = 0; i < cols.size(); ++i)
-            sql += (i ? ", " : "") + quoteIdentifier(target.columns[cols[i]].name);
+            sql += (i ? ", " : "") + rules_.tableColumn(target.columns[cols[i]].name);
         sql += ")";
         if (st.query) {
             resolveQuery(*st.query, nullptr);
@@ -158,7 +144,7 @@ void Engine::translate(Statement &st)
         if (idx < 0)
             throwInvalidIdentifier({a.column});
         resolveExpr(*a.value, scope);
-        sql += (i ? ", " : "") + quoteIdentifier(target.columns[idx].name) + " = "
+        sql += (i ? ", " : "") + rules_.tableColumn(target.columns[idx].name) + " = "
             + emitCoerced(*a.value, target.columns[idx].type);
     }
     if (st.where) {
@@ -234,14 +220,14 @@ std::string Engine::emitSelect(
             bool tableColumn
                 = o.expr->kind == ExprKind::Column && o.expr->ref == RefKind::Column && o.expr->source->table;
             if (top && !tableColumn && typeOf(*o.expr) == ValueType::Number)
-                value = "ORA_NUMBER_OUT(" + value + ")";
+                value = rules_.numberOut(value);
             // A table column of a joined DISTINCT branch of a compound query
             // is only read: left bare, SQLite may walk that whole table in key
             // order to meet DISTINCT instead of looking its rows up through the
             // joins. Elsewhere the column keeps its affinity, so a derived
             // table's column can still be looked up by an automatic index.
             if (s.distinct && compoundBranch && s.from.size() > 1 && tableColumn)
-                value = readOnly(value, typeOf(*o.expr));
+                value = rules_.readOnly(value, typeOf(*o.expr));
         } else {
             value = emitColumn(*o.source, o.column);
         }
@@ -310,7 +296,7 @@ std::string Engine::emitSource(const Source &src, int indent)
             + quoteIdentifier(src.emitAlias);
     if (src.dual)
         return "(SELECT 'X' AS \"DUMMY\") AS " + quoteIdentifier(src.emitAlias);
-    return src.table->sqliteName + " AS " + quoteIdentifier(src.emitAlias);
+    return rules_.tableName(*src.table) + " AS " + quoteIdentifier(src.emitAlias);
 }
 
 std::string Engine::emitTerms(const std::vector<const Expr *> &terms)
@@ -325,7 +311,8 @@ std::string Engine::emitTerms(const std::vector<const Expr *> &terms)
 
 std::string Engine::emitColumn(const Source &src, int col) const
 {
-    const std::string name = quoteIdentifier(src.columns[col].emitName);
+    const std::string name = src.table ? rules_.tableColumn(src.columns[col].emitName)
+                                       : quoteIdentifier(src.columns[col].emitName);
     if (src.emitAlias.empty())
         return name;
     return quoteIdentifier(src.emitAlias) + "." + name;
@@ -342,8 +329,8 @@ std::string Engine::emitBind(const std::string &name)
     } else {
         index = it->second;
     }
-    // An empty text bound to a parameter is NULL, as in Oracle.
-    return "NULLIF(?" + std::to_string(index) + ", '')";
+    const auto type = bindTypes_.find(name);
+    return rules_.bind(index, type == bindTypes_.end() ? ValueType::Unknown : type->second);
 }
 
 // A text literal or parameter compared with a date or a number is converted
@@ -353,24 +340,21 @@ std::string Engine::emitCoerced(const Expr &e, ValueType wanted)
 {
     if (wanted == ValueType::Date) {
         if (e.kind == ExprKind::String && !e.text.empty())
-            return "ORA_TO_DATE(" + quoteText(e.text) + ")";
+            return rules_.textToDate(quoteText(e.text));
         if (e.kind == ExprKind::Bind)
-            return "ORA_DATE_ARG(" + emitBind(e.text) + ")";
+            return rules_.bindToDate(emitBind(e.text));
     } else if (wanted == ValueType::Number) {
         if (e.kind == ExprKind::String && !e.text.empty())
-            return "ORA_TO_NUMBER(" + quoteText(e.text) + ")";
+            return rules_.textToNumber(quoteText(e.text));
         if (e.kind == ExprKind::Bind)
-            return "ORA_NUMBER_ARG(" + emitBind(e.text) + ")";
+            return rules_.bindToNumber(emitBind(e.text));
         // A text met by a number is read as a number, as Oracle reads it
         // (ORA-01722 when it is none); SQLite would compare them as texts.
         if (typeOf(e) == ValueType::Text)
-            return "ORA_TO_NUMBER(" + emitExpr(e) + ")";
+            return rules_.textToNumber(emitExpr(e));
     } else if (wanted == ValueType::Text && e.kind == ExprKind::Bind && typeOf(e) != ValueType::Number) {
-        // A text parameter met by a text is compared as a text, which SQLite
-        // does anyway; the cast also keeps SQLite from putting the parameter
-        // in the column's place in the block's other terms (its constant
-        // propagation), where a column read as a number would read it as one.
-        return "CAST(" + emitBind(e.text) + " AS TEXT)";
+        // A text parameter met by a text is compared as a text.
+        return rules_.bindAsText(emitBind(e.text));
     }
     return emitExpr(e);
 }
@@ -398,39 +382,27 @@ std::string Engine::emitConcat(const Expr &e)
         }
     };
     flatten(&e);
-    std::string out = "ORA_CONCAT(";
-    for (size_t i = 0; i < parts.size(); ++i) {
-        std::string p = emitExpr(*parts[i]);
-        if (typeOf(*parts[i]) == ValueType::Date)
-            p = "ORA_DATE_TO_CHAR(" + p + ")";
-        out += (i ? ", " : "") + p;
+    std::vector<std::string> texts;
+    std::vector<ValueType> types;
+    for (const Expr *p : parts) {
+        texts.push_back(emitExpr(*p));
+        types.push_back(typeOf(*p));
     }
-    return out + ")";
+    return rules_.concat(texts, types);
 }
 
 std::string Engine::emitFunction(const Expr &e)
 {
     if (e.ref == RefKind::Routine) {
-        std::string out = quoteIdentifier(e.routine) + "(";
+        std::string out = rules_.routineName(e.routine) + "(";
         for (size_t i = 0; i < e.args.size(); ++i)
             out += (i ? ", " : "") + emitExpr(*e.args[i]);
         return out + ")";
     }
-    const BuiltinFunction *f = findBuiltin(e.routine);
-    std::string name = f->sqliteName;
     // TO_DATE of a date is that date (Oracle's round trip through the session format).
     if (e.routine == "TO_DATE" && e.args.size() == 1 && typeOf(*e.args[0]) == ValueType::Date)
         return emitExpr(*e.args[0]);
-    if ((e.routine == "TO_CHAR") && typeOf(*e.args[0]) == ValueType::Date)
-        name = "ORA_DATE_TO_CHAR";
-    std::string out = name + "(";
-    if (e.star)
-        return out + "*)";
-    if (e.distinct)
-        out += "DISTINCT ";
-    for (size_t i = 0; i < e.args.size(); ++i)
-        out += (i ? ", " : "") + emitExpr(*e.args[i]);
-    return out + ")";
+    return rules_.function(e, *this);
 }
 
 // a + b + c is written without a parenthesis per operator: SQLite's parser
@@ -446,8 +418,8 @@ std::string Engine::emitChainLeft(const Expr &left, const std::string &op)
     return text;
 }
 
-// Arithmetic as Oracle types it. Numbers stay SQLite's own operators (a flat
-// list stays flat); a date plus or minus a number of days is a date and a
+// Arithmetic as Oracle types it. Numbers stay the target's own operators (a
+// flat list stays flat); a date plus or minus a number of days is a date and a
 // date minus a date is a number of days; multiplying or dividing a date, or
 // adding two, is refused. Where an operand's type shows only when the
 // statement runs (a parameter, a text that must read as a number), the ORA_ADD
@@ -464,17 +436,14 @@ std::string Engine::emitArithmetic(const Expr &e)
     if (op == "-" && rDate && !lDate && lt != ValueType::Unknown)
         throw OracleError(932, "ORA-00932: inconsistent datatypes: expected DATE got NUMBER");
     if (op == "-" && lDate && rDate)
-        return "ORA_DATE_DIFF(" + emitExpr(l) + ", " + emitExpr(r) + ")";
+        return rules_.dateDiff(emitExpr(l), emitExpr(r));
     if (lDate && rt == ValueType::Number)
-        return "ORA_DATE_ADD(" + emitExpr(l) + ", " + (op == "-" ? "-(" + emitExpr(r) + ")" : emitExpr(r))
-            + ")";
+        return rules_.dateAdd(emitExpr(l), op == "-" ? "-(" + emitExpr(r) + ")" : emitExpr(r));
     if (rDate && lt == ValueType::Number && op == "+")
-        return "ORA_DATE_ADD(" + emitExpr(r) + ", " + emitExpr(l) + ")";
-    if (lt == ValueType::Number && rt == ValueType::Number && op != "/")
-        return "(" + emitChainLeft(l, op) + " " + op + " " + emitExpr(r) + ")";
-    static const std::map<std::string, std::string> functions
-        = {{"+", "ORA_ADD"}, {"-", "ORA_SUB"}, {"*", "ORA_MUL"}, {"/", "ORA_DIV"}};
-    return functions.at(op) + "(" + emitExpr(l) + ", " + emitExpr(r) + ")";
+        return rules_.dateAdd(emitExpr(r), emitExpr(l));
+    if (lt == ValueType::Number && rt == ValueType::Number)
+        return rules_.number(op, op == "/" ? emitExpr(l) : emitChainLeft(l, op), emitExpr(r));
+    return rules_.dynamic(op, emitExpr(l), lt, emitExpr(r), rt);
 }
 
 // Unary minus as Oracle types it: a number is negated in place; a date is
@@ -485,9 +454,7 @@ std::string Engine::emitNegation(const Expr &operand)
     const ValueType t = typeOf(operand);
     if (t == ValueType::Date)
         throw OracleError(932, "ORA-00932: inconsistent datatypes: expected NUMBER got DATE");
-    if (t == ValueType::Number)
-        return "-(" + emitExpr(operand) + ")";
-    return "ORA_NEG(" + emitExpr(operand) + ")";
+    return rules_.negate(emitExpr(operand), t);
 }
 
 std::string Engine::emitExpr(const Expr &e)
@@ -509,8 +476,8 @@ std::string Engine::emitExpr(const Expr &e)
         if (e.ref == RefKind::OutputAlias)
             return quoteIdentifier(e.names[0]);
         if (e.ref == RefKind::Pseudo)
-            return e.routine == "USER" ? "ORA_USER()" : "ORA_SYSDATE()";
-        return quoteIdentifier(e.routine) + "()";
+            return rules_.pseudo(e.routine);
+        return rules_.routineName(e.routine) + "()";
     case ExprKind::Unary:
         if (e.text == "NOT")
             return "NOT " + emitExpr(*e.args[0]);
@@ -570,11 +537,9 @@ std::string Engine::emitExpr(const Expr &e)
         return out + "))";
     }
     case ExprKind::Like: {
-        std::string out = std::string(e.negated ? "NOT " : "") + "ORA_LIKE(" + emitExpr(*e.args[0]) + ", "
-            + emitExpr(*e.args[1]);
-        if (e.args.size() > 2)
-            out += ", " + emitExpr(*e.args[2]);
-        return out + ")";
+        const std::string escape = e.args.size() > 2 ? emitExpr(*e.args[2]) : std::string();
+        return rules_.like(
+            emitExpr(*e.args[0]), emitExpr(*e.args[1]), e.args.size() > 2 ? &escape : nullptr, e.negated);
     }
     case ExprKind::IsNull:
         return "(" + emitExpr(*e.args[0]) + (e.negated ? " IS NOT NULL)" : " IS NULL)");

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "ast.h"
+#include "dialect_rules.h"
 
 #include <oracle_sql/translator.h>
 
@@ -50,12 +51,13 @@ struct InFilter {
     const Expr *constant = nullptr;  // a bind or a number
 };
 
-class Engine {
+class Engine final : private ExprWriter {
 public:
     // filterViews off leaves every inline view whole, as written (the
     // tests compare the rows both ways).
-    Engine(const Catalog &catalog, Translation &out, bool filterViews = true)
-        : catalog_(catalog), out_(out), filterViews_(filterViews)
+    Engine(const Catalog &catalog, Translation &out, bool filterViews = true,
+        const DialectRules &rules = sqliteRules())
+        : catalog_(catalog), out_(out), rules_(rules), filterViews_(filterViews && rules.filtersViews())
     {}
 
     void translate(Statement &st);
@@ -65,6 +67,13 @@ public:
     {
         for (const std::string &name : names)
             bindTypes_[name] = ValueType::Number;
+    }
+    // The same for parameters bound to dates (a target whose types are
+    // fixed when the statement is prepared needs to know them).
+    void bindDates(const std::vector<std::string> &names)
+    {
+        for (const std::string &name : names)
+            bindTypes_[name] = ValueType::Date;
     }
 
     // Exposed for the reference tests of the join planner.
@@ -89,7 +98,7 @@ private:
     std::string uniqueAlias(const std::string &wanted);
 
     // Types.
-    ValueType typeOf(const Expr &e) const;
+    ValueType typeOf(const Expr &e) const override;
     ValueType columnType(const Source &src, int col) const;
     std::string declaredTypeOf(const Expr &e) const;
     std::string columnDeclaredType(const Source &src, int col) const;
@@ -105,10 +114,11 @@ private:
     void planViewFilters(const Select &s, const JoinPlan &plan);
     std::string emitNested(const Query &q);
     std::string emitExpr(const Expr &e);
+    std::string write(const Expr &e) override { return emitExpr(e); }
     std::string emitChainLeft(const Expr &left, const std::string &op);
     std::string emitArithmetic(const Expr &e);
     std::string emitNegation(const Expr &operand);
-    std::string emitCoerced(const Expr &e, ValueType wanted);
+    std::string emitCoerced(const Expr &e, ValueType wanted) override;
     bool metByNumber(const std::vector<ExprPtr> &operands, size_t first) const;
     std::string emitColumn(const Source &src, int col) const;
     std::string emitBind(const std::string &name);
@@ -118,6 +128,7 @@ private:
 
     const Catalog &catalog_;
     Translation &out_;
+    const DialectRules &rules_;
     std::map<std::string, ValueType> bindTypes_;
     std::map<std::string, int> bindIndex_;
     std::set<std::string> aliases_;

@@ -83,35 +83,53 @@ bool parseSetRole(std::string_view text, Translation &t)
 
 struct Translator::Impl {
     const Catalog &catalog;
+    Target target;
     std::unordered_map<std::string, std::shared_ptr<const Translation>> cache;
 };
 
-Translator::Translator(const Catalog &catalog) : impl_(std::make_unique<Impl>(Impl{catalog, {}}))
+Translator::Translator(const Catalog &catalog, Target target)
+    : impl_(std::make_unique<Impl>(Impl{catalog, target, {}}))
 {}
 
 Translator::~Translator() = default;
 
-std::shared_ptr<const Translation> Translator::translate(
-    std::string_view oracleText, const std::vector<std::string> &numberBinds)
+namespace {
+
+std::vector<std::string> sortedUnique(std::vector<std::string> names)
+{
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    return names;
+}
+
+}  // namespace
+
+std::shared_ptr<const Translation> Translator::translate(std::string_view oracleText,
+    const std::vector<std::string> &numberBinds, const std::vector<std::string> &dateBinds)
 {
     {
         auto t = std::make_shared<Translation>();
         if (parseSetRole(oracleText, *t))
             return t;
     }
-    // The same text with other parameters bound to numbers is another translation.
-    std::vector<std::string> numbers = numberBinds;
-    std::sort(numbers.begin(), numbers.end());
-    numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+    // The same text with other parameters bound to numbers or dates is
+    // another translation.
+    const std::vector<std::string> numbers = sortedUnique(numberBinds);
+    const std::vector<std::string> dates = sortedUnique(dateBinds);
     std::string key(oracleText);
     for (const std::string &name : numbers)
+        key += '\0' + name;
+    key += '\1';
+    for (const std::string &name : dates)
         key += '\0' + name;
     if (auto it = impl_->cache.find(key); it != impl_->cache.end())
         return it->second;
     Statement st = parseStatement(oracleText);
     auto t = std::make_shared<Translation>();
-    Engine engine(impl_->catalog, *t);
+    Engine engine(
+        impl_->catalog, *t, true, impl_->target == Target::Postgresql ? postgresqlRules() : sqliteRules());
     engine.bindNumbers(numbers);
+    engine.bindDates(dates);
     engine.translate(st);
     if (impl_->cache.size() >= kMaxCached)
         impl_->cache.clear();

@@ -3,10 +3,15 @@
 // from a DATE column, from bound date parameters (the storage form the data
 // layer binds) and from SYSDATE.
 #include "fixture.h"
+#include "target_db.h"
+
+#include <oracle_sql/positional_binds.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <string_view>
 #include <functional>
 
 namespace oracle_sql::testing {
@@ -152,7 +157,42 @@ protected:
     FixtureDb db{catalog};
 };
 
-TEST_F(DialectTest, DatesNumbersAndTextsAsOracleComputesThem)
+// Where a plant on PostgreSQL does not give Oracle's answer yet, not
+// compared there; each with the reason.
+const char *const kNotYetOnPostgresql[] = {
+    // A number column met by a text column of an IN sub-select: PostgreSQL
+    // has no numeric = text, and the sub-select's column is not converted.
+    "(SELECT COUNT(*) FROM (SELECT DISTINCT C.NUMERO N FROM QUELM.CLAUSULA_IN C, QUELM.CLAUSULA_IN D "
+    "UNION ALL SELECT 7 FROM DUAL) V WHERE V.N IN (SELECT '05' FROM DUAL))",
+    // orafce refuses the model with its own words (SQLSTATE 22007, which
+    // other conversions share), not ORA-01821.
+    "TRUNC(:s, 'XX')",
+    // The exact value has 126 digits, more than psqlODBC announces for a
+    // NUMERIC without precision.
+    "TO_NUMBER('-1e125') / 1",
+};
+
+// The same rows on each target, written as Oracle statements.
+class DialectTableTest : public ::testing::TestWithParam<Target> {
+protected:
+    void SetUp() override
+    {
+        db = openTarget(GetParam(), catalog);
+        db->execute("BEGIN QUELM.SET_NLS_PARAMETERS; END;");
+        db->execute("INSERT INTO QUELM.CLAUSULA_IN (CHAVE, NUMERO, CARACTER, DATA) VALUES (1, 5, '12abc', "
+                    "TO_DATE('2025-01-02 12:00:00', 'YYYY-MM-DD HH24:MI:SS'))");
+        db->execute("INSERT INTO QUELM_PEC.DESTINO_ABATE (ID_DESTINO_ABATE, SIGLA) VALUES (1, '01')");
+        db->execute("INSERT INTO QUELM_PEC.DESTINO_ABATE (ID_DESTINO_ABATE, SIGLA) VALUES (2, '2')");
+        for (int banda : {1, 2})
+            db->execute("INSERT INTO QUELM_PEC.HISTORICO_ABERTURA_CAMARA_ITEM (ID_HISTORICO_ABERTURA_CAMARA, "
+                        "BANDA) VALUES (1, :b)",
+                {{"B", static_cast<long long>(banda)}});
+    }
+    FixtureCatalog catalog;
+    std::unique_ptr<TargetDb> db;
+};
+
+TEST_P(DialectTableTest, DatesNumbersAndTextsAsOracleComputesThem)
 {
     const Params params = {{"D", std::string("2025-01-02 00:00:00")},
         {"E", std::string("2024-12-25 00:00:00")}, {"S", std::string("2025-05-17 13:40:00")}, {"N", 2LL},
@@ -162,16 +202,28 @@ TEST_F(DialectTest, DatesNumbersAndTextsAsOracleComputesThem)
         try {
             const std::string sql = std::string("SELECT ") + c.expression + " X FROM QUELM.CLAUSULA_IN";
             Params used;
-            for (const auto &name : db.translator().translate(sql)->params)
+            for (const auto &name : toPositionalBinds(sql).params)
                 used[name] = params.at(name);
-            Rows rows = db.query(sql, used);
+            Rows rows = db->query(sql, used);
             got = rows.size() == 1 ? rows[0] : "(rows: " + std::to_string(rows.size()) + ")";
         } catch (const std::exception &e) {
             got = e.what();
         }
-        EXPECT_EQ(got, c.expected) << c.expression;
+        if (GetParam() == Target::Sqlite) {
+            EXPECT_EQ(got, c.expected) << c.expression;
+            continue;
+        }
+        if (std::find(std::begin(kNotYetOnPostgresql), std::end(kNotYetOnPostgresql),
+                std::string_view(c.expression))
+            == std::end(kNotYetOnPostgresql)) {
+            EXPECT_TRUE(sameAnswer(c.expected, got))
+                << c.expression << "\n  Oracle: " << c.expected << "\n  got:    " << got;
+        }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Targets, DialectTableTest, ::testing::Values(Target::Sqlite, Target::Postgresql),
+    [](const auto &info) { return targetName(info.param); });
 
 // The text of the first column after each run of one prepared statement.
 std::vector<std::string> twoRuns(sqlite3 *db, const char *sql, const std::function<void()> &between)

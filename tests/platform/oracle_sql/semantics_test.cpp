@@ -1,6 +1,7 @@
 // Oracle's meaning of single expressions, each with the value Oracle gives
 // (rows print NULL as "~" and a REAL with a trailing "r").
 #include "fixture.h"
+#include "target_db.h"
 
 #include <gtest/gtest.h>
 
@@ -118,19 +119,64 @@ protected:
     FixtureDb db{catalog};
 };
 
-TEST_F(SemanticsTest, ExpressionsGiveOraclesValues)
+// What a plant on PostgreSQL answers otherwise, and why; nullptr: not
+// compared.
+const Case kPostgresqlAnswers[] = {
+    // The server's own clock, which a test cannot set.
+    {"SYSDATE", nullptr},
+    {"TRUNC(SYSDATE)", nullptr},
+    // Not yet Oracle's: PostgreSQL prints a number too wide for its model
+    // with the model's punctuation and takes an unknown letter as text, where
+    // Oracle refuses the model.
+    {"TO_CHAR(12, 'X9')", nullptr},
+    // PostgreSQL tells a wrong day or month with one SQLSTATE (22008), and a
+    // letter for a digit with 22007, which other conversions share: the text
+    // is the server's, not ORA-01847, ORA-01843 or ORA-01858.
+    {"TO_DATE('2024-02-30', 'YYYY-MM-DD')", nullptr},
+    {"TO_DATE('13/13/2024')", nullptr},
+    {"TO_DATE('aa/03/2024')", nullptr},
+    // PostgreSQL's to_timestamp ignores what follows the model.
+    {"TO_DATE('05/03/2024 10')", nullptr},
+};
+
+class SemanticsTableTest : public ::testing::TestWithParam<Target> {
+protected:
+    void SetUp() override
+    {
+        db = openTarget(GetParam(), catalog);
+        db->execute("BEGIN QUELM.SET_NLS_PARAMETERS; END;");
+    }
+    FixtureCatalog catalog;
+    std::unique_ptr<TargetDb> db;
+};
+
+TEST_P(SemanticsTableTest, ExpressionsGiveOraclesValues)
 {
-    for (const Case &c : kCases) {
+    for (Case c : kCases) {
         std::string got;
         try {
-            Rows rows = db.query(std::string("SELECT ") + c.expression + " X FROM DUAL");
+            Rows rows = db->query(std::string("SELECT ") + c.expression + " X FROM DUAL");
             got = rows.size() == 1 ? rows[0] : "(rows: " + std::to_string(rows.size()) + ")";
         } catch (const std::exception &e) {
             got = e.what();
         }
-        EXPECT_EQ(got, c.expected) << c.expression;
+        if (GetParam() == Target::Sqlite) {
+            EXPECT_EQ(got, c.expected) << c.expression;
+            continue;
+        }
+        for (const Case &other : kPostgresqlAnswers) {
+            if (std::string(other.expression) == c.expression)
+                c.expected = other.expected;
+        }
+        if (c.expected) {
+            EXPECT_TRUE(sameAnswer(c.expected, got))
+                << c.expression << "\n  Oracle: " << c.expected << "\n  got:    " << got;
+        }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Targets, SemanticsTableTest, ::testing::Values(Target::Sqlite, Target::Postgresql),
+    [](const auto &info) { return targetName(info.param); });
 
 TEST_F(SemanticsTest, NullsSortLastAscendingAndFirstDescending)
 {

@@ -12,6 +12,9 @@
 // dialect's functions (the driver's LoadExt attribute). A SQLite file has no
 // logins of its own: there the extension checks the login and SET ROLE's
 // password (SqliteDialect::logon, enableRole), never the SQLite driver.
+// "postgresql", for a plant on PostgreSQL 15 with orafce through psqlODBC,
+// translates them for PostgreSQL against SqliteDialect::catalog; the login
+// goes to the server as in Oracle's dialect.
 #pragma once
 
 #include "db/driver.h"

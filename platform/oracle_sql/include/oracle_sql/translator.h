@@ -1,8 +1,9 @@
-// Public face of the Oracle dialect layer: Oracle SQL text in, SQLite SQL out.
+// Public face of the Oracle dialect layer: Oracle SQL text in, the target's
+// SQL out (SQLite, or PostgreSQL 15 with orafce).
 //
 // The data-access layer hands every statement text, exactly as the system
-// writes it, to a Translator, then prepares Translation::sql on SQLite and
-// binds the named parameters in Translation::params order.
+// writes it, to a Translator, then prepares Translation::sql on the target
+// and binds the named parameters in Translation::params order.
 #pragma once
 
 #include <memory>
@@ -50,6 +51,12 @@ public:
     virtual bool hasRoutine(std::string_view qualifiedName) const = 0;
 };
 
+// The database a translation is written for. Postgresql is PostgreSQL 15
+// with the orafce extension installed (its functions in schema "oracle"),
+// reached through psqlODBC; the plant's tables are schema.table in lower
+// case, as PostgreSQL folds Oracle's unquoted names.
+enum class Target { Sqlite, Postgresql };
+
 enum class StatementKind {
     Query,    // SELECT ...: open a cursor
     Dml,      // INSERT / UPDATE / DELETE: execute
@@ -59,7 +66,7 @@ enum class StatementKind {
 
 struct Translation {
     StatementKind kind = StatementKind::Query;
-    std::string sql;  // SQLite text; parameters written ?1, ?2, ...
+    std::string sql;  // the target's text; parameters written ?1, ?2, ...
     std::vector<std::string>
         params;  // params[i] is the Oracle name of ?(i+1), upper case, without ':' ("EMPRESA", "1")
     std::vector<std::string> columns;  // result column names as Oracle reports them (Query only)
@@ -75,7 +82,7 @@ struct Translation {
 // Not thread-safe: one Translator per connection.
 class Translator {
 public:
-    explicit Translator(const Catalog &catalog);
+    explicit Translator(const Catalog &catalog, Target target = Target::Sqlite);
     ~Translator();
     Translator(const Translator &) = delete;
     Translator &operator=(const Translator &) = delete;
@@ -83,9 +90,10 @@ public:
     // numberBinds names the parameters (upper case, without ':') this run
     // binds to numbers: a text compared with one of them is read as a number,
     // as Oracle reads it; other parameters take their type from what they are
-    // compared with. Throws OracleError.
-    std::shared_ptr<const Translation> translate(
-        std::string_view oracleText, const std::vector<std::string> &numberBinds = {});
+    // compared with. dateBinds names those bound to dates, which a target that
+    // fixes types when it prepares (PostgreSQL) needs. Throws OracleError.
+    std::shared_ptr<const Translation> translate(std::string_view oracleText,
+        const std::vector<std::string> &numberBinds = {}, const std::vector<std::string> &dateBinds = {});
 
     // Drops cached translations (after the catalog changed).
     void clearCache();
