@@ -192,13 +192,9 @@ void DataWalk::walkRow(const Section &s, GroupState &state)
     // and their headers and footers show that one.
     std::shared_ptr<const RowSource> pageRow = s.isMain ? snapshotOf(&src, m_pageFields) : nullptr;
     const std::size_t n = s.groups.size();
-    std::size_t level = state.firstRow ? 0 : n;
-    std::vector<QString> rowKeys(n);
-    for (std::size_t i = 0; i < n; ++i) {
-        rowKeys[i] = src.value(s.groups[i].breakField).toString();
-        if (level == n && rowKeys[i] != state.keys[i])
-            level = i;
-    }
+    const std::vector<QString> rowKeys
+        = groupKeys(s.groups, [&src](const QString &field) { return src.value(field); });
+    const std::size_t level = state.firstRow ? 0 : breakLevel(state.keys, rowKeys);
     if (!state.firstRow && level < n)
         closeGroups(s, state, level);
     if (pageRow)

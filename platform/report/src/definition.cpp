@@ -1,5 +1,7 @@
 #include "report/definition.h"
 
+#include <algorithm>
+
 #include <stdexcept>
 
 namespace report {
@@ -241,6 +243,22 @@ Group *ReportDefinition::findGroup(const QString &groupName)
         return false;
     });
     return found;
+}
+
+std::vector<QString> groupKeys(
+    const std::vector<Group> &groups, const std::function<QVariant(const QString &)> &valueOf)
+{
+    std::vector<QString> keys;
+    keys.reserve(groups.size());
+    for (const Group &g : groups)
+        keys.push_back(valueOf(g.breakField).toString());
+    return keys;
+}
+
+std::size_t breakLevel(const std::vector<QString> &before, const std::vector<QString> &after)
+{
+    const auto [changed, unused] = std::mismatch(before.begin(), before.end(), after.begin(), after.end());
+    return std::size_t(changed - before.begin());
 }
 
 }  // namespace report

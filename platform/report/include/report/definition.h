@@ -19,6 +19,9 @@
 #include <QSizeF>
 #include <QString>
 
+#include <QVariant>
+
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -118,6 +121,13 @@ struct Group {
         = false;  // a group that does not fit the rest of the page starts on the next (when it fits one page)
     // The header is not repeated at the top of a continuation page.
 };
+
+// A row's keys for nested groups (outer first): each break field's text.
+std::vector<QString> groupKeys(
+    const std::vector<Group> &groups, const std::function<QVariant(const QString &)> &valueOf);
+// The outermost group that breaks between two rows' keys: the first whose
+// text differs, inner groups breaking with it; the number of groups when none does.
+std::size_t breakLevel(const std::vector<QString> &before, const std::vector<QString> &after);
 
 struct SubReportDefinition {
     QString name;

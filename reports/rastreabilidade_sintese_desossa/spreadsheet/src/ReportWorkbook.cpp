@@ -11,7 +11,9 @@
 
 #include <QScopeGuard>
 
+#include <algorithm>
 #include <array>
+#include <stdexcept>
 
 namespace r20 {
 
@@ -51,22 +53,39 @@ private:
     std::vector<int> index_;
 };
 
-// The labels of the report's total lines.
-struct TotalLabels {
+// What the report's layout says of its totals: the labels of the total lines,
+// and the exits' groups, whose breaks close the order's and the destination's totals.
+struct ReportTotals {
     QString order, destination, grandTotal;
+    std::vector<report::Group> exitsGroups;
+    std::size_t orderLevel = 0, destinationLevel = 0;
 };
 
-TotalLabels totalLabels()
+std::size_t groupLevel(const std::vector<report::Group> &groups, const QString &name)
+{
+    const auto found = std::find_if(
+        groups.begin(), groups.end(), [&name](const report::Group &g) { return g.name == name; });
+    if (found == groups.end())
+        throw std::logic_error(("the report's layout has no group " + name).toStdString());
+    return std::size_t(found - groups.begin());
+}
+
+ReportTotals reportTotals()
 {
     report::ReportDefinition d = ppRelatorioDefinition();
-    return {d.object(QStringLiteral("ppLabel28")).caption, d.object(QStringLiteral("ppLabel3")).caption,
-        d.object(QStringLiteral("ppLabel27")).caption};
+    ReportTotals labels{d.object(QStringLiteral("ppLabel28")).caption,
+        d.object(QStringLiteral("ppLabel3")).caption, d.object(QStringLiteral("ppLabel27")).caption,
+        d.groups};
+    // The groups whose footers print the order's and the destination's totals.
+    labels.orderLevel = groupLevel(d.groups, QStringLiteral("ppGroup1"));
+    labels.destinationLevel = groupLevel(d.groups, QStringLiteral("ppGroup5"));
+    return labels;
 }
 
 // Exits columns: the group keys, then the product row as the detail band prints it.
 enum Exit : std::size_t { Op, Day, Certification, Lot, Destination, Product, Description, Code, Keeping };
 
-void exitsSheet(Workbook &book, const db::ClientDataset &data, const TotalLabels &labels)
+void exitsSheet(Workbook &book, const db::ClientDataset &data, const ReportTotals &labels)
 {
     book.addSheet(sheets::kExits,
         {{QStringLiteral("O.P."), CellType::Code}, {QStringLiteral("Data Produção"), CellType::Date},
@@ -79,11 +98,12 @@ void exitsSheet(Workbook &book, const db::ClientDataset &data, const TotalLabels
     const Fields f(data,
         {"OP", "DATA_PRODUCAO", "HABILITACAO", "ID_LOTE_SEPARACAO", "DESTINO", "CODIGO_PRODUTO",
             "DESCRICAO_PRODUTO", "CODIGO_RASTREABILIDADE", "CONSERVACAO", "QUANTIDADE", "VOLUME", "PESO"});
-    // The destination total closes when any of the four keys changes, the
-    // order's when the order does, as the report's nested groups break.
-    const auto destinationKey = [&f](int row) {
-        return QStringList{
-            f.text(row, Op), f.text(row, Certification), f.text(row, Lot), f.text(row, Destination)};
+    // A total closes where the report's group that prints it breaks.
+    const auto keys = [&data, &labels](int row) {
+        return report::groupKeys(labels.exitsGroups, [&data, row](const QString &field) {
+            const int column = data.fieldIndex(field);
+            return column < 0 ? QVariant() : data.valueAt(row, column);
+        });
     };
     const auto totalRow = [&book, &f](int row, std::size_t keys, const QString &label, const Sums &s) {
         QList<QVariant> cells(Description + 1);
@@ -104,12 +124,12 @@ void exitsSheet(Workbook &book, const db::ClientDataset &data, const TotalLabels
             cells[Keeping + 1].toDouble(), cells[Keeping + 2].toDouble(), cells[Keeping + 3].toDouble()};
         destination.add(figures);
         order.add(figures);
-        const bool last = row + 1 == rows;
-        if (last || destinationKey(row + 1) != destinationKey(row)) {
+        const std::size_t level = row + 1 == rows ? 0 : report::breakLevel(keys(row), keys(row + 1));
+        if (level <= labels.destinationLevel) {
             totalRow(row, Destination + 1, labels.destination, destination);
             destination = {};
         }
-        if (last || f.text(row + 1, Op) != f.text(row, Op)) {
+        if (level <= labels.orderLevel) {
             totalRow(row, Day + 1, labels.order, order);
             order = {};
         }
@@ -120,7 +140,7 @@ void exitsSheet(Workbook &book, const db::ClientDataset &data, const TotalLabels
 // shows them: every row with the order's total, or the rows grouped by
 // quarter with a total per quarter and the order's grand total.
 void orderEntries(Workbook &book, const db::ClientDataset &data, const QVariant &op, bool byCertification,
-    const TotalLabels &labels)
+    const ReportTotals &labels)
 {
     const Fields f(data,
         {"DESCRICAO", "RASTREABILIDADE", byCertification ? "HABILITACAO" : "CERTIFICADO_SANITARIO",
@@ -149,7 +169,7 @@ void orderEntries(Workbook &book, const db::ClientDataset &data, const QVariant 
         totalRow(QVariant(), byCertification ? labels.grandTotal : labels.order, all);
 }
 
-void entriesSheet(Workbook &book, ReportRun &run, const TotalLabels &labels)
+void entriesSheet(Workbook &book, ReportRun &run, const ReportTotals &labels)
 {
     const bool byCertification = run.parameters().totalByCertification;
     book.addSheet(sheets::kEntries,
@@ -245,7 +265,7 @@ QStringList writeReportWorkbook(
     ReportRun &run, const QString &path, db::Connection *lotsOn, const WorkbookProgress &lotsProgress)
 {
     Workbook book(path);
-    const TotalLabels labels = totalLabels();
+    const ReportTotals labels = reportTotals();
     exitsSheet(book, run.data().cds_Relatorio(), labels);
     entriesSheet(book, run, labels);
     filtersSheet(book, run);
