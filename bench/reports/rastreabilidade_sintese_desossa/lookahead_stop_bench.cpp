@@ -1,0 +1,114 @@
+// How soon the entries look-ahead stops once the user cancels, on a large
+// plant: the month's run (as r20_desossa_run_bench makes it) with the readers
+// at work, stopped at one order after another; the time stopLookAhead() takes
+// from the cancel to every read session closed.
+//
+//   r20_desossa_lookahead_stop_bench DIR [STOPS]
+// DIR holds plant.db, connection.txt and r20.conf
+// (r20-plantdb create --demo --size large DIR).
+#include "r20/ReportData.h"
+#include "session/RotinasBanco.h"
+
+#include "db/db.h"
+#include "plantdb/embedded_driver.h"
+#include "session/ConnectionSettings.h"
+#include "session/U_Global_Library.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QThread>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+// The month: the plant's last 30 production days, the window's defaults.
+r20::ReportParameters month(db::Connection &c)
+{
+    db::Query last(c);
+    last.setSql(QStringLiteral("SELECT MAX(DATA_PRODUCAO) D FROM QUELM_PCP.LOTE_ENTRADA"));
+    last.open();
+    const QDate end = last.field(0).asDateTime().date();
+    const QDate today = DeDiaData(DataHoraServidor(c)).date();
+    r20::ReportParameters p;
+    p.productionStart = end.addDays(-29);
+    p.productionEnd = end;
+    p.productionDatesTicked = true;
+    p.slaughterStart = p.slaughterEnd = today.addDays(-1);
+    return p;
+}
+
+// Runs the month up to order `at` (the readers a few orders ahead, statements
+// in flight), then stops the look-ahead; the milliseconds the stop took, or
+// -1 when the readers had no session open there.
+double stopAt(r20::ReportData &data, const r20::ReportParameters &p, int at)
+{
+    data.setLookAhead(r20::ReportData::kLookAheadSessions, r20::ReportData::kLookAheadDepth);
+    const r20::RunFilters filters = data.prepare(p);
+    db::ClientDataset &r = data.cds_Relatorio();
+    double lastOrder = -1;
+    int orders = 0;
+    for (r.first(); !r.isEmpty() && !r.eof() && orders < at; r.next()) {
+        const double op = r.fieldByName(QStringLiteral("OP")).asDouble();
+        if (op == lastOrder)
+            continue;
+        lastOrder = op;
+        if (++orders > 1)
+            data.reopenEntries(p, filters);
+    }
+    // The pages at work on this order: the readers read the next ones.
+    QThread::msleep(20);
+    if (data.lookAheadSessions() == 0)
+        return -1;
+    QElapsedTimer t;
+    t.start();
+    data.stopLookAhead();
+    const double ms = double(t.nsecsElapsed()) / 1e6;
+    data.closeMain();
+    return ms;
+}
+
+}  // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "uso: r20_desossa_lookahead_stop_bench DIR [PARADAS]\n");
+        return 2;
+    }
+    const QString dir = QString::fromLocal8Bit(argv[1]);
+    const int stops = argc > 2 ? std::max(1, atoi(argv[2])) : 9;
+    try {
+        plantdb::registerEmbeddedDriver();
+        qputenv("R20_CONFIG", QFile::encodeName(dir + QStringLiteral("/r20.conf")));
+        TGlobal_Library session;
+        session::ConnectionSettings::fromFile(dir + QStringLiteral("/connection.txt"))
+            .applyTo(session.DBXConnection.params());
+        db::Connection &c = session.DBXConnection;
+        const r20::ReportParameters p = month(c);
+        r20::ReportData data(c);
+        std::vector<double> each;
+        for (int i = 0; i < stops; ++i) {
+            const int at = 2 + i * 3;  // one order after another along the month
+            const double ms = stopAt(data, p, at);
+            if (ms >= 0)
+                each.push_back(ms);
+            std::printf("stop at order %d: %s\n", at,
+                ms < 0 ? "no read session open" : QByteArray::number(ms, 'f', 1).constData());
+        }
+        if (each.empty())
+            throw std::runtime_error("the readers never had a session open");
+        std::sort(each.begin(), each.end());
+        std::printf("look-ahead stop, %zu stops: median %s ms, slowest %s ms (goal: 100 ms)\n", each.size(),
+            QByteArray::number(each[each.size() / 2], 'f', 1).constData(),
+            QByteArray::number(each.back(), 'f', 1).constData());
+        return each.back() <= 100 ? 0 : 1;
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "r20_desossa_lookahead_stop_bench: %s\n", e.what());
+        return 1;
+    }
+}
