@@ -39,6 +39,10 @@ public:
     virtual std::string numberOut(const std::string &value) const = 0;
     // A table column of a joined DISTINCT branch of a compound query.
     virtual std::string readOnly(const std::string &column, ValueType type) const = 0;
+    // What joins the FROM items a block joins without a condition: those
+    // written before the outer joins, and those joined after them.
+    virtual std::string listJoin() const = 0;
+    virtual std::string lateJoin() const = 0;
     // Whether key filters go into inline views the target would build whole.
     virtual bool filtersViews() const = 0;
 

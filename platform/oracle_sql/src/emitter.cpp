@@ -257,11 +257,11 @@ std::string Engine::emitFrom(const JoinPlan &plan, int indent)
 {
     std::string out = pad(indent) + "FROM ";
     for (size_t i = 0; i < plan.plain.size(); ++i)
-        out += (i ? ", " : "") + emitSource(*plan.plain[i], indent);
+        out += (i ? rules_.listJoin() : "") + emitSource(*plan.plain[i], indent);
     for (const Source *src : plan.outer)
         out += pad(indent) + "LEFT JOIN " + emitSource(*src, indent) + " ON " + emitTerms(plan.on.at(src));
     for (const Source *src : plan.late)
-        out += pad(indent) + "JOIN " + emitSource(*src, indent);
+        out += pad(indent) + rules_.lateJoin() + emitSource(*src, indent);
     return out;
 }
 

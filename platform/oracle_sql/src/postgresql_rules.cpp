@@ -181,6 +181,10 @@ public:
         return "trim_scale(CAST(CAST(" + value + " AS numeric(256, 130)) AS numeric))";
     }
     std::string readOnly(const std::string &column, ValueType) const override { return column; }
+    // A comma binds looser than JOIN in PostgreSQL: an outer join's ON could
+    // name only the last item of a comma list. CROSS JOINs join left to right.
+    std::string listJoin() const override { return " CROSS JOIN "; }
+    std::string lateJoin() const override { return "CROSS JOIN "; }
     bool filtersViews() const override { return false; }
 
     std::string textToDate(const std::string &text) const override

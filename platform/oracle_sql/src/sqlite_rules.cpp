@@ -41,6 +41,8 @@ public:
             return "CAST(+" + column + " AS TEXT)";
         return "+" + column;
     }
+    std::string listJoin() const override { return ", "; }
+    std::string lateJoin() const override { return "JOIN "; }
     bool filtersViews() const override { return true; }
 
     std::string textToDate(const std::string &text) const override { return "ORA_TO_DATE(" + text + ")"; }

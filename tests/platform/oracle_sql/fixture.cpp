@@ -292,9 +292,9 @@ namespace oracle_sql::testing {
 // Company 1 runs deboning lines 10 (own inspection number and site) and 11;
 // order 100 has output lots of two items (one sold to China, one without a
 // destination), order 101 one lot on line 11, order 103 weighings and no lot.
-void FixtureDb::loadPlant()
+const char *plantRows()
 {
-    exec(R"SQL(
+    return R"SQL(
 INSERT INTO quelm_fis__empresa VALUES (1, 'Goiânia', 'GO', 100, NULL), (2, 'Campo Grande', 'MS', 200, X'424D00');
 INSERT INTO quelm_fis__pais VALUES (1, 'CHINA');
 INSERT INTO quelm__empresas_permitidas VALUES (1);
@@ -347,7 +347,12 @@ INSERT INTO quelm_pec__pesagem_desossa VALUES
   (903, 12, '2024-03-05 09:30:00', 5001, NULL, 3, 300),
   (904, 45, '2024-03-05 10:00:00', 5000, 401, 1, 300),
   (910, 33, '2024-03-06 07:00:00', 5010, 403, 1, 303);
-)SQL");
+)SQL";
+}
+
+void FixtureDb::loadPlant()
+{
+    exec(plantRows());
 }
 
 }  // namespace oracle_sql::testing

@@ -74,6 +74,9 @@ private:
     sqlite3 *db_ = nullptr;
 };
 
+// The fixture plant's rows as SQLite statements (loadPlant runs them).
+const char *plantRows();
+
 // Runs already-translated SQLite text.
 Rows runSql(sqlite3 *db, const std::string &sql, const std::vector<Value> &binds = {});
 

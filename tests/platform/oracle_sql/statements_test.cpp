@@ -2,6 +2,9 @@
 // that show the Oracle meaning of each statement's trickiest construct.
 #include "fixture.h"
 #include "shipped_statements.h"
+#include "target_db.h"
+
+#include <oracle_sql/positional_binds.h>
 
 #include <gtest/gtest.h>
 
@@ -370,6 +373,75 @@ TEST_F(StatementsTest, EntriesTotalledByCertification)
     EXPECT_EQ(db.query(S::relEntrTotalPorHabilit(), entradas(100, "2024-03-05", 1))[0],
         "TRASEIRO|RAST/1/555/2024-03-03|2024-03-03 00:00:00|2024-03-05 00:00:00|CERT-A|CN|1|45|100");
 }
+
+std::vector<std::string> fields(const std::string &row)
+{
+    std::vector<std::string> out;
+    size_t from = 0;
+    for (size_t bar; (bar = row.find('|', from)) != std::string::npos; from = bar + 1)
+        out.push_back(row.substr(from, bar - from));
+    out.push_back(row.substr(from));
+    return out;
+}
+
+// Every statement the system sends gives on each target the rows it gives on
+// the SQLite fixture, whose Oracle meaning the tests above hold.
+class SystemStatementsTest : public ::testing::TestWithParam<Target> {};
+
+TEST_P(SystemStatementsTest, GiveTheFixturesRows)
+{
+    FixtureCatalog catalog;
+    FixtureDb reference(catalog);
+    reference.session().user = "OPERADOR";
+    std::unique_ptr<TargetDb> target = openTarget(GetParam(), catalog);
+    reference.loadPlant();
+    target->loadPlant();
+    const Params session{{"EMPRESA", 1.0}, {"CHAVE", 1LL}};
+    for (const char *sql : {S::kSetNls, S::kSetEmpresa}) {
+        reference.execute(sql, session);
+        target->execute(sql, session);
+    }
+    const std::vector<std::pair<int, double>> staged{{1, 100.0}, {1, 101.0}, {4, 103.0}};
+    for (const auto &[key, value] : staged) {
+        const Params row{{"CHAVE", static_cast<long long>(key)}, {"DADOS", value}};
+        reference.execute(S::insereClausulaIn("NUMERO"), row);
+        target->execute(S::insereClausulaIn("NUMERO"), row);
+    }
+    Params binds = relatorio(0);
+    for (const auto &[name, value] : entradas(100, "2024-03-05", 0))
+        binds[name] = value;
+    for (const auto &[name, value] : entradasSemSaidas(0))
+        binds[name] = value;
+    binds["CODIGO_EMPRESA"] = 1.0;
+    binds["1"] = 1001.0;
+    const std::string statements[] = {S::linhaProducao(), S::parametrosEmissao(), S::entradasSemSaidas(),
+        S::relatorio(), S::relEntradas(), S::relEntrTotalPorHabilit(), S::ordensFiltradas(10, true, true),
+        S::pickDestinos(), S::pickProdutos(), S::kLogotipo, S::kEmpresaAtual, S::kBuscaCampo};
+    for (const std::string &sql : statements) {
+        Params used;
+        for (const std::string &name : toPositionalBinds(sql).params)
+            used[name] = binds.count(name) ? binds.at(name) : Value();
+        const Rows expected = reference.query(sql, used);
+        Rows got;
+        try {
+            got = target->query(sql, used);
+        } catch (const std::exception &e) {
+            ADD_FAILURE() << e.what() << "\n" << sql;
+            continue;
+        }
+        ASSERT_EQ(got.size(), expected.size()) << sql;
+        for (size_t r = 0; r < got.size(); ++r) {
+            const std::vector<std::string> e = fields(expected[r]), g = fields(got[r]);
+            ASSERT_EQ(g.size(), e.size()) << sql;
+            for (size_t c = 0; c < e.size(); ++c)
+                EXPECT_TRUE(sameAnswer(e[c], g[c])) << "column " << c << ": " << e[c] << " / " << g[c] << "\n"
+                                                    << sql;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, SystemStatementsTest, ::testing::Values(Target::Sqlite, Target::Postgresql),
+    [](const auto &info) { return targetName(info.param); });
 
 }  // namespace
 }  // namespace oracle_sql::testing

@@ -24,6 +24,7 @@ public:
     explicit SqliteTarget(const FixtureCatalog &catalog) : db_(catalog) { db_.session().user = "OPERADOR"; }
     Rows query(const std::string &oracle, const Params &params) override { return db_.query(oracle, params); }
     void execute(const std::string &oracle, const Params &params) override { db_.execute(oracle, params); }
+    void loadPlant() override { db_.loadPlant(); }
 
 private:
     FixtureDb db_;
@@ -76,7 +77,17 @@ QStringList setUpStatements(const FixtureCatalog &catalog, const QString &passwo
                           "CAST(empresa AS text), false); END $$")
         << QStringLiteral("CREATE FUNCTION quelm.pkg_quelm__get_empresa() RETURNS numeric LANGUAGE sql AS "
                           "$$ SELECT CAST(COALESCE(NULLIF(current_setting('quelm.empresa', true), ''), '0') "
-                          "AS numeric) $$");
+                          "AS numeric) $$")
+        // The traceability codes as the fixture's SQLite routines write them.
+        << QStringLiteral(
+               "CREATE FUNCTION quelm_pcp.pkg_parametros__formata_cod_rastreabilidade(a numeric, "
+               "b numeric, c timestamp) RETURNS text LANGUAGE sql AS $$ SELECT concat('RAST/', "
+               "COALESCE(left(CAST(a AS text), 10), '~'), '/', COALESCE(left(CAST(b AS text), 10), "
+               "'~'), '/', COALESCE(left(CAST(c AS text), 10), '~')) $$")
+        << QStringLiteral(
+               "CREATE FUNCTION quelm_pcp.pkg_parametros__reformata_cod_rastreabilidade(a numeric, "
+               "b varchar) RETURNS text LANGUAGE sql AS $$ SELECT concat('REF/', COALESCE(b, '~')) "
+               "$$");
     return sql;
 }
 
@@ -202,6 +213,18 @@ public:
             throw std::runtime_error(e.message().toStdString());
         }
         return rows;
+    }
+    // The SQLite rows with the plant's names on the cluster.
+    void loadPlant() override
+    {
+        QString rows = QString::fromUtf8(plantRows());
+        rows.replace(QRegularExpression(QStringLiteral("\\b(quelm\\w*)__(\\w+)")), QStringLiteral("\\1.\\2"));
+        rows.replace(
+            QRegularExpression(QStringLiteral("X'([0-9A-Fa-f]*)'")), QStringLiteral("decode('\\1', 'hex')"));
+        for (const QString &statement : rows.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+            if (!statement.trimmed().isEmpty())
+                Cluster::created->native(statement);
+        }
     }
     void execute(const std::string &oracle, const Params &params) override
     {

@@ -19,6 +19,8 @@ public:
     // words where the target gives them.
     virtual Rows query(const std::string &oracle, const Params &params = {}) = 0;
     virtual void execute(const std::string &oracle, const Params &params = {}) = 0;
+    // The fixture plant's rows (FixtureDb::loadPlant).
+    virtual void loadPlant() = 0;
 };
 
 // The SQLite fixture, or the cluster (started on first use, its tables
