@@ -6,7 +6,7 @@
 #
 # The tests run where the users live: a Brazilian workstation, with the C
 # library's real pt_BR.UTF-8 locale and São Paulo's clock; the tests labelled
-# "locale" run again in the lab's C.UTF-8 and in en_US.UTF-8, both on UTC.
+# "locale" run again in the lab's C.UTF-8, in en_US.UTF-8 and in tr_TR.UTF-8, all on UTC.
 # R20_TEST_LOCALE makes every test program fail when the C library lacks the
 # locale instead of running silently in "C" (scripts/install-deps.sh makes them).
 set -euo pipefail
@@ -32,16 +32,13 @@ cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DR20_SANITIZE=ON -DR
   -DR20_WERROR=ON "${launcher[@]}" >/dev/null
 cmake --build build/asan -j"$(nproc)"
 ctest --test-dir build/asan --output-on-failure -j"$(nproc)" --timeout 900
-for other in C.UTF-8 en_US.UTF-8; do
+# tr_TR.UTF-8 brings Turkish case rules ("i" upper-cases to "İ"), which no identifier may follow,
+# and its own date separator (09.03.2026), which the pages take as the users' settings give it.
+for other in C.UTF-8 en_US.UTF-8 tr_TR.UTF-8; do
   echo "== tests labelled locale under $other"
   LC_ALL=$other R20_TEST_LOCALE=$other TZ=UTC \
     ctest --test-dir build/asan --output-on-failure -j"$(nproc)" --timeout 900 -L locale
 done
-# Turkish case rules ("i" upper-cases to "İ"), which no identifier may follow; dates and numbers
-# stay Brazilian, as the recorded pages hold them.
-echo "== tests labelled locale under tr_TR.UTF-8 case rules"
-env -u LC_ALL LANG=pt_BR.UTF-8 LC_CTYPE=tr_TR.UTF-8 R20_TEST_LOCALE=pt_BR.UTF-8 TZ=UTC \
-  ctest --test-dir build/asan --output-on-failure -j"$(nproc)" --timeout 900 -L locale
 # The tools run from schedulers and services too, without a login session's runtime folder.
 echo "== tool tests without XDG_RUNTIME_DIR"
 # (Chosen by name: a label list given to discovered tests keeps only its first label.)

@@ -559,9 +559,12 @@ TEST_F(Preview, AFailedSaveGivesTheSystemsReasonInTheUsersLanguage)
         messages = qEnvironmentVariable("LC_MESSAGES");
     if (messages.isEmpty())
         messages = qEnvironmentVariable("LANG");
-    const bool brazilian = messages.startsWith(QStringLiteral("pt_BR"));
-    const QString reason
-        = brazilian ? QStringLiteral("Permissão negada") : QStringLiteral("Permission denied");
+    // The C library's own words for EACCES in the languages the suite runs in.
+    QString reason = QStringLiteral("Permission denied");
+    if (messages.startsWith(QStringLiteral("pt_BR")))
+        reason = QStringLiteral("Permissão negada");
+    else if (messages.startsWith(QStringLiteral("tr_TR")))
+        reason = QStringLiteral("Erişim engellendi");
     EXPECT_TRUE(errors.messages.first().endsWith(reason)) << errors.messages.first().toStdString();
     EXPECT_TRUE(QDir(locked).isEmpty());
 }

@@ -2,8 +2,9 @@
 // (page, object, text, rectangle to 0.1 mm) and compared with the files under
 // golden/, so any change of layout or data shows as a diff to be read by eye.
 // R20_UPDATE_GOLDEN=1 rewrites the files after a deliberate change.
-// The files hold the numbers as a Brazilian workstation prints them; under
-// other regional settings the same numbers are expected in that locale's form.
+// The files hold the numbers and dates as a Brazilian workstation prints them;
+// under other regional settings the same numbers and dates are expected in that
+// locale's form (a Turkish workstation writes 09.03.2026), the rest byte for byte.
 
 #include "demo_plant.h"
 #include "pages_fixture.h"
@@ -68,9 +69,9 @@ void expectTotalsAreSumsOfRows(const report::PageModel &m)
     EXPECT_GT(orders, 0);
 }
 
-// The recorded pages with every quoted number written as the regional
-// settings write it.
-QString inRegionalNumbers(const QString &recorded)
+// The recorded pages with every quoted number and date written as the
+// regional settings write them.
+QString inRegionalForm(const QString &recorded)
 {
     static const QRegularExpression quoted(QStringLiteral("\"([^\"]*)\""));
     QString out;
@@ -101,15 +102,17 @@ TEST_P(Golden, WholeReportMatchesTheRecordedPages)
 
     const QString path = QStringLiteral(R20_GOLDEN_DIR "/%1.pages").arg(QString::fromLatin1(c.name));
     if (qEnvironmentVariableIsSet("R20_UPDATE_GOLDEN")) {
-        ASSERT_EQ(inRegionalNumbers(QStringLiteral("\"1.520,654\"")), QStringLiteral("\"1.520,654\""))
-            << "the golden files record a Brazilian workstation's numbers: update them under pt_BR or C";
+        const QString brazilian = QStringLiteral("\"1.520,654\" \"09/03/2026\"");
+        ASSERT_EQ(inRegionalForm(brazilian), brazilian)
+            << "the golden files record a Brazilian workstation's numbers and dates: update them under pt_BR "
+               "or C";
         QFile out(path);
         ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
         out.write(actual.toUtf8());
     }
     QFile in(path);
     ASSERT_TRUE(in.open(QIODevice::ReadOnly)) << "missing golden file " << qPrintable(path);
-    EXPECT_EQ(actual.toStdString(), inRegionalNumbers(QString::fromUtf8(in.readAll())).toStdString());
+    EXPECT_EQ(actual.toStdString(), inRegionalForm(QString::fromUtf8(in.readAll())).toStdString());
 }
 
 // A page that only an order's closing bands (its last totals) run onto

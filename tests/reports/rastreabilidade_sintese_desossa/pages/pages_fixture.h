@@ -8,6 +8,8 @@
 #include "r20/ReportRun.h"
 
 #include "report/pagemodel.h"
+#include "session/RegionalSettings.h"
+#include "session/ShortDateFormat.h"
 
 #include <QImage>
 #include <QLocale>
@@ -70,16 +72,29 @@ public:
     r20::ReportPages pages;
 };
 
+// The dates of a text, written in the tests as a Brazilian workstation
+// writes them ("02/03/2026"), with the separator the regional settings give
+// the library's short date format (still day, month, four-digit year).
+inline QString regionalDates(QString brazilian)
+{
+    static const QRegularExpression date(QStringLiteral("\\b(\\d\\d)/(\\d\\d)/(\\d{4})\\b"));
+    const QString separator = session::dateSeparator(session::regionalLocale());
+    return brazilian.replace(
+        date, QStringLiteral("\\1") + separator + QStringLiteral("\\2") + separator + QStringLiteral("\\3"));
+}
+
 // A number as the report prints it under the regional settings the suite
 // runs in, written in the tests as a Brazilian workstation prints it
-// ("1.525,750", "-2"); any other text as it is.
+// ("1.525,750", "-2"); any other text with its dates as those settings write
+// them (regionalDates).
 inline QString regional(const QString &brazilian)
 {
     static const QRegularExpression number(QStringLiteral("^-?\\d{1,3}(?:\\.\\d{3})*(?:,(\\d+))?$"));
     const QRegularExpressionMatch m = number.match(brazilian);
     bool ok = false;
     const double value = QLocale(QLocale::Portuguese, QLocale::Brazil).toDouble(brazilian, &ok);
-    return m.hasMatch() && ok ? QLocale().toString(value, 'f', int(m.capturedLength(1))) : brazilian;
+    return m.hasMatch() && ok ? QLocale().toString(value, 'f', int(m.capturedLength(1)))
+                              : regionalDates(brazilian);
 }
 
 inline QStringList regional(std::initializer_list<const char *> brazilian)

@@ -114,13 +114,14 @@ TEST_P(Captions, PageOneHeaderShowsTheFilterAsTheWindowHoldsIt)
     f.parameters.slaughterEnd = QDate(2026, 3, 1);
     c.set(f.parameters);
     const report::PageModel &m = f.generate();
-    EXPECT_EQ(textsOf(m, 0, QString::fromLatin1(c.object)), QStringList{c.expected});
+    const QString expected = regional(c.expected);
+    EXPECT_EQ(textsOf(m, 0, QString::fromLatin1(c.object)), QStringList{expected});
     // The same rule serves the window's own summary of the filters.
     const r20::HeaderCaptions direct = r20::headerCaptions(f.parameters, f.run.filters());
     const std::map<QString, QString> byName{{"ppLabel20", direct.ppLabel20}, {"ppLabel24", direct.ppLabel24},
         {"ppLabel16", direct.ppLabel16}, {"pplbldestino", direct.pplbldestino},
         {"pplblTipoPeca", direct.pplblTipoPeca}, {"ppLblProduto", direct.ppLblProduto}};
-    EXPECT_EQ(byName.at(QString::fromLatin1(c.object)), c.expected);
+    EXPECT_EQ(byName.at(QString::fromLatin1(c.object)), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(EdgeCases, Captions, ::testing::ValuesIn(captionCases()),
@@ -150,7 +151,7 @@ TEST_F(Pages, CaptionsAreRebuiltFromTheCurrentStateOnEveryGeneration)
     f.parameters.slaughterStart = f.parameters.slaughterEnd = QDate(2026, 3, 1);
     const report::PageModel &m = f.generate();
     EXPECT_EQ(textsOf(m, 0, "ppLabel16"), QStringList{"Ordem Produção: 777"});
-    EXPECT_EQ(textsOf(m, 0, "ppLabel24"), QStringList{"   Data Abate: 01/03/2026 A 01/03/2026"});
+    EXPECT_EQ(textsOf(m, 0, "ppLabel24"), regional({"   Data Abate: 01/03/2026 A 01/03/2026"}));
 }
 
 // ---- logo --------------------------------------------------------------------
@@ -402,7 +403,7 @@ TEST_F(Pages, EmissionDateFollowsTheCompanySwitch)
 {
     oneExit();
     rows().dataEmissaoRelatorio = 1;
-    EXPECT_EQ(textsOf(f.generate(), 0, "ppSystemVariableEmissao"), QStringList{"09/03/2026"});
+    EXPECT_EQ(textsOf(f.generate(), 0, "ppSystemVariableEmissao"), regional({"09/03/2026"}));
     rows().dataEmissaoRelatorio = 0;
     const report::PageModel &m = f.generate();
     EXPECT_TRUE(pagesWith(m, "ppSystemVariableEmissao").empty());

@@ -161,8 +161,8 @@ TEST_F(PdfReadBack, FontsAreEmbedded)
 // preview's PDF) or written as they came (r20-report's).
 TEST_F(PdfReadBack, TheTitleIsTheReportsTitleAndPeriod)
 {
-    const QString expected = QStringLiteral(
-        "Rastreabilidade - Síntese de Produção (Desossa) - Data Produção: 02/03/2026 A 03/03/2026");
+    const QString expected = regional(QStringLiteral(
+        "Rastreabilidade - Síntese de Produção (Desossa) - Data Produção: 02/03/2026 A 03/03/2026"));
     const QString streamed = dir.filePath(QStringLiteral("streamed.pdf"));
     f.report().setDevice(report::Device::PdfFile);
     f.report().setPdfFileName(streamed);
