@@ -2,6 +2,7 @@
 
 #include "db/ascii_case.h"
 #include "db/db_error.h"
+#include "db/sqlite_storage.h"
 #include "db/type_rules.h"
 #include "oracle_sql/functions.h"
 #include "oracle_sql/translator.h"
@@ -674,48 +675,22 @@ void bindAll(SessionState &s, sqlite3_stmt *st, const oracle_sql::Translation &t
 {
     for (int i = 0; i < int(t.params.size()); ++i) {
         const QString name = QString::fromStdString(t.params[i]);
-        const db::TaggedValue v = params.value(name);
+        const db::SqliteStorage v = db::sqliteStorage(name, params.value(name));
         const int idx = i + 1;
         int rc = SQLITE_OK;
-        using K = db::TaggedValue::Kind;
-        switch (v.kind()) {
-        case K::Empty:
-            throw DbError(QStringLiteral("ORA-01008: not all variables bound (:%1)").arg(name), 1008);
-        case K::Null:
+        switch (v.storage) {
+        case db::SqliteStorage::Class::Null:
             rc = sqlite3_bind_null(st, idx);
             break;
-        case K::Boolean:
-            rc = sqlite3_bind_int(st, idx, v.toBool() ? 1 : 0);
+        case db::SqliteStorage::Class::Integer:
+            rc = sqlite3_bind_int64(st, idx, v.integer);
             break;
-        case K::Int8:
-        case K::Int16:
-        case K::Int32:
-        case K::Int64:
-        case K::UInt8:
-        case K::UInt16:
-        case K::UInt32:
-            rc = sqlite3_bind_int64(st, idx, v.toInt64());
+        case db::SqliteStorage::Class::Real:
+            rc = sqlite3_bind_double(st, idx, v.real);
             break;
-        case K::Float32:
-        case K::Float64:
-        case K::Currency:
-            rc = sqlite3_bind_double(st, idx, v.toDouble());
+        case db::SqliteStorage::Class::Text:
+            rc = sqlite3_bind_text(st, idx, v.text.constData(), int(v.text.size()), SQLITE_TRANSIENT);
             break;
-        case K::DateTime: {
-            // Stored dates are wall-clock dates and times, as the value's fields give them.
-            const QByteArray text = v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();
-            rc = sqlite3_bind_text(st, idx, text.constData(), int(text.size()), SQLITE_TRANSIENT);
-            break;
-        }
-        case K::AnsiText:
-        case K::WideText: {
-            const QByteArray text = v.kind() == K::AnsiText ? v.toAnsiText() : v.toString().toUtf8();
-            // Oracle holds no empty text: '' is NULL.
-            rc = text.isEmpty()
-                ? sqlite3_bind_null(st, idx)
-                : sqlite3_bind_text(st, idx, text.constData(), int(text.size()), SQLITE_TRANSIENT);
-            break;
-        }
         }
         if (rc != SQLITE_OK)
             s.fail(rc);

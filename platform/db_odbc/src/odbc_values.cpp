@@ -2,6 +2,8 @@
 
 #include <QRegularExpression>
 
+#include "db/db_error.h"
+#include "db/sqlite_storage.h"
 #include "db/type_rules.h"
 #include "db/wall_clock.h"
 
@@ -80,6 +82,110 @@ void ParamBuffers::clear()
     buffers_.clear();
 }
 
+// What SQLBindParameter is told of one value.
+struct ParamBuffers::Binding {
+    SQLSMALLINT cType = SQL_C_CHAR;
+    SQLSMALLINT sqlType = SQL_VARCHAR;
+    SQLULEN size = 1;
+    SQLSMALLINT digits = 0;
+    SQLPOINTER value = nullptr;
+    SQLLEN length = 0;
+};
+
+ParamBuffers::Binding ParamBuffers::text(Buffer &b, const QString &text)
+{
+    Binding out;
+    // Oracle holds no empty text: '' is NULL.
+    if (text.isEmpty()) {
+        b.indicator = SQL_NULL_DATA;
+        return out;
+    }
+    b.wide = wideText(text);
+    out.cType = SQL_C_WCHAR;
+    out.sqlType = b.wide.size() > kLongValue ? SQL_WLONGVARCHAR : SQL_WVARCHAR;
+    out.size = SQLULEN(b.wide.size());
+    out.value = b.wide.data();
+    b.indicator = out.length = SQLLEN(b.wide.size() * sizeof(char16_t));
+    return out;
+}
+
+// As a SQLite database holds the value (the SQLite ODBC driver passes the
+// value on in the type it is bound with): the embedded driver's rules.
+ParamBuffers::Binding ParamBuffers::sqliteValue(Buffer &b, const QString &name, const db::TaggedValue &v)
+{
+    const db::SqliteStorage s = db::sqliteStorage(name, v);
+    Binding out;
+    switch (s.storage) {
+    case db::SqliteStorage::Class::Null:
+        b.indicator = SQL_NULL_DATA;
+        break;
+    case db::SqliteStorage::Class::Integer:
+        b.integer = s.integer;
+        out = {SQL_C_SBIGINT, SQL_BIGINT, 19, 0, &b.integer, 0};
+        break;
+    case db::SqliteStorage::Class::Real:
+        b.real = s.real;
+        out = {SQL_C_DOUBLE, SQL_DOUBLE, 15, 0, &b.real, 0};
+        break;
+    case db::SqliteStorage::Class::Text:
+        out = text(b, QString::fromUtf8(s.text));
+        break;
+    }
+    return out;
+}
+
+// As a server reads it: a number as exact decimal text, a date as a timestamp.
+ParamBuffers::Binding ParamBuffers::serverValue(Buffer &b, const QString &name, const db::TaggedValue &v)
+{
+    Binding out;
+    using K = db::TaggedValue::Kind;
+    switch (v.kind()) {
+    case K::Empty:
+        throw db::DbError(QStringLiteral("ORA-01008: not all variables bound (:%1)").arg(name), 1008);
+    case K::Null:
+        b.indicator = SQL_NULL_DATA;
+        break;
+    case K::Boolean:
+    case K::Int8:
+    case K::Int16:
+    case K::Int32:
+    case K::Int64:
+    case K::UInt8:
+    case K::UInt16:
+    case K::UInt32:
+        b.integer = v.kind() == K::Boolean ? (v.toBool() ? 1 : 0) : v.toInt64();
+        out = {SQL_C_SBIGINT, SQL_BIGINT, 19, 0, &b.integer, 0};
+        break;
+    case K::Float32:
+    case K::Float64:
+    case K::Currency:
+        // An exact decimal text: the server reads the number as written,
+        // with no binary fraction in between.
+        b.bytes = v.kind() == K::Currency ? currencyText(v.currencyUnits()) : decimalText(v.toDouble());
+        out.sqlType = SQL_DECIMAL;
+        std::tie(out.size, out.digits) = precisionAndScale(b.bytes);
+        out.value = b.bytes.data();
+        b.indicator = out.length = SQLLEN(b.bytes.size());
+        break;
+    case K::DateTime: {
+        const QDateTime d = db::wallClock(v.toDateTime());
+        b.timestamp.year = SQLSMALLINT(d.date().year());
+        b.timestamp.month = SQLUSMALLINT(d.date().month());
+        b.timestamp.day = SQLUSMALLINT(d.date().day());
+        b.timestamp.hour = SQLUSMALLINT(d.time().hour());
+        b.timestamp.minute = SQLUSMALLINT(d.time().minute());
+        b.timestamp.second = SQLUSMALLINT(d.time().second());
+        out = {SQL_C_TYPE_TIMESTAMP, SQL_TYPE_TIMESTAMP, 19, 0, &b.timestamp, SQLLEN(sizeof(b.timestamp))};
+        break;
+    }
+    case K::AnsiText:
+    case K::WideText:
+        out = text(b, v.kind() == K::AnsiText ? QString::fromUtf8(v.toAnsiText()) : v.toString());
+        break;
+    }
+    return out;
+}
+
 void ParamBuffers::bind(const Handle &stmt, const std::vector<std::string> &names, const db::Params &params,
     const Secrets &secrets, bool sqliteStorage)
 {
@@ -88,95 +194,9 @@ void ParamBuffers::bind(const Handle &stmt, const std::vector<std::string> &name
         const QString name = QString::fromStdString(names[i]);
         const db::TaggedValue v = params.value(name);
         auto &b = *buffers_.emplace_back(std::make_unique<Buffer>());
-        SQLSMALLINT cType = SQL_C_CHAR;
-        SQLSMALLINT sqlType = SQL_VARCHAR;
-        SQLULEN size = 1;
-        SQLSMALLINT digits = 0;
-        SQLPOINTER value = nullptr;
-        SQLLEN length = 0;
-        using K = db::TaggedValue::Kind;
-        switch (v.kind()) {
-        case K::Empty:
-            throw db::DbError(QStringLiteral("ORA-01008: not all variables bound (:%1)").arg(name), 1008);
-        case K::Null:
-            b.indicator = SQL_NULL_DATA;
-            break;
-        case K::Boolean:
-        case K::Int8:
-        case K::Int16:
-        case K::Int32:
-        case K::Int64:
-        case K::UInt8:
-        case K::UInt16:
-        case K::UInt32:
-            b.integer = v.kind() == K::Boolean ? (v.toBool() ? 1 : 0) : v.toInt64();
-            cType = SQL_C_SBIGINT;
-            sqlType = SQL_BIGINT;
-            size = 19;
-            value = &b.integer;
-            break;
-        case K::Float32:
-        case K::Float64:
-        case K::Currency: {
-            if (sqliteStorage) {
-                b.real = v.toDouble();
-                cType = SQL_C_DOUBLE;
-                sqlType = SQL_DOUBLE;
-                size = 15;
-                value = &b.real;
-                break;
-            }
-            // An exact decimal text: the server reads the number as written,
-            // with no binary fraction in between.
-            b.bytes = v.kind() == K::Currency ? currencyText(v.currencyUnits()) : decimalText(v.toDouble());
-            sqlType = SQL_DECIMAL;
-            std::tie(size, digits) = precisionAndScale(b.bytes);
-            value = b.bytes.data();
-            b.indicator = length = SQLLEN(b.bytes.size());
-            break;
-        }
-        case K::DateTime: {
-            if (sqliteStorage) {
-                // Stored dates are wall-clock dates and times, as the value's fields give them.
-                b.bytes = v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toLatin1();
-                size = SQLULEN(b.bytes.size());
-                value = b.bytes.data();
-                b.indicator = length = SQLLEN(b.bytes.size());
-                break;
-            }
-            const QDateTime d = db::wallClock(v.toDateTime());
-            b.timestamp.year = SQLSMALLINT(d.date().year());
-            b.timestamp.month = SQLUSMALLINT(d.date().month());
-            b.timestamp.day = SQLUSMALLINT(d.date().day());
-            b.timestamp.hour = SQLUSMALLINT(d.time().hour());
-            b.timestamp.minute = SQLUSMALLINT(d.time().minute());
-            b.timestamp.second = SQLUSMALLINT(d.time().second());
-            cType = SQL_C_TYPE_TIMESTAMP;
-            sqlType = SQL_TYPE_TIMESTAMP;
-            size = 19;
-            value = &b.timestamp;
-            length = sizeof(b.timestamp);
-            break;
-        }
-        case K::AnsiText:
-        case K::WideText: {
-            const QString text = v.kind() == K::AnsiText ? QString::fromUtf8(v.toAnsiText()) : v.toString();
-            // Oracle holds no empty text: '' is NULL.
-            if (text.isEmpty()) {
-                b.indicator = SQL_NULL_DATA;
-                break;
-            }
-            b.wide = wideText(text);
-            cType = SQL_C_WCHAR;
-            sqlType = b.wide.size() > kLongValue ? SQL_WLONGVARCHAR : SQL_WVARCHAR;
-            size = SQLULEN(b.wide.size());
-            value = b.wide.data();
-            b.indicator = length = SQLLEN(b.wide.size() * sizeof(char16_t));
-            break;
-        }
-        }
-        check(SQLBindParameter(stmt.get(), SQLUSMALLINT(i + 1), SQL_PARAM_INPUT, cType, sqlType, size, digits,
-                  value, length, &b.indicator),
+        const Binding p = sqliteStorage ? sqliteValue(b, name, v) : serverValue(b, name, v);
+        check(SQLBindParameter(stmt.get(), SQLUSMALLINT(i + 1), SQL_PARAM_INPUT, p.cType, p.sqlType, p.size,
+                  p.digits, p.value, p.length, &b.indicator),
             stmt, secrets);
     }
 }

@@ -37,6 +37,10 @@ public:
 
 private:
     struct Buffer;
+    struct Binding;
+    static Binding text(Buffer &b, const QString &text);
+    static Binding sqliteValue(Buffer &b, const QString &name, const db::TaggedValue &v);
+    static Binding serverValue(Buffer &b, const QString &name, const db::TaggedValue &v);
     std::vector<std::unique_ptr<Buffer>> buffers_;
 };
 
