@@ -65,6 +65,9 @@ public:
     virtual std::string dateDiff(const std::string &l, const std::string &r) const = 0;
     virtual std::string dateAdd(const std::string &date, const std::string &days) const = 0;
 
+    // The sub-select of value IN (sub-select): a text column met by a number
+    // value is read as numbers, as Oracle reads it.
+    virtual std::string inQuery(const std::string &nested, ValueType value, ValueType column) const = 0;
     virtual std::string pseudo(const std::string &name) const = 0;  // "USER", "SYSDATE"
     virtual std::string like(const std::string &value, const std::string &pattern, const std::string *escape,
         bool negated) const = 0;

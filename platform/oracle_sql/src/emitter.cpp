@@ -529,7 +529,8 @@ std::string Engine::emitExpr(const Expr &e)
             t = ValueType::Number;
         std::string out = "(" + emitCoerced(*e.args[0], t) + (e.negated ? " NOT IN (" : " IN (");
         if (e.query) {
-            out += emitNested(*e.query);
+            const ValueType column = e.query->columns.empty() ? ValueType::Unknown : e.query->columns[0].type;
+            out += rules_.inQuery(emitNested(*e.query), t, column);
         } else {
             for (size_t i = 1; i < e.args.size(); ++i)
                 out += (i > 1 ? ", " : "") + emitCoerced(*e.args[i], t);

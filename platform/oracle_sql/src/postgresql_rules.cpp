@@ -242,6 +242,13 @@ public:
     {
         return "CAST(" + date + " + " + days + " * INTERVAL '1 day' AS timestamp(0))";
     }
+    // PostgreSQL has no numeric = text.
+    std::string inQuery(const std::string &nested, ValueType value, ValueType column) const override
+    {
+        if (value != ValueType::Number || column != ValueType::Text)
+            return nested;
+        return "SELECT " + numeric("\"IN_TEXT\".\"V\"") + " FROM (" + nested + ") AS \"IN_TEXT\"(\"V\")";
+    }
     std::string pseudo(const std::string &name) const override
     {
         return name == "USER" ? "upper(CAST(session_user AS text))" : "LOCALTIMESTAMP(0)";

@@ -94,6 +94,8 @@ public:
     {
         return "ORA_DATE_ADD(" + date + ", " + days + ")";
     }
+    // SQLite compares by the column's affinity, which reads a text as a number.
+    std::string inQuery(const std::string &nested, ValueType, ValueType) const override { return nested; }
     std::string pseudo(const std::string &name) const override
     {
         return name == "USER" ? "ORA_USER()" : "ORA_SYSDATE()";

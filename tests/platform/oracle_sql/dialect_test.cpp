@@ -160,10 +160,6 @@ protected:
 // Where a plant on PostgreSQL does not give Oracle's answer yet, not
 // compared there; each with the reason.
 const char *const kNotYetOnPostgresql[] = {
-    // A number column met by a text column of an IN sub-select: PostgreSQL
-    // has no numeric = text, and the sub-select's column is not converted.
-    "(SELECT COUNT(*) FROM (SELECT DISTINCT C.NUMERO N FROM QUELM.CLAUSULA_IN C, QUELM.CLAUSULA_IN D "
-    "UNION ALL SELECT 7 FROM DUAL) V WHERE V.N IN (SELECT '05' FROM DUAL))",
     // orafce refuses the model with its own words (SQLSTATE 22007, which
     // other conversions share), not ORA-01821.
     "TRUNC(:s, 'XX')",
