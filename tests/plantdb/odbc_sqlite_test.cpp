@@ -162,6 +162,43 @@ TEST(SqliteDialectSession, StagedRowsStayInTheirSessionAndTheCompanyChanges)
     EXPECT_NE(rows(a.DBXConnection, current), rows(b.DBXConnection, current));
 }
 
+// A text column compared with a parameter bound to a number is read as a
+// number, as Oracle reads it ('01' = 1); bound to a text, it compares as a text.
+TEST(SqliteDialectSession, ATextColumnMeetsANumberBindAsOracleCompares)
+{
+    TGlobal_Library library;
+    session::ConnectionSettings odbc = plant().settings;
+    odbc.serverName = plant().odbcServerName();
+    odbc.applyTo(library.DBXConnection.params());
+    ASSERT_NO_THROW(library.DBXConnection.open());
+    db::Query stage(library.DBXConnection);
+    stage.setSql(QStringLiteral("INSERT INTO QUELM.CLAUSULA_IN (CHAVE, CARACTER) VALUES (8, '01')"));
+    ASSERT_EQ(stage.execSQL(), 1);
+    const struct {
+        const char *name;
+        db::TaggedValue bound;
+        const char *expected;
+    } cases[] = {
+        {"integer 1", db::TaggedValue::fromInt32(1), "N=Double:1"},
+        {"float 1.0", db::TaggedValue::fromFloat64(1.0), "N=Double:1"},
+        {"integer 2", db::TaggedValue::fromInt32(2), "N=Double:0"},
+        {"text '1'", db::TaggedValue::fromText(QStringLiteral("1")), "N=Double:0"},
+        {"text '01'", db::TaggedValue::fromText(QStringLiteral("01")), "N=Double:1"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        db::Query q(library.DBXConnection);
+        q.setSql(QStringLiteral(
+            "SELECT COUNT(*) N FROM QUELM.CLAUSULA_IN U WHERE U.CHAVE = 8 AND U.CARACTER = :P"));
+        q.params().set(QStringLiteral("P"), c.bound);
+        ASSERT_NO_THROW(q.open());
+        ASSERT_FALSE(q.eof());
+        const db::Field n = q.field(0);
+        EXPECT_EQ(QStringLiteral("%1=%2:%3").arg(n.name(), db::fieldTypeName(n.type()), n.asString()),
+            QString::fromLatin1(c.expected));
+    }
+}
+
 TEST(SqliteDialectSession, AWrongPasswordIsRefused)
 {
     TGlobal_Library library;

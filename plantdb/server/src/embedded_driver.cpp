@@ -633,39 +633,11 @@ void enableRole(SessionState &s, const std::string &roleName, const std::string 
 
 // ---- statements -------------------------------------------------------------
 
-// The parameters bound to numbers (they are bound as SQLite numbers): a text
-// compared with one is read as a number, as Oracle reads it.
-std::vector<std::string> numberBinds(const db::Params &params)
-{
-    std::vector<std::string> names;
-    using K = db::TaggedValue::Kind;
-    for (const QString &name : params.names()) {
-        switch (params.value(name).kind()) {
-        case K::Boolean:
-        case K::Int8:
-        case K::Int16:
-        case K::Int32:
-        case K::Int64:
-        case K::UInt8:
-        case K::UInt16:
-        case K::UInt32:
-        case K::Float32:
-        case K::Float64:
-        case K::Currency:
-            names.push_back(db::asciiUpper(name.toStdString()));
-            break;
-        default:
-            break;
-        }
-    }
-    return names;
-}
-
 std::shared_ptr<const oracle_sql::Translation> translate(
     SessionState &s, const QString &statement, const db::Params &params = {})
 {
     try {
-        return s.translator->translate(statement.toStdString(), numberBinds(params));
+        return s.translator->translate(statement.toStdString(), db::numberBindNames(params));
     } catch (const oracle_sql::OracleError &e) {
         throw DbError(QString::fromStdString(e.what()), e.code());
     }

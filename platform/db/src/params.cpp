@@ -1,5 +1,7 @@
 #include "db/params.h"
 
+#include "db/ascii_case.h"
+
 namespace db {
 
 namespace {
@@ -58,6 +60,32 @@ QStringList Params::names() const
     for (const auto &p : items_)
         r.append(p.first);
     return r;
+}
+
+std::vector<std::string> numberBindNames(const Params &params)
+{
+    std::vector<std::string> names;
+    using K = TaggedValue::Kind;
+    for (const auto &[name, value] : params.items()) {
+        switch (value.kind()) {
+        case K::Boolean:
+        case K::Int8:
+        case K::Int16:
+        case K::Int32:
+        case K::Int64:
+        case K::UInt8:
+        case K::UInt16:
+        case K::UInt32:
+        case K::Float32:
+        case K::Float64:
+        case K::Currency:
+            names.push_back(asciiUpper(name.toStdString()));
+            break;
+        default:
+            break;
+        }
+    }
+    return names;
 }
 
 }  // namespace db

@@ -88,19 +88,14 @@ bool changesWhatTheSessionSees(const QString &statement)
 
 namespace {
 
-// The parameters bound to numbers and to dates: PostgreSQL fixes each
-// marker's type when it prepares the statement.
-std::pair<std::vector<std::string>, std::vector<std::string>> bindTypes(const db::Params &params)
+// The parameters bound to dates: PostgreSQL fixes each marker's type when it
+// prepares the statement.
+std::vector<std::string> dateBinds(const db::Params &params)
 {
-    std::pair<std::vector<std::string>, std::vector<std::string>> out;
-    using K = db::TaggedValue::Kind;
-    for (const QString &name : params.names()) {
-        const K kind = params.value(name).kind();
-        if (kind == K::DateTime)
-            out.second.push_back(db::asciiUpper(name.toStdString()));
-        else if (kind >= K::Boolean && kind <= K::Currency)
-            out.first.push_back(db::asciiUpper(name.toStdString()));
-    }
+    std::vector<std::string> out;
+    for (const QString &name : params.names())
+        if (params.value(name).kind() == db::TaggedValue::Kind::DateTime)
+            out.push_back(db::asciiUpper(name.toStdString()));
     return out;
 }
 
@@ -112,11 +107,12 @@ std::shared_ptr<const oracle_sql::Translation> OdbcSession::translate(
     if (!state_->translator)
         return nullptr;
     try {
-        if (state_->secrets.postgresql) {
-            const auto [numbers, dates] = bindTypes(params);
-            return state_->translator->translate(statement.toStdString(), numbers, dates);
-        }
-        return state_->translator->translate(statement.toStdString());
+        // The parameters bound to numbers go to either target as numbers (to
+        // SQLite as its numbers): a text compared with one is read as a number.
+        const std::vector<std::string> numbers = db::numberBindNames(params);
+        if (state_->secrets.postgresql)
+            return state_->translator->translate(statement.toStdString(), numbers, dateBinds(params));
+        return state_->translator->translate(statement.toStdString(), numbers);
     } catch (const oracle_sql::OracleError &e) {
         throw db::DbError(QString::fromStdString(e.what()), e.code());
     }

@@ -94,7 +94,8 @@ public:
 
 private:
     // Null in Oracle's dialect. Throws DbError for a statement the dialect
-    // cannot translate.
+    // cannot translate. A text compared with a parameter params binds to a
+    // number is read as a number, as Oracle reads it.
     std::shared_ptr<const oracle_sql::Translation> translate(
         const QString &statement, const db::Params &params = {});
     std::unique_ptr<PreparedStatement> prepare(

@@ -10,7 +10,9 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <string>
 #include <utility>
+#include <vector>
 
 namespace db {
 
@@ -42,5 +44,11 @@ private:
     int indexOf(const QString &name) const;
     QList<std::pair<QString, TaggedValue>> items_;
 };
+
+// The names (ASCII upper case, without ':') of the parameters bound to
+// numbers, booleans included, which every driver binds as numbers: the Oracle
+// dialect's translator reads a text compared with one of them as a number, as
+// Oracle does.
+std::vector<std::string> numberBindNames(const Params &params);
 
 }  // namespace db
