@@ -13,6 +13,7 @@
 #include "session/U_Global_Library.h"
 
 #include "db/db.h"
+#include "errors/error_kinds.h"
 #include "report/csv.h"
 #include "oracle_sql/positional_binds.h"
 #include "oracle_sql/translator.h"
@@ -32,22 +33,17 @@ namespace {
 
 // Standard output failed (a full disk, a closed pipe): what was asked for
 // did not reach its reader.
-class OutputError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
 void out(const QString &text)
 {
     const QByteArray utf8 = text.toUtf8();
     if (std::fwrite(utf8.constData(), 1, size_t(utf8.size()), stdout) != size_t(utf8.size()))
-        throw OutputError(std::strerror(errno));
+        throw errors::OutputError(QString::fromLocal8Bit(std::strerror(errno)));
 }
 
 void finishOutput()
 {
     if (std::fflush(stdout) != 0 || std::ferror(stdout))
-        throw OutputError(std::strerror(errno));
+        throw errors::OutputError(QString::fromLocal8Bit(std::strerror(errno)));
 }
 
 int fail(const QString &message)
@@ -254,9 +250,8 @@ int main(int argc, char *argv[])
             run(command);
         finishOutput();
         return 0;
-    } catch (const OutputError &e) {
-        return fail(
-            QStringLiteral("não foi possível escrever a saída: %1").arg(QString::fromLocal8Bit(e.what())));
+    } catch (const errors::OutputError &e) {
+        return fail(QStringLiteral("não foi possível escrever a saída: %1").arg(e.message()));
     } catch (const r20sql::UsageError &e) {
         std::fprintf(stderr, "r20-sql: %s\n", e.what());
         return 2;

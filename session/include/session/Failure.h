@@ -1,12 +1,10 @@
-// The four kinds of failure and the one place where what was thrown becomes
-// a kind and the user's message. The plug-in's exports turn the kind into
-// their error code and r20-report into its exit status, each with one table.
-//   Input     the user or the settings gave something the library refuses
-//             (session::InputError); the user can fix it
-//   Database  the database refused a login or a statement (db::DbError)
-//   Output    a file or a printer could not take the report (report::OutputError)
-//   Internal  a fault of the library itself: never shown as a database error
+// The one place where what was thrown becomes a kind of failure
+// (errors/error_kinds.h: Input, Database, Output, Internal) and the user's
+// message. The plug-in's exports turn the kind into their error code and
+// r20-report into its exit status, each with one table.
 #pragma once
+
+#include "errors/error_kinds.h"
 
 #include <QString>
 
@@ -14,7 +12,7 @@
 
 namespace session {
 
-enum class FailureKind { Input, Database, Output, Internal };
+using FailureKind = errors::Kind;
 
 struct Failure {
     FailureKind kind = FailureKind::Internal;

@@ -7,27 +7,19 @@
 // of another kind (a database, a settings file) is refused untouched. The
 // rename replaces the name itself and never follows a link planted there.
 
+#include "errors/error_kinds.h"
+
 #include <QByteArray>
 #include <QString>
 
 #include <memory>
-#include <stdexcept>
 
 class QIODevice;
 
 namespace report {
 
 // The output could not be written or was refused; the message says why, in Portuguese.
-class OutputError : public std::runtime_error {
-public:
-    explicit OutputError(const QString &message)
-        : std::runtime_error(message.toStdString()), message_(message)
-    {}
-    const QString &message() const noexcept { return message_; }
-
-private:
-    QString message_;
-};
+using OutputError = errors::OutputError;
 
 struct OutputFormat {
     QByteArray signature;  // the first bytes of every file of the format ("%PDF-")
