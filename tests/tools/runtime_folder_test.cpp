@@ -4,8 +4,12 @@
 #include "ChildProcess.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/stat.h>
 
 namespace {
 
@@ -43,6 +47,58 @@ TEST(ToolStartUp, HelpToAFullDeviceFails)
         EXPECT_TRUE(r.finished);
         EXPECT_NE(r.exitCode, 0);
         EXPECT_FALSE(r.err.isEmpty());
+    }
+}
+
+// A tool stopped by its scheduler (SIGTERM), a closed terminal (SIGHUP) or
+// Ctrl-C while it works takes its private runtime folder with it (r20-report's
+// own cases are in its tests). Each tool is held at work: r20-sql reading its
+// script from a FIFO no one writes, r20-plantdb making the large demo plant.
+TEST(ToolStartUp, ASignalTakesTheRuntimeFolderWithIt)
+{
+    QTemporaryDir dir;
+    const QString settings = dir.filePath(QStringLiteral("connection.txt"));
+    QFile file(settings);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("SERVER NAME=" + QFile::encodeName(dir.filePath(QStringLiteral("plant.db")))
+        + "\nUSER NAME=ADMIN\nPASSWORD=x\n");
+    file.close();
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    const QString script = dir.filePath(QStringLiteral("script.sql"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(script).constData(), 0600), 0);
+    const QString plant = dir.filePath(QStringLiteral("planta"));
+    const QStringList sql{QStringLiteral("--settings"), settings, QStringLiteral("--script"), script};
+    const struct {
+        const char *program;
+        QStringList args;
+        int signal;
+    } cases[] = {
+        {R20_SQL_BIN, sql, SIGTERM},
+        {R20_SQL_BIN, sql, SIGINT},
+        {R20_SQL_BIN, sql, SIGHUP},
+        {R20_PLANTDB_BIN,
+            {QStringLiteral("create"), QStringLiteral("--demo"), QStringLiteral("--size"),
+                QStringLiteral("large"), plant},
+            SIGTERM},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.program);
+        QTemporaryDir tmp;
+        const auto runtimeFolders = [&tmp] {
+            return QDir(tmp.path())
+                .entryList({QStringLiteral("r20-runtime-*")}, QDir::Dirs | QDir::NoDotAndDotDot);
+        };
+        testutil::ChildProcess tool(QString::fromUtf8(c.program), c.args);
+        tool.unset(QStringLiteral("XDG_RUNTIME_DIR")).set(QStringLiteral("TMPDIR"), tmp.path());
+        ASSERT_TRUE(tool.start());
+        ASSERT_TRUE(tool.waitUntil([&] { return !runtimeFolders().isEmpty(); }))
+            << tool.finish().err.toStdString();
+        tool.signal(c.signal);
+        const testutil::ChildResult r = tool.finish();
+        ASSERT_TRUE(r.finished);
+        EXPECT_EQ(r.exitStatus, QProcess::CrashExit) << r.err.toStdString();
+        EXPECT_EQ(runtimeFolders(), QStringList());
+        QDir(plant).removeRecursively();
     }
 }
 

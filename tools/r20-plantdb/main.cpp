@@ -3,7 +3,7 @@
 #include "r20/version.h"
 
 #include "session/RegionalSettings.h"
-#include "session/RuntimeFolder.h"
+#include "signal_cleanup.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -92,7 +92,8 @@ void report(Output &out, const plantdb::demo::CreateRequest &request,
 
 int main(int argc, char *argv[])
 {
-    const session::RuntimeFolder runtime;
+    r20tools::installExitCleanup();
+    const r20tools::RuntimeFolderOnSignal runtime;
     QCoreApplication app(argc, argv);
     session::applyRegionalSettings();
     const session::QtTranslations translations;

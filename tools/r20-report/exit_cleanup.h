@@ -7,6 +7,7 @@
 #pragma once
 
 #include "report/outputfile.h"
+#include "signal_cleanup.h"
 
 #include <QString>
 
@@ -17,35 +18,10 @@
 
 namespace r20report {
 
-// The program's handlers for SIGTERM, SIGINT, SIGHUP and SIGQUIT: each removes
-// what is registered at that moment, stops the registered child, then ends
-// the program by the same signal (its status tells the signal, as before).
-// Called once, from main, before anything is registered.
-void installExitCleanup();
-
-// While it lives, a file (unlink) or an emptied folder (rmdir) removed
-// should a signal end the program.
-class RemovedOnSignal {
-public:
-    enum class Kind { File, Folder };
-    RemovedOnSignal(const QString &path, Kind kind);
-    ~RemovedOnSignal();
-    RemovedOnSignal(const RemovedOnSignal &) = delete;
-    RemovedOnSignal &operator=(const RemovedOnSignal &) = delete;
-
-private:
-    int slot_;  // -1: no slot was free (or the path is too long)
-};
-
-// While it lives, a child process that leads a process group of its own is
-// stopped with its group (SIGTERM) should a signal end the program.
-class StoppedOnSignal {
-public:
-    explicit StoppedOnSignal(pid_t groupLeader);
-    ~StoppedOnSignal();
-    StoppedOnSignal(const StoppedOnSignal &) = delete;
-    StoppedOnSignal &operator=(const StoppedOnSignal &) = delete;
-};
+using r20tools::installExitCleanup;
+using r20tools::RemovedOnSignal;
+using r20tools::RuntimeFolderOnSignal;
+using r20tools::StoppedOnSignal;
 
 // The outputs' temporary files (report::OutputFile), each removed should a
 // signal end the program while it stands. Lives for the whole of main.

@@ -11,7 +11,6 @@
 #include "report_options.h"
 
 #include "session/RegionalSettings.h"
-#include "session/RuntimeFolder.h"
 #include "session/Utf8Text.h"
 
 #include <QFile>
@@ -35,10 +34,7 @@ int main(int argc, char *argv[])
     // killing the program without a word: an output not written, exit 5.
     std::signal(SIGXFSZ, SIG_IGN);
     r20report::installExitCleanup();
-    std::optional<r20report::RemovedOnSignal> runtimeGone;
-    const session::RuntimeFolder runtime;
-    if (!runtime.made().isEmpty())
-        runtimeGone.emplace(QFile::decodeName(runtime.made()), r20report::RemovedOnSignal::Kind::Folder);
+    const r20report::RuntimeFolderOnSignal runtime;
     const r20report::OutputFilesOnSignal outputsGone;
     QGuiApplication app(argc, argv);
     session::applyRegionalSettings();

@@ -8,7 +8,7 @@
 #include "session/ConnectionSettings.h"
 #include "session/InputError.h"
 #include "session/RegionalSettings.h"
-#include "session/RuntimeFolder.h"
+#include "signal_cleanup.h"
 #include "session/Utf8Text.h"
 #include "session/U_Global_Library.h"
 
@@ -222,7 +222,8 @@ void run(const r20sql::SqlCommand &command)
 
 int main(int argc, char *argv[])
 {
-    const session::RuntimeFolder runtime;
+    r20tools::installExitCleanup();
+    const r20tools::RuntimeFolderOnSignal runtime;
     QCoreApplication app(argc, argv);
     session::applyRegionalSettings();
     const session::QtTranslations translations;
