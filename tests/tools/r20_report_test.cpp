@@ -896,7 +896,8 @@ TEST_F(R20Report, WhatAKilledRunLeftGoesWithTheNextRun)
     killed.set("LD_PRELOAD", R20_PAUSE_AT_RENAME_SHIM).set("R20_PAUSE_AT_RENAME", ".r20.xlsx.");
     killed.set("R20_PAUSED_MARK", paused);
     killed.set("ASAN_OPTIONS", qEnvironmentVariable("ASAN_OPTIONS") + ":verify_asan_link_order=0");
-    // Nothing cleans after a SIGKILL: the runtime folder it would make for itself stays in the test's own.
+    // The runtime folder a killed run makes goes with a later run of a tool (ToolStartUp); here it is
+    // made in the test's own folder, out of the way of runs in parallel.
     const QString runtime = dir.filePath(QStringLiteral("runtime"));
     ASSERT_TRUE(QDir().mkpath(runtime));
     ASSERT_TRUE(QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));

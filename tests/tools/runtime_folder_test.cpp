@@ -10,6 +10,8 @@
 
 #include <csignal>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -100,6 +102,32 @@ TEST(ToolStartUp, ASignalTakesTheRuntimeFolderWithIt)
         EXPECT_EQ(runtimeFolders(), QStringList());
         QDir(plant).removeRecursively();
     }
+}
+
+// A run killed outright leaves its runtime folder; the next run of any tool
+// removes it, and only it: a live process's folder and one not named by us stay.
+TEST(ToolStartUp, TheRuntimeFolderOfAKilledRunGoesWithTheNextRun)
+{
+    const pid_t gone = ::fork();
+    ASSERT_GE(gone, 0);
+    if (gone == 0)
+        ::_exit(0);
+    ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
+    QTemporaryDir tmp;
+    const QString dead = QStringLiteral("r20-runtime-%1-aB3dE9").arg(gone);
+    const QString live = QStringLiteral("r20-runtime-%1-aB3dE9").arg(::getpid());
+    const QString other = QStringLiteral("r20-runtime.aB3dE9");
+    for (const QString &name : {dead, live, other}) {
+        ASSERT_TRUE(QDir(tmp.path()).mkpath(name + QStringLiteral("/sub")));
+        QFile(tmp.filePath(name + QStringLiteral("/sub/f"))).open(QIODevice::WriteOnly);
+    }
+    testutil::ChildProcess tool(QStringLiteral(R20_SQL_BIN), {QStringLiteral("--help")});
+    const testutil::ChildResult r
+        = tool.unset(QStringLiteral("XDG_RUNTIME_DIR")).set(QStringLiteral("TMPDIR"), tmp.path()).run();
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    QStringList left = QDir(tmp.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    left.sort();
+    EXPECT_EQ(left, (QStringList{live, other}));
 }
 
 }  // namespace

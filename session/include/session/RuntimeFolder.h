@@ -11,6 +11,7 @@ namespace session {
 // While it lives, XDG_RUNTIME_DIR names a folder: the one the environment
 // gave, or one made for this process under the temporary folder, mode 0700,
 // removed with the object. Made before the Qt application, outliving it.
+// Making one first removes this user's folders of runs that are gone.
 class RuntimeFolder {
 public:
     RuntimeFolder();
