@@ -3,9 +3,11 @@
 // at work, stopped at one order after another; the time stopLookAhead() takes
 // from the cancel to every read session closed.
 //
-//   r20_desossa_lookahead_stop_bench DIR [STOPS]
+//   r20_desossa_lookahead_stop_bench DIR [STOPS] [DEADLINE_MS]
 // DIR holds plant.db, connection.txt and r20.conf
-// (r20-plantdb create --demo --size large DIR).
+// (r20-plantdb create --demo --size large DIR). Fails when the slowest stop
+// takes longer than DEADLINE_MS (the goal, 100 ms, unless given: a sanitizer
+// build on a busy machine is given more).
 #include "r20/ReportData.h"
 #include "session/RotinasBanco.h"
 
@@ -77,11 +79,12 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     if (argc < 2) {
-        std::fprintf(stderr, "uso: r20_desossa_lookahead_stop_bench DIR [PARADAS]\n");
+        std::fprintf(stderr, "uso: r20_desossa_lookahead_stop_bench DIR [PARADAS] [PRAZO_MS]\n");
         return 2;
     }
     const QString dir = QString::fromLocal8Bit(argv[1]);
     const int stops = argc > 2 ? std::max(1, atoi(argv[2])) : 9;
+    const int deadlineMs = argc > 3 ? std::max(1, atoi(argv[3])) : 100;
     try {
         plantdb::registerEmbeddedDriver();
         qputenv("R20_CONFIG", QFile::encodeName(dir + QStringLiteral("/r20.conf")));
@@ -103,10 +106,10 @@ int main(int argc, char *argv[])
         if (each.empty())
             throw std::runtime_error("the readers never had a session open");
         std::sort(each.begin(), each.end());
-        std::printf("look-ahead stop, %zu stops: median %s ms, slowest %s ms (goal: 100 ms)\n", each.size(),
-            QByteArray::number(each[each.size() / 2], 'f', 1).constData(),
-            QByteArray::number(each.back(), 'f', 1).constData());
-        return each.back() <= 100 ? 0 : 1;
+        std::printf("look-ahead stop, %zu stops: median %s ms, slowest %s ms (deadline: %d ms)\n",
+            each.size(), QByteArray::number(each[each.size() / 2], 'f', 1).constData(),
+            QByteArray::number(each.back(), 'f', 1).constData(), deadlineMs);
+        return each.back() <= deadlineMs ? 0 : 1;
     } catch (const std::exception &e) {
         std::fprintf(stderr, "r20_desossa_lookahead_stop_bench: %s\n", e.what());
         return 1;
