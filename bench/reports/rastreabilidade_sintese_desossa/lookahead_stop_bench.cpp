@@ -9,6 +9,8 @@
 // takes longer than DEADLINE_MS (the goal, 100 ms, unless given: a sanitizer
 // build on a busy machine is given more).
 #include "r20/ReportData.h"
+
+#include "month_run.h"
 #include "session/RotinasBanco.h"
 
 #include "db/db.h"
@@ -26,22 +28,6 @@
 #include <vector>
 
 namespace {
-
-// The month: the plant's last 30 production days, the window's defaults.
-r20::ReportParameters month(db::Connection &c)
-{
-    db::Query last(c);
-    last.setSql(QStringLiteral("SELECT MAX(DATA_PRODUCAO) D FROM QUELM_PCP.LOTE_ENTRADA"));
-    last.open();
-    const QDate end = last.field(0).asDateTime().date();
-    const QDate today = DeDiaData(DataHoraServidor(c)).date();
-    r20::ReportParameters p;
-    p.productionStart = end.addDays(-29);
-    p.productionEnd = end;
-    p.productionDatesTicked = true;
-    p.slaughterStart = p.slaughterEnd = today.addDays(-1);
-    return p;
-}
 
 // Runs the month up to order `at` (the readers a few orders ahead, statements
 // in flight), then stops the look-ahead; the milliseconds the stop took, or
@@ -86,13 +72,10 @@ int main(int argc, char *argv[])
     const int stops = argc > 2 ? std::max(1, atoi(argv[2])) : 9;
     const int deadlineMs = argc > 3 ? std::max(1, atoi(argv[3])) : 100;
     try {
-        plantdb::registerEmbeddedDriver();
-        qputenv("R20_CONFIG", QFile::encodeName(dir + QStringLiteral("/r20.conf")));
         TGlobal_Library session;
-        session::ConnectionSettings::fromFile(dir + QStringLiteral("/connection.txt"))
-            .applyTo(session.DBXConnection.params());
+        r20bench::openPlant(session, dir);
         db::Connection &c = session.DBXConnection;
-        const r20::ReportParameters p = month(c);
+        const r20::ReportParameters p = r20bench::month(c);
         r20::ReportData data(c);
         std::vector<double> each;
         for (int i = 0; i < stops; ++i) {

@@ -9,6 +9,7 @@
 // 30 production days, every other filter as the window opens (the run of
 // `r20-report --production FIRST:LAST`). SCRIPT keeps the shell's statements,
 // to read their plans or to time the shell alone (scripts/bench-month-report.sh).
+#include "month_run.h"
 #include "r20/ReportData.h"
 #include "r20/ReportStatements.h"
 #include "session/RotinasBanco.h"
@@ -226,28 +227,11 @@ int main(int argc, char *argv[])
     const QString dir = QString::fromLocal8Bit(argv[1]);
     const int reps = argc > 2 ? std::max(1, atoi(argv[2])) : 5;
     try {
-        plantdb::registerEmbeddedDriver();
-        qputenv("R20_CONFIG", QFile::encodeName(dir + QStringLiteral("/r20.conf")));
         TGlobal_Library session;
-        session::ConnectionSettings::fromFile(dir + QStringLiteral("/connection.txt"))
-            .applyTo(session.DBXConnection.params());
+        r20bench::openPlant(session, dir);
         db::Connection &c = session.DBXConnection;
         const QString plant = c.params().value(db::ConnectionParams::Database);
-
-        db::Query last(c);
-        last.setSql(QStringLiteral("SELECT MAX(DATA_PRODUCAO) D FROM QUELM_PCP.LOTE_ENTRADA"));
-        last.open();
-        const QDate end = last.field(0).asDateTime().date();
-        last.close();
-
-        // The window's defaults (slaughter dates off, on the server's day
-        // before; every quarter type), the month ticked.
-        const QDate today = DeDiaData(DataHoraServidor(c)).date();
-        r20::ReportParameters p;
-        p.productionStart = end.addDays(-29);
-        p.productionEnd = end;
-        p.productionDatesTicked = true;
-        p.slaughterStart = p.slaughterEnd = today.addDays(-1);
+        const r20::ReportParameters p = r20bench::month(c);
 
         r20::ReportData data(c);
         std::vector<double> stack, stackCpu;
@@ -335,7 +319,8 @@ int main(int argc, char *argv[])
         const double stc = median(stackCpu), shc = median(shellCpu);
         std::printf("R20 month run, %s to %s: %d orders, %d exit rows, %d staging rows\n",
             qPrintable(p.productionStart.toString(QStringLiteral("dd/MM/yyyy"))),
-            qPrintable(end.toString(QStringLiteral("dd/MM/yyyy"))), shape.orders, shape.rows, stagedRows);
+            qPrintable(p.productionEnd.toString(QStringLiteral("dd/MM/yyyy"))), shape.orders, shape.rows,
+            stagedRows);
         std::printf("medians of %d runs\n", reps);
         std::printf("  stack, whole run (staging, exits, entries per order): %9.1f ms\n", st);
         std::printf(
